@@ -1,0 +1,57 @@
+#include "core/hourangle.h"
+
+#include "core/timevalue.h"
+
+namespace core {
+
+namespace {
+
+// Each step is formed in extended precision and rounded to double where it is
+// stored, so results agree to the last bit with the almanac arithmetic the
+// program has always used.
+double rd(long double v)
+{
+    return static_cast<double>(v);
+}
+
+double rowValue(const TimeRowReading &r)
+{
+    return timeValue(r.hour, r.minute, r.second, 0);
+}
+
+} // namespace
+
+HourAngleResult calculateHourAngle(const HourAngleInput &in)
+{
+    constexpr long double perSecond = 1.0L / 86400.0L;
+    constexpr double siderealRate = 1.002738;
+    constexpr long double perDegree = 1.0L / 360.0L;
+    constexpr float oneDay = 1.0f;
+    constexpr float halfDay = 0.5f;
+
+    const double u = rd(static_cast<long double>(in.zoneOffset) * perSecond);
+    const double ut = rd(static_cast<long double>(in.clock) + u);
+    const double s = rd(static_cast<long double>(ut) * siderealRate);
+    const double l = rd(static_cast<long double>(in.longitude) * perDegree);
+    const double e0 = rowValue(in.lst0);
+    const double a = rd(static_cast<long double>(e0) + s);
+
+    HourAngleResult r;
+    r.lstValue = rd(static_cast<long double>(a) + l);
+    const double e1 = rowValue(in.ra);
+    const double d = rd(static_cast<long double>(r.lstValue) - e1);
+    r.hourAngleValue = rd(static_cast<long double>(d) + oneDay);
+    r.lstText = formatHms(r.lstValue);
+    r.haText = formatHms(r.hourAngleValue);
+    r.ha2Text = formatHms(rd(static_cast<long double>(r.hourAngleValue) + halfDay));
+    return r;
+}
+
+Lst0Fields advanceLst0(const TimeRowReading &lst0)
+{
+    const double t = rd(static_cast<long double>(rowValue(lst0)) + timeValue(0, 3, 57, 0));
+    const TimeOfDay tod = splitTimeOfDay(t);
+    return {twoDigits(tod.hour), twoDigits(tod.minute), hundredthsText(tod.second * 100 / 60)};
+}
+
+} // namespace core

@@ -1,0 +1,37 @@
+#pragma once
+// The hour-angle calculation and the daily LST(0) advance.
+#include <cstdint>
+#include <string>
+
+#include "core/entry.h"
+
+namespace core {
+
+struct HourAngleInput {
+    TimeRowReading lst0;   // LST(0) row, already in range
+    TimeRowReading ra;     // right-ascension row, already in range
+    std::int32_t zoneOffset = 0; // seconds west of UTC
+    double clock = 0.0;    // local (standard) time of day, days
+    double longitude = 0.0; // degrees, east positive
+};
+
+struct HourAngleResult {
+    double lstValue = 0.0;       // local sidereal time, not reduced into one day
+    double hourAngleValue = 0.0; // hour angle plus one whole day
+    std::string lstText;
+    std::string haText;
+    std::string ha2Text; // lower culmination: twelve hours on
+};
+
+HourAngleResult calculateHourAngle(const HourAngleInput &in);
+
+struct Lst0Fields {
+    std::string hour;
+    std::string minute;
+    std::string hundredths;
+};
+
+// The LST(0) row moved on by 3 min 57 s (one day's worth of sidereal time).
+Lst0Fields advanceLst0(const TimeRowReading &lst0);
+
+} // namespace core

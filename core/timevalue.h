@@ -1,0 +1,33 @@
+#pragma once
+// Time values: doubles counting days (1.0 = 24 hours), and their display.
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+constexpr std::int64_t msPerDay = 86'400'000;
+
+// h:m:s.ms as a day fraction, formed in extended precision and rounded to double.
+double timeValue(std::int64_t h, std::int64_t m, std::int64_t s, std::int64_t ms);
+
+// A value's time of day in whole milliseconds, 0 .. 86 399 999: rounded to the
+// millisecond, then reduced into one day (a negative value wraps upward).
+std::int64_t timeOfDayMs(double value);
+
+struct TimeOfDay {
+    int hour;
+    int minute;
+    int second; // cut, not rounded
+};
+TimeOfDay splitTimeOfDay(double value);
+
+std::string twoDigits(int n);
+
+// "hh'h' nn'm' ss's'": the result labels.
+std::string formatHms(double value);
+// "hh'：'nn'：'ss": the clock.
+std::string formatClock(double value);
+// "hh'：'nn": hours and minutes with the full-width colon.
+std::string formatHourMinute(double value);
+
+} // namespace core

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# RYX: set-up, build, run and test in one place.
+#   ./ryx.sh run [file.ini]   install what is missing, build, start the program
+#   ./ryx.sh test             install what is missing, build, run every test headless
+#   ./ryx.sh build            build only
+#   ./ryx.sh fuzz [seconds]   run the INI/object-file fuzz target
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")"
+
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic)
+TEST_PACKAGES=(liberfa-dev clang libclang-rt-14-dev xvfb xauth)
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "ryx.sh: installing ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "ryx.sh: please install these Debian packages as root, then run again:" >&2
+      echo "  apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j"$JOBS"
+}
+
+cmd=${1:-run}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+  run)
+    install_missing "${BUILD_PACKAGES[@]}"
+    build build -DRYX_BUILD_TESTS=OFF
+    exec build/bin/ryx "$@"
+    ;;
+  build)
+    install_missing "${BUILD_PACKAGES[@]}"
+    build build
+    ;;
+  fuzz)
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    exec fuzz/run.sh "${1:-60}"
+    ;;
+  test)
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    build build -DRYX_BUILD_TESTS=ON
+    cd build
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS"
+    ;;
+  *)
+    echo "usage: $0 run [file] | test | build | fuzz [seconds]" >&2
+    exit 2
+    ;;
+esac
