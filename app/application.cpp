@@ -1,0 +1,32 @@
+#include "app/application.h"
+
+#include <exception>
+
+#include <QIcon>
+
+#include "platform/fonts.h"
+#include "platform/shell.h"
+
+RyxApplication::RyxApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(platform::appTitle);
+    setApplicationVersion(QStringLiteral(RYX_VERSION));
+    setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
+    // Menus and message boxes use the proportional user-interface face.
+    setFont(platform::uiFont(platform::Face::UIGothic, 12));
+}
+
+bool RyxApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        showErrorMessage(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void showErrorMessage(const QString &message)
+{
+    platform::messageBox(QApplication::activeWindow(), message, QMessageBox::Critical, QMessageBox::Ok);
+}

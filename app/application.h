@@ -1,0 +1,14 @@
+#pragma once
+#include <QApplication>
+
+// The application object. An exception that escapes an event handler is shown
+// with its message in a box titled "RYX", and the program goes on.
+class RyxApplication : public QApplication {
+    Q_OBJECT
+public:
+    RyxApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Shows an error message the way the program reports every failure it cannot handle.
+void showErrorMessage(const QString &message);

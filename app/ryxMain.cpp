@@ -1,0 +1,948 @@
+#include "app/ryxMain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QDropEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "core/altaz.h"
+#include "core/entry.h"
+#include "core/hourangle.h"
+#include "core/numtext.h"
+#include "core/point.h"
+#include "core/timevalue.h"
+#include "dialogs/ryxClear.h"
+#include "dialogs/ryxExp.h"
+#include "dialogs/ryxMemo.h"
+#include "dialogs/ryxPoint.h"
+#include "dialogs/ryxVersion.h"
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/widgets.h"
+#include "storage/objectfile.h"
+#include "storage/settings.h"
+
+TRYX *RYX = nullptr;
+
+namespace {
+
+const QString versionString = QStringLiteral(RYX_VERSION);
+const QString hintCalc = QStringLiteral("時角を計算します");
+const QString hintStop = QStringLiteral("リアルタイム計算を中止します");
+const QString memoPrefix = QStringLiteral("メモ： ");
+const QString fileNotFound = QStringLiteral("ファイルが見つかりません。");
+
+std::string str(const QString &s)
+{
+    return s.toStdString();
+}
+
+QString qstr(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+TRYX::TRYX(const QStringList &args, QWidget *parent) : QMainWindow(parent)
+{
+    RYX = this;
+    setObjectName(QStringLiteral("RYX"));
+    buildWindow();
+    buildMenu();
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setTimerType(Qt::PreciseTimer);
+    Timer->setInterval(1000);
+    connect(Timer, &QTimer::timeout, this, &TRYX::TimerTimer);
+
+    setWindowTitle(platform::appTitle + QStringLiteral(" v") + versionString);
+    M_Exp->setChecked(false);
+    RecentItems = {M_Recent0, M_Recent1, M_Recent2, M_Recent3, M_Recent4};
+
+    FormCreate(args);
+    Timer->start();
+}
+
+TRYX::~TRYX()
+{
+    if (FrmExp) {
+        delete FrmExp;
+        FrmExp = nullptr;
+    }
+    if (RYX == this)
+        RYX = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+void TRYX::buildWindow()
+{
+    using platform::Face;
+    using platform::uiFont;
+
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    client->setFont(uiFont(Face::Gothic, 24));
+    setCentralWidget(client);
+
+    auto label = [&](QWidget *parent, const char *name, int x, int y, int w, int h, const QString &text,
+                     const QString &hint = {}) {
+        auto *l = new platform::Label(parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(x, y, w, h);
+        l->setText(text);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (!hint.isEmpty())
+            l->setToolTip(hint);
+        return l;
+    };
+
+    B_TopLine = new QFrame(client);
+    B_TopLine->setObjectName(QStringLiteral("B_TopLine"));
+    B_TopLine->setFrameShape(QFrame::HLine);
+    B_TopLine->setFrameShadow(QFrame::Sunken);
+    B_TopLine->setGeometry(0, 0, 332, 2);
+
+    // Row captions.
+    L_NowDate = label(client, "L_NowDate", 37, 10, 72, 32, QStringLiteral("日　付"), QStringLiteral("ダブルクリックで読み直し"));
+    L_NowTime = label(client, "L_NowTime", 25, 50, 96, 32, QStringLiteral("現在時刻"),
+                      QStringLiteral("ダブルクリックでコントロールパネルの日付と時刻の調整を起動"));
+    L_Lst0 = label(client, "L_Lst0", 37, 90, 72, 32, QStringLiteral("LST(0)"),
+                   QStringLiteral("世界時０時のグリニジ視恒星時（ダブルクリックで更新）"));
+    L_Lst = label(client, "L_Lst", 13, 130, 120, 32, QStringLiteral("地方恒星時"));
+    L_RA = label(client, "L_RA", 37, 170, 72, 32, QStringLiteral("赤　経"));
+    L_Dec = label(client, "L_Dec", 37, 210, 72, 32, QStringLiteral("赤　緯"), QStringLiteral("時角には影響しません"));
+    L_HA = label(client, "L_HA", 37, 250, 72, 32, QStringLiteral("時　角"));
+    L_HA_2 = label(client, "L_HA_2", 30, 290, 86, 32, QStringLiteral("時角(下)"));
+    L_HA_2->setFont(uiFont(Face::PGothic, 24));
+
+    // Values.
+    NowDate = label(client, "NowDate", 151, 10, 168, 32, QStringLiteral("yyyy/mm/dd(　)"));
+    NowTime = label(client, "NowTime", 166, 50, 120, 32, QStringLiteral("hh：mm：ss"));
+    LST = label(client, "LST", 166, 130, 132, 32, QStringLiteral("  h   m   s"));
+    HA = label(client, "HA", 166, 250, 132, 32, QStringLiteral("  h   m   s"));
+    HA_2 = label(client, "HA_2", 166, 290, 132, 32, QStringLiteral("  h   m   s"));
+
+    // Entry rows.
+    auto edit = [&](const char *name, int x, int y) {
+        auto *e = new platform::Edit(client);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(x, y, 32, 32);
+        e->setText(QStringLiteral("00"));
+        e->setInputLimit(2);
+        e->setTextMargins(0, 0, 0, 0);
+        e->setKeyFilter(&TRYX::Edit_KeyPress);
+        return e;
+    };
+    auto separator = [&](const char *name, int x, int y, const QString &text) {
+        auto *l = label(client, name, x, y, 12, 24, text);
+        l->adjustSize();
+        return l;
+    };
+    Lst0_Hour = edit("Lst0_Hour", 160, 90);
+    Lst0_h = separator("Lst0_h", 195, 100, QStringLiteral("h"));
+    Lst0_Min1 = edit("Lst0_Min1", 210, 90);
+    Lst0_point = separator("Lst0_point", 245, 100, QStringLiteral("."));
+    Lst0_Min2 = edit("Lst0_Min2", 260, 90);
+    Lst0_m = separator("Lst0_m", 295, 100, QStringLiteral("m"));
+    RA_Hour = edit("RA_Hour", 160, 170);
+    RA_h = separator("RA_h", 195, 180, QStringLiteral("h"));
+    RA_Min1 = edit("RA_Min1", 210, 170);
+    RA_point = separator("RA_point", 245, 180, QStringLiteral("."));
+    RA_Min2 = edit("RA_Min2", 260, 170);
+    RA_m = separator("RA_m", 295, 180, QStringLiteral("m"));
+
+    auto radio = [&](const char *name, int x, int y, const QString &text) {
+        auto *r = new QRadioButton(text, client);
+        r->setObjectName(QString::fromLatin1(name));
+        r->setGeometry(x, y, 32, 16);
+        r->setFont(uiFont(Face::PGothic, 13));
+        return r;
+    };
+    Dec_Plus = radio("Dec_Plus", 160, 209, QStringLiteral("＋"));
+    Dec_Minus = radio("Dec_Minus", 160, 229, QStringLiteral("－"));
+    Dec_Deg = edit("Dec_Deg", 195, 210);
+    L_Dec_deg = separator("L_Dec_deg", 230, 210, QStringLiteral("ﾟ"));
+    Dec_Min = edit("Dec_Min", 245, 210);
+    L_Dec_min = separator("L_Dec_min", 280, 210, QStringLiteral("'"));
+
+    L_Auto = label(client, "L_Auto", 111, 100, 46, 15, QStringLiteral("<Auto>"), QStringLiteral("LST(0)を自動で更新します"));
+    L_Auto->setFont(uiFont(Face::PGothic, 15, false, true));
+    {
+        QPalette p = L_Auto->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        L_Auto->setPalette(p);
+    }
+    L_Auto->setVisible(false);
+
+    // Buttons and the observation point panel.
+    B_Calc = new QPushButton(QStringLiteral("計算"), client);
+    B_Calc->setObjectName(QStringLiteral("B_Calc"));
+    B_Calc->setGeometry(100, 330, 140, 50);
+    B_Calc->setFont(uiFont(Face::Gothic, 27));
+    B_Calc->setToolTip(hintCalc);
+    B_Calc->setDefault(true);
+    connect(B_Calc, &QPushButton::clicked, this, &TRYX::B_CalcClick);
+
+    B_Clear = new QPushButton(QStringLiteral("クリア"), client);
+    B_Clear->setObjectName(QStringLiteral("B_Clear"));
+    B_Clear->setGeometry(255, 335, 60, 40);
+    B_Clear->setFont(uiFont(Face::PGothic, 19));
+    B_Clear->setToolTip(QStringLiteral("入力欄をクリアします"));
+    connect(B_Clear, &QPushButton::clicked, this, &TRYX::B_ClearClick);
+
+    P_Point = new QFrame(client);
+    P_Point->setObjectName(QStringLiteral("P_Point"));
+    P_Point->setGeometry(8, 327, 82, 55);
+    P_Point->setFrameShape(QFrame::Box);
+    P_Point->setFrameShadow(QFrame::Sunken);
+    auto pointLabel = [&](const char *name, int y, const QString &text, const QString &hint) {
+        auto *l = label(P_Point, name, 3, y, 73, 21, text, hint);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(uiFont(Face::PGothic, 21, true));
+        connect(l, &platform::Label::doubleClicked, this, &TRYX::M_PointClick);
+        return l;
+    };
+    L_longitude = pointLabel("L_longitude", 3, QStringLiteral("135.15"), QStringLiteral("観測地点の経度（ダブルクリックで設定画面を表示）"));
+    L_latitude = pointLabel("L_latitude", 27, QStringLiteral("34.26"), QStringLiteral("観測地点の緯度（ダブルクリックで設定画面を表示）"));
+
+    connect(L_NowDate, &platform::Label::doubleClicked, this, &TRYX::L_NowDateDblClick);
+    connect(L_NowTime, &platform::Label::doubleClicked, this, &TRYX::L_NowTimeDblClick);
+    connect(L_Lst0, &platform::Label::doubleClicked, this, &TRYX::L_Lst0DblClick);
+
+    // The status bar holds one text across its whole width: the memo.
+    SBar = new QStatusBar(this);
+    SBar->setObjectName(QStringLiteral("SBar"));
+    SBar->setSizeGripEnabled(false);
+    SBar->setFixedHeight(20);
+    SBar->setToolTip(QStringLiteral("天体メモ（ダブルクリックで設定画面を表示）"));
+    SBarText = new platform::Label(SBar);
+    SBarText->setObjectName(QStringLiteral("SBarText"));
+    SBarText->setFont(uiFont(Face::UIGothic, 15));
+    SBarText->setText(QStringLiteral("メモ："));
+    SBar->addWidget(SBarText, 1);
+    setStatusBar(SBar);
+    SBar->installEventFilter(this);
+    connect(SBarText, &platform::Label::doubleClicked, this, &TRYX::M_MemoClick);
+
+    QWidget::setTabOrder(Lst0_Hour, Lst0_Min1);
+    QWidget::setTabOrder(Lst0_Min1, Lst0_Min2);
+    QWidget::setTabOrder(Lst0_Min2, RA_Hour);
+    QWidget::setTabOrder(RA_Hour, RA_Min1);
+    QWidget::setTabOrder(RA_Min1, RA_Min2);
+    QWidget::setTabOrder(RA_Min2, Dec_Plus);
+    QWidget::setTabOrder(Dec_Plus, Dec_Minus);
+    QWidget::setTabOrder(Dec_Minus, Dec_Deg);
+    QWidget::setTabOrder(Dec_Deg, Dec_Min);
+    QWidget::setTabOrder(Dec_Min, B_Calc);
+    QWidget::setTabOrder(B_Calc, B_Clear);
+
+    // The file dialogs belong to the window.
+    const QStringList filters{QStringLiteral("設定ファイル (*.ini)"), QStringLiteral("すべてのファイル (*)")};
+    OpenDialog = new QFileDialog(this, QStringLiteral("天体位置ファイルを開く"));
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog->setNameFilters(filters);
+    OpenDialog->setDefaultSuffix(QStringLiteral("ini"));
+    SaveDialog = new QFileDialog(this, QStringLiteral("天体位置ファイルを保存"));
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setFileMode(QFileDialog::AnyFile);
+    SaveDialog->setNameFilters(filters);
+    SaveDialog->setDefaultSuffix(QStringLiteral("ini"));
+}
+
+void TRYX::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+
+    auto menu = [&](const char *name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    // A checkable item keeps the check mark its handler gives it: the toggle that
+    // Qt makes on a trigger is undone before the handler runs.
+    auto item = [&](QMenu *m, const char *name, const QString &caption, void (TRYX::*handler)(),
+                    const QKeySequence &shortcut = {}, bool checkable = false) {
+        QAction *a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        a->setCheckable(checkable);
+        connect(a, &QAction::triggered, this, [this, a, checkable, handler] {
+            if (checkable)
+                a->setChecked(!a->isChecked());
+            (this->*handler)();
+        });
+        return a;
+    };
+    auto separator = [&](QMenu *m, const char *name) {
+        QAction *a = m->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    M_File = menu("M_File", QStringLiteral("ファイル(&F)"));
+    M_Open = item(M_File, "M_Open", QStringLiteral("開く (&O)..."), &TRYX::M_OpenClick);
+    M_Save = item(M_File, "M_Save", QStringLiteral("保存 (&S)..."), &TRYX::M_SaveClick);
+    M_DD = item(M_File, "M_DD", QStringLiteral("Ｄ＆Ｄ (&D)"), &TRYX::M_DDClick, {}, true);
+    M_Line2 = separator(M_File, "M_Line2");
+    QAction **recent[] = {&M_Recent4, &M_Recent3, &M_Recent2, &M_Recent1, &M_Recent0};
+    for (int i = 4; i >= 0; --i) {
+        QAction *a = M_File->addAction(QStringLiteral("最近_%1").arg(i));
+        a->setObjectName(QStringLiteral("M_Recent%1").arg(i));
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { OpenRecentFile(Recent.path(i), i); });
+        *recent[4 - i] = a;
+    }
+    M_Line4 = separator(M_File, "M_Line4");
+    M_Line4->setVisible(false);
+    M_Exit = item(M_File, "M_Exit", QStringLiteral("終了 (&X)"), &TRYX::M_ExitClick);
+
+    M_Option = menu("M_Option", QStringLiteral("オプション(&O)"));
+    M_Point = item(M_Option, "M_Point", QStringLiteral("観測地点 (&P)..."), &TRYX::M_PointClick, QKeySequence(QStringLiteral("Ctrl+P")));
+    M_Exp = item(M_Option, "M_Exp", QStringLiteral("高度・方位角 (&E)..."), &TRYX::M_ExpClick, QKeySequence(QStringLiteral("Ctrl+E")), true);
+    M_Memo = item(M_Option, "M_Memo", QStringLiteral("天体メモ (&M)..."), &TRYX::M_MemoClick, QKeySequence(QStringLiteral("Ctrl+M")));
+    M_Line1 = separator(M_Option, "M_Line1");
+    M_Sec = item(M_Option, "M_Sec", QStringLiteral("赤経を秒単位 (&S)"), &TRYX::M_SecClick, QKeySequence(QStringLiteral("Ctrl+S")), true);
+    M_Lst0 = item(M_Option, "M_Lst0", QStringLiteral("LST(0)自動更新 (&L)"), &TRYX::M_Lst0Click, QKeySequence(QStringLiteral("Ctrl+L")), true);
+    M_Real = item(M_Option, "M_Real", QStringLiteral("リアルタイム計算 (&R)"), &TRYX::M_RealClick, QKeySequence(QStringLiteral("Ctrl+R")), true);
+
+    M_Help = menu("M_Help", QStringLiteral("ヘルプ(&H)"));
+    M_ReadMe = item(M_Help, "M_ReadMe", QStringLiteral("ReadMe (&R)..."), &TRYX::M_ReadMeClick);
+    M_History = item(M_Help, "M_History", QStringLiteral("更新履歴 (&H)..."), &TRYX::M_HistoryClick);
+    M_Line3 = separator(M_Help, "M_Line3");
+    M_Version = item(M_Help, "M_Version", QStringLiteral("バージョン情報 (&A)..."), &TRYX::M_VersionClick);
+
+    // The window keeps its designed size: 332 pixels wide, 404 under the menu bar.
+    setFixedSize(332, bar->sizeHint().height() + 404);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// ---------------------------------------------------------------------------
+// Creation and close
+
+void TRYX::FormCreate(const QStringList &args)
+{
+    showDate();
+    NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(platform::localNow()))));
+
+    LstValue = 0.0;
+    HourAngleValue = 0.0;
+    ProgramDir = platform::programDir();
+
+    const storage::SettingsRecord s = storage::readSettings(settingsPath());
+    Lst0_Hour->setText(s.lst0Hour);
+    Lst0_Min1->setText(s.lst0Min1);
+    Lst0_Min2->setText(s.lst0Min2);
+
+    // An object file named first on the command line takes the place of the
+    // stored object; further arguments are ignored.
+    bool opened = false;
+    if (!args.isEmpty() && platform::isExistingFile(args.first()))
+        opened = OpenObjectFile(QFileInfo(args.first()).absoluteFilePath());
+    if (!opened) {
+        const storage::ObjectRecord &o = s.object;
+        RA_Hour->setText(o.raHour);
+        RA_Min1->setText(o.raMin1);
+        RA_Min2->setText(o.raMin2);
+        M_Sec->setChecked(o.sec);
+        setSecUnitLabels();
+        (o.mark ? Dec_Plus : Dec_Minus)->setChecked(true);
+        Dec_Deg->setText(o.decDeg);
+        Dec_Min->setText(o.decMin);
+        SetMemo(o.memo);
+    }
+
+    M_Lst0->setChecked(s.lst0Auto);
+    L_Auto->setVisible(M_Lst0->isChecked());
+    M_Real->setChecked(s.realTime);
+    setRealTimeCaption();
+    SetObservationPoint(s.longitude, s.latitude);
+
+    DataDir = s.dataPath;
+    if (DataDir.isEmpty() || !platform::folderExists(DataDir))
+        DataDir = ProgramDir;
+
+    M_DD->setChecked(s.dragDrop);
+    AcceptDroppedFiles(M_DD->isChecked());
+
+    for (const QString &path : s.recent)
+        if (platform::isExistingFile(path))
+            AddRecentFile(path);
+}
+
+bool TRYX::FormClose()
+{
+    if (M_Exp->isChecked()) {
+        delete FrmExp;
+        FrmExp = nullptr;
+        M_Exp->setChecked(false);
+    }
+
+    storage::SettingsRecord s;
+    s.lst0Hour = Lst0_Hour->text();
+    s.lst0Min1 = Lst0_Min1->text();
+    s.lst0Min2 = Lst0_Min2->text();
+    s.lst0Auto = M_Lst0->isChecked();
+    s.object.raHour = RA_Hour->text();
+    s.object.raMin1 = RA_Min1->text();
+    s.object.raMin2 = RA_Min2->text();
+    s.object.sec = M_Sec->isChecked();
+    s.object.mark = Dec_Plus->isChecked();
+    s.object.decDeg = Dec_Deg->text();
+    s.object.decMin = Dec_Min->text();
+    s.object.memo = MemoText;
+    s.realTime = M_Real->isChecked();
+    s.longitude = Longitude;
+    s.latitude = Latitude;
+    s.dataPath = DataDir;
+    s.dragDrop = M_DD->isChecked();
+    s.recent = Recent.slots();
+    try {
+        storage::writeSettings(settingsPath(), s);
+    } catch (const platform::IniWriteError &e) {
+        platform::messageBox(this, QString::fromUtf8(e.what()), QMessageBox::Critical, QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void TRYX::closeEvent(QCloseEvent *event)
+{
+    // A settings file that cannot be written keeps the window open, so nothing
+    // typed is lost without the user seeing why.
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TRYX::M_ExitClick()
+{
+    close();
+}
+
+QString TRYX::settingsPath() const
+{
+    return storage::settingsFilePath(ProgramDir);
+}
+
+// ---------------------------------------------------------------------------
+// Entry rows
+
+QChar TRYX::Edit_KeyPress(QChar key)
+{
+    return core::isEntryKeyAccepted(key.unicode()) ? key : QChar();
+}
+
+namespace {
+core::TimeRowReading readRow(platform::Edit *hour, platform::Edit *minute, platform::Edit *third, bool seconds)
+{
+    const auto r = core::readTimeRow({str(hour->text()), str(minute->text()), str(third->text())}, seconds);
+    if (r.clearHour)
+        hour->clear();
+    if (r.clearMinute)
+        minute->clear();
+    if (r.clearThird)
+        third->clear();
+    return r;
+}
+} // namespace
+
+void TRYX::ReadLst0Entry(int &hour, int &minute, int &second)
+{
+    const auto r = readRow(Lst0_Hour, Lst0_Min1, Lst0_Min2, false);
+    hour = r.hour;
+    minute = r.minute;
+    second = r.second;
+}
+
+void TRYX::ReadRaEntry(int &hour, int &minute, int &second)
+{
+    const auto r = readRow(RA_Hour, RA_Min1, RA_Min2, M_Sec->isChecked());
+    hour = r.hour;
+    minute = r.minute;
+    second = r.second;
+}
+
+void TRYX::ReadDecEntry(int &degrees, int &minutes)
+{
+    const auto r = core::readDecRow(str(Dec_Deg->text()), str(Dec_Min->text()));
+    if (r.clearDegrees)
+        Dec_Deg->clear();
+    if (r.clearMinutes)
+        Dec_Min->clear();
+    degrees = r.degrees;
+    minutes = r.minutes;
+}
+
+double TRYX::GetDeclination()
+{
+    int degrees = 0;
+    int minutes = 0;
+    ReadDecEntry(degrees, minutes);
+    return core::declinationDegrees(degrees, minutes, Dec_Minus->isChecked());
+}
+
+void TRYX::setSecUnitLabels()
+{
+    const bool seconds = M_Sec->isChecked();
+    RA_point->setText(seconds ? QStringLiteral("m") : QStringLiteral("."));
+    RA_m->setText(seconds ? QStringLiteral("s") : QStringLiteral("m"));
+}
+
+void TRYX::M_SecClick()
+{
+    M_Sec->setChecked(!M_Sec->isChecked());
+    setSecUnitLabels();
+    const std::string text = str(RA_Min2->text());
+    RA_Min2->setText(qstr(M_Sec->isChecked() ? core::hundredthsToSeconds(text) : core::secondsToHundredths(text)));
+}
+
+// ---------------------------------------------------------------------------
+// Calculation and clock
+
+int TRYX::GetTimeZoneOffset() const
+{
+    return platform::timeZoneOffset();
+}
+
+void TRYX::CalculateHourAngle()
+{
+    core::HourAngleInput in;
+    int h = 0, m = 0, s = 0;
+    ReadLst0Entry(h, m, s);
+    in.lst0.hour = h;
+    in.lst0.minute = m;
+    in.lst0.second = s;
+    in.zoneOffset = GetTimeZoneOffset();
+    // The offset is the zone's standard one, so the clock is read in standard
+    // time too: UT comes out right all year.
+    in.clock = platform::standardTimeValue(platform::localNow());
+    in.longitude = Longitude;
+    ReadRaEntry(h, m, s);
+    in.ra.hour = h;
+    in.ra.minute = m;
+    in.ra.second = s;
+
+    const core::HourAngleResult r = core::calculateHourAngle(in);
+    LstValue = r.lstValue;
+    HourAngleValue = r.hourAngleValue;
+    LST->setText(qstr(r.lstText));
+    HA->setText(qstr(r.haText));
+    HA_2->setText(qstr(r.ha2Text));
+}
+
+void TRYX::updateAltAzWindow()
+{
+    if (M_Exp->isChecked() && FrmExp)
+        FrmExp->UpdateAltAz();
+}
+
+void TRYX::B_CalcClick()
+{
+    if (M_Real->isChecked()) {
+        M_Real->setChecked(false);
+        setRealTimeCaption();
+        return;
+    }
+    CalculateHourAngle();
+    updateAltAzWindow();
+}
+
+void TRYX::AdvanceLst0()
+{
+    int h = 0, m = 0, s = 0;
+    ReadLst0Entry(h, m, s);
+    core::TimeRowReading row;
+    row.hour = h;
+    row.minute = m;
+    row.second = s;
+    const core::Lst0Fields f = core::advanceLst0(row);
+    Lst0_Hour->setText(qstr(f.hour));
+    Lst0_Min1->setText(qstr(f.minute));
+    Lst0_Min2->setText(qstr(f.hundredths));
+}
+
+void TRYX::showDate()
+{
+    const platform::LocalReading r = platform::localNow();
+    NowDate->setText(platform::dateText(r));
+    m_lastTickDate = r.year * 10000 + r.month * 100 + r.day;
+}
+
+void TRYX::TimerTimer()
+{
+    const platform::LocalReading r = platform::localNow();
+    NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(r))));
+    // The day changes on the first tick of a new date, whichever second that
+    // tick falls into, so a late tick never loses the day's advance.
+    const int date = r.year * 10000 + r.month * 100 + r.day;
+    if (date != m_lastTickDate) {
+        m_lastTickDate = date;
+        NowDate->setText(platform::dateText(r));
+        platform::beep();
+        if (M_Lst0->isChecked())
+            AdvanceLst0();
+    }
+    if (M_Real->isChecked()) {
+        CalculateHourAngle();
+        updateAltAzWindow();
+    }
+}
+
+void TRYX::setRealTimeCaption()
+{
+    const bool on = M_Real->isChecked();
+    B_Calc->setText(on ? QStringLiteral("STOP") : QStringLiteral("計算"));
+    B_Calc->setToolTip(on ? hintStop : hintCalc);
+}
+
+void TRYX::M_RealClick()
+{
+    M_Real->setChecked(!M_Real->isChecked());
+    setRealTimeCaption();
+}
+
+void TRYX::M_Lst0Click()
+{
+    M_Lst0->setChecked(!M_Lst0->isChecked());
+    L_Auto->setVisible(M_Lst0->isChecked());
+}
+
+void TRYX::L_Lst0DblClick()
+{
+    if (platform::messageBox(this, QStringLiteral("LST(0)を更新しますか？"), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        AdvanceLst0();
+}
+
+void TRYX::L_NowDateDblClick()
+{
+    NowDate->setText(platform::dateText(platform::localNow()));
+}
+
+void TRYX::L_NowTimeDblClick()
+{
+    platform::openDateTimeSettings();
+}
+
+// ---------------------------------------------------------------------------
+// Observation point, memo and the secondary windows
+
+void TRYX::SetObservationPoint(double longitude, double latitude)
+{
+    const core::CheckedPoint p = core::checkPoint(longitude, latitude);
+    Longitude = p.longitude;
+    Latitude = p.latitude;
+    for (int i = 0; i < p.beeps; ++i)
+        platform::beep();
+    L_longitude->setText(qstr(core::generalNumberText(Longitude)));
+    L_latitude->setText(qstr(core::generalNumberText(Latitude)));
+}
+
+void TRYX::GetObservationPoint(double *longitude, double *latitude) const
+{
+    if (longitude)
+        *longitude = Longitude;
+    if (latitude)
+        *latitude = Latitude;
+}
+
+void TRYX::SetMemo(const QString &text)
+{
+    MemoText = text;
+    SBarText->setText(memoPrefix + MemoText);
+}
+
+QString TRYX::statusText() const
+{
+    return SBarText->text();
+}
+
+void TRYX::M_PointClick()
+{
+    FrmPoint = new TFrmPoint();
+    FrmPoint->exec();
+    delete FrmPoint;
+    FrmPoint = nullptr;
+}
+
+void TRYX::M_MemoClick()
+{
+    FrmMemo = new TFrmMemo();
+    FrmMemo->exec();
+    delete FrmMemo;
+    FrmMemo = nullptr;
+}
+
+void TRYX::B_ClearClick()
+{
+    FrmClear = new TFrmClear();
+    FrmClear->exec();
+    delete FrmClear;
+    FrmClear = nullptr;
+}
+
+void TRYX::M_VersionClick()
+{
+    FrmVersion = new TFrmVersion();
+    FrmVersion->exec();
+    delete FrmVersion;
+    FrmVersion = nullptr;
+}
+
+void TRYX::M_ExpClick()
+{
+    OpenFeature(FeatureAltAz);
+}
+
+void TRYX::OpenFeature(int code)
+{
+    if (code == FeatureReadMe) {
+        OpenDocument(QStringLiteral("ryx.txt"));
+    } else if (code == FeatureAltAz) {
+        if (!M_Exp->isChecked() || !FrmExp) {
+            FrmExp = new TFrmExp();
+            FrmExp->show();
+            M_Exp->setChecked(true);
+        } else {
+            FrmExp->showNormal();
+            FrmExp->raise();
+            FrmExp->activateWindow();
+        }
+    }
+}
+
+void TRYX::FeatureClosed(int code)
+{
+    if (code != FeatureAltAz)
+        return;
+    if (FrmExp) {
+        FrmExp->deleteLater();
+        FrmExp = nullptr;
+    }
+    M_Exp->setChecked(false);
+}
+
+void TRYX::OpenDocument(const QString &fileName)
+{
+    if (platform::openFile(ProgramDir + fileName) == platform::OpenResult::FileNotFound)
+        platform::messageBox(this, fileNotFound, QMessageBox::Critical, QMessageBox::Ok);
+}
+
+void TRYX::M_ReadMeClick()
+{
+    OpenFeature(FeatureReadMe);
+}
+
+void TRYX::M_HistoryClick()
+{
+    OpenDocument(QStringLiteral("ryx_History.txt"));
+}
+
+// ---------------------------------------------------------------------------
+// Object position files
+
+void TRYX::setCaption(const QString &fileName)
+{
+    setWindowTitle(platform::appTitle + QStringLiteral(" v") + versionString + QStringLiteral("  [ ") + fileName
+                   + QStringLiteral(" ]"));
+}
+
+bool TRYX::OpenObjectFile(const QString &path)
+{
+    const std::optional<storage::ObjectRecord> o = storage::readObjectFile(path);
+    if (!o)
+        return false;
+    RA_Hour->setText(o->raHour);
+    RA_Min1->setText(o->raMin1);
+    RA_Min2->setText(o->raMin2);
+    M_Sec->setChecked(o->sec);
+    setSecUnitLabels();
+    (o->mark ? Dec_Plus : Dec_Minus)->setChecked(true);
+    Dec_Deg->setText(o->decDeg);
+    Dec_Min->setText(o->decMin);
+    SetMemo(o->memo);
+    SaveDialog->selectFile(path);
+    setCaption(platform::fileNamePart(path));
+    AddRecentFile(path);
+    return true;
+}
+
+void TRYX::SaveObjectFile(const QString &path)
+{
+    storage::ObjectRecord o;
+    o.raHour = RA_Hour->text();
+    o.raMin1 = RA_Min1->text();
+    o.raMin2 = RA_Min2->text();
+    o.sec = M_Sec->isChecked();
+    o.mark = Dec_Plus->isChecked();
+    o.decDeg = Dec_Deg->text();
+    o.decMin = Dec_Min->text();
+    o.memo = MemoText;
+    storage::writeObjectFile(path, o);
+    setCaption(platform::fileNamePart(path));
+    AddRecentFile(path);
+}
+
+void TRYX::M_OpenClick()
+{
+    OpenDialog->setDirectory(DataDir);
+    OpenDialog->selectFile(QString());
+    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+        return;
+    const QString path = OpenDialog->selectedFiles().first();
+    if (OpenObjectFile(path))
+        DataDir = platform::folderPart(path);
+}
+
+void TRYX::M_SaveClick()
+{
+    SaveDialog->setDirectory(DataDir);
+    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty())
+        return;
+    const QString path = SaveDialog->selectedFiles().first();
+    try {
+        SaveObjectFile(path);
+    } catch (const platform::IniWriteError &e) {
+        platform::messageBox(this, QString::fromUtf8(e.what()), QMessageBox::Critical, QMessageBox::Ok);
+        return;
+    }
+    DataDir = platform::folderPart(path);
+}
+
+// ---------------------------------------------------------------------------
+// Recent files and dropped files
+
+int TRYX::RecentCount() const
+{
+    return Recent.count();
+}
+
+QString TRYX::RecentPaths(int slot) const
+{
+    return Recent.path(slot);
+}
+
+void TRYX::captionRecentItems()
+{
+    for (int i = 0; i < 5; ++i) {
+        RecentItems[i]->setText(Recent.caption(i));
+        RecentItems[i]->setVisible(i < Recent.count());
+    }
+}
+
+int TRYX::FindRecentFile(const QString &path) const
+{
+    return Recent.find(path);
+}
+
+void TRYX::RemoveRecentFile(int slot)
+{
+    Recent.remove(slot);
+    for (int i = 0; i < 5; ++i)
+        RecentItems[i]->setText(Recent.caption(i));
+}
+
+void TRYX::AddRecentFile(const QString &path)
+{
+    Recent.add(path);
+    captionRecentItems();
+    M_Line4->setVisible(true);
+}
+
+void TRYX::OpenRecentFile(const QString &path, int slot)
+{
+    const QString p = path;
+    if (platform::isExistingFile(p)) {
+        OpenObjectFile(p);
+        return;
+    }
+    platform::messageBox(this, fileNotFound, QMessageBox::Critical, QMessageBox::Ok);
+    Recent.drop(slot);
+    captionRecentItems();
+}
+
+void TRYX::AcceptDroppedFiles(bool on)
+{
+    setAcceptDrops(on);
+}
+
+void TRYX::M_DDClick()
+{
+    M_DD->setChecked(!M_DD->isChecked());
+    AcceptDroppedFiles(M_DD->isChecked());
+}
+
+void TRYX::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TRYX::dropEvent(QDropEvent *event)
+{
+    // Only the first file of a drop counts.
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    if (platform::isExistingFile(path))
+        OpenObjectFile(path);
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard and mouse
+
+void TRYX::keyPressEvent(QKeyEvent *event)
+{
+    // Enter presses the focused button, and the calculation button everywhere else.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget()))
+            button->click();
+        else
+            B_Calc->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TRYX::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == SBar && event->type() == QEvent::MouseButtonDblClick) {
+        M_MemoClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,152 @@
+#pragma once
+// The main window: the three entry rows, the clock, the results and the menu.
+#include <array>
+
+#include <QMainWindow>
+
+#include "storage/recentlist.h"
+
+class QAction;
+class QFileDialog;
+class QFrame;
+class QMenu;
+class QRadioButton;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+
+namespace platform {
+class Edit;
+class Label;
+} // namespace platform
+
+// Feature codes of OpenFeature / FeatureClosed.
+enum : int { FeatureReadMe = 100, FeatureAltAz = 200 };
+
+class TRYX : public QMainWindow {
+    Q_OBJECT
+public:
+    // args: the command-line arguments after the program's name.
+    explicit TRYX(const QStringList &args = {}, QWidget *parent = nullptr);
+    ~TRYX() override;
+
+    // Shared state.
+    double LstValue = 0.0;       // local sidereal time of the last calculation
+    double HourAngleValue = 0.0; // hour angle of the last calculation plus one day
+    double Longitude = 0.0;      // degrees, east positive
+    double Latitude = 0.0;       // degrees, north positive
+    QString ProgramDir;          // the program's folder, with a trailing "/"
+    QString DataDir;             // where the open and save dialogs start
+    QString MemoText;            // memo of the current object
+    storage::RecentList Recent;  // recent files, slot 0 the oldest
+    std::array<QAction *, 5> RecentItems{};
+    int RecentCount() const;
+    QString RecentPaths(int slot) const;
+
+    // Entry rows.
+    void ReadLst0Entry(int &hour, int &minute, int &second);
+    void ReadRaEntry(int &hour, int &minute, int &second);
+    void ReadDecEntry(int &degrees, int &minutes);
+    double GetDeclination();
+
+    // Calculation.
+    void CalculateHourAngle();
+    double GetHourAngle() const { return HourAngleValue; }
+    int GetTimeZoneOffset() const;
+    void AdvanceLst0();
+
+    // Observation point; either output may be null.
+    void SetObservationPoint(double longitude, double latitude);
+    void GetObservationPoint(double *longitude, double *latitude) const;
+
+    // Secondary windows and documents.
+    void OpenFeature(int code);
+    void FeatureClosed(int code);
+    void OpenDocument(const QString &fileName);
+
+    // Memo.
+    void SetMemo(const QString &text);
+    QString GetMemo() const { return MemoText; }
+
+    // Object position files and the recent list.
+    bool OpenObjectFile(const QString &path);
+    void SaveObjectFile(const QString &path);
+    void AddRecentFile(const QString &path);
+    void RemoveRecentFile(int slot);
+    int FindRecentFile(const QString &path) const;
+    void OpenRecentFile(const QString &path, int slot);
+    void AcceptDroppedFiles(bool on);
+
+    // The key filter of the entry fields: the key, or a null character to discard it.
+    static QChar Edit_KeyPress(QChar key);
+
+    // Text of the status bar.
+    QString statusText() const;
+
+    // Controls.
+    platform::Label *L_NowDate, *L_NowTime, *L_Lst0, *L_Lst, *L_RA, *L_Dec, *L_HA, *L_HA_2;
+    platform::Label *NowDate, *NowTime, *LST, *HA, *HA_2;
+    platform::Edit *Lst0_Hour, *Lst0_Min1, *Lst0_Min2, *RA_Hour, *RA_Min1, *RA_Min2, *Dec_Deg, *Dec_Min;
+    platform::Label *Lst0_h, *Lst0_point, *Lst0_m, *RA_h, *RA_point, *RA_m, *L_Dec_deg, *L_Dec_min;
+    QRadioButton *Dec_Plus, *Dec_Minus;
+    platform::Label *L_Auto;
+    QPushButton *B_Calc, *B_Clear;
+    QFrame *P_Point, *B_TopLine;
+    platform::Label *L_longitude, *L_latitude;
+    QStatusBar *SBar;
+    platform::Label *SBarText;
+    QMenu *M_File, *M_Option, *M_Help;
+    QAction *M_Open, *M_Save, *M_DD, *M_Line2, *M_Recent4, *M_Recent3, *M_Recent2, *M_Recent1, *M_Recent0,
+        *M_Line4, *M_Exit;
+    QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Real;
+    QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
+    QTimer *Timer;
+    QFileDialog *OpenDialog, *SaveDialog;
+
+public slots:
+    void TimerTimer();
+    void B_CalcClick();
+    void B_ClearClick();
+    void M_ExitClick();
+    void M_SecClick();
+    void M_RealClick();
+    void M_Lst0Click();
+    void M_PointClick();
+    void M_ExpClick();
+    void M_MemoClick();
+    void M_OpenClick();
+    void M_SaveClick();
+    void M_DDClick();
+    void M_ReadMeClick();
+    void M_HistoryClick();
+    void M_VersionClick();
+    void L_Lst0DblClick();
+    void L_NowDateDblClick();
+    void L_NowTimeDblClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildMenu();
+    void FormCreate(const QStringList &args);
+    // Returns false when a write to the settings file failed.
+    bool FormClose();
+    void showDate();
+    void setSecUnitLabels();
+    void setRealTimeCaption();
+    void setCaption(const QString &fileName);
+    void captionRecentItems();
+    void updateAltAzWindow();
+    QString settingsPath() const;
+
+    int m_lastTickDate = 0; // yyyymmdd of the previous tick
+};
+
+// The one main window.
+extern TRYX *RYX;

@@ -1,0 +1,45 @@
+#pragma once
+// The local clock and the time zone, read in one place so that tests can set the
+// time and the zone.
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+namespace platform {
+
+struct LocalReading {
+    int year = 0;
+    int month = 0;   // 1..12
+    int day = 0;     // 1..31
+    int weekday = 0; // 0 = Sunday
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int msec = 0;
+    // Daylight-saving shift in effect, in seconds (0 in zones without one).
+    int dstShift = 0;
+};
+
+// The current local date and time with milliseconds.
+LocalReading localNow();
+
+// Tests pin the clock to an instant (milliseconds since the epoch, UTC); an empty
+// value gives the real clock back.
+void setFakeClock(std::optional<std::int64_t> utcMs);
+void advanceFakeClock(std::int64_t ms);
+
+// Time-zone offset in seconds west of UTC (local time + offset = UT), re-read at
+// every call: the short TZ form when TZ has it, else the local zone's standard
+// offset. Daylight saving is never part of it.
+int timeZoneOffset();
+
+// "yyyy/mm/dd(ddd)" with the weekday as one Japanese character.
+QString dateText(const LocalReading &r);
+
+// The reading's time of day as a day fraction (wall clock).
+double wallTimeValue(const LocalReading &r);
+// The same in local standard time: the wall clock less the daylight-saving shift.
+double standardTimeValue(const LocalReading &r);
+
+} // namespace platform

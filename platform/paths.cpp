@@ -1,0 +1,52 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+QString overrideDir;
+}
+
+QString programDir()
+{
+    if (!overrideDir.isEmpty())
+        return overrideDir;
+    QString dir = QCoreApplication::applicationDirPath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+void setProgramDirOverride(const QString &dir)
+{
+    overrideDir = dir;
+    if (!overrideDir.isEmpty() && !overrideDir.endsWith(QLatin1Char('/')))
+        overrideDir += QLatin1Char('/');
+}
+
+QString folderPart(const QString &path)
+{
+    return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString fileNamePart(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool isExistingFile(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}
+
+bool folderExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+} // namespace platform

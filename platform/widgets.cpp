@@ -1,0 +1,99 @@
+#include "platform/widgets.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
+namespace platform {
+
+Edit::Edit(QWidget *parent) : QLineEdit(parent)
+{
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+}
+
+int Edit::room() const
+{
+    if (m_limit <= 0)
+        return INT_MAX;
+    return m_limit - (static_cast<int>(text().size()) - static_cast<int>(selectedText().size()));
+}
+
+void Edit::pasteLimited()
+{
+    if (isReadOnly())
+        return;
+    QString clip = QGuiApplication::clipboard()->text();
+    // A single line, as an edit field holds.
+    const auto eol = clip.indexOf(QLatin1Char('\n'));
+    if (eol >= 0)
+        clip.truncate(eol);
+    clip.remove(QLatin1Char('\r'));
+    const int r = room();
+    if (r <= 0)
+        return;
+    if (clip.size() > r)
+        clip.truncate(r);
+    insert(clip);
+}
+
+void Edit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        pasteLimited();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        const QChar ch = typed.at(0);
+        const bool control = ch.unicode() < 32 || ch.unicode() == 127;
+        if (!control) {
+            const QChar passed = m_filter ? m_filter(ch) : ch;
+            if (passed.isNull() || room() <= 0) {
+                event->accept();
+                return;
+            }
+            if (passed != ch) {
+                insert(QString(passed));
+                event->accept();
+                return;
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void Edit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's paste goes through the same limit as the keyboard's.
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this, &Edit::pasteLimited);
+        }
+    }
+    menu->popup(event->globalPos());
+}
+
+Label::Label(QWidget *parent) : QLabel(parent) {}
+
+void Label::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// The edit field and label of the program's windows.
+#include <functional>
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace platform {
+
+// An edit field whose length limit holds for typing and pasting only: texts the
+// program sets itself (from the settings or an object file) are kept whole. Typed
+// characters pass through an optional key filter; the input method is off and the
+// field takes no drops, so dropped files reach the window behind it.
+class Edit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit Edit(QWidget *parent = nullptr);
+
+    // 0 means no limit.
+    void setInputLimit(int chars) { m_limit = chars; }
+    int inputLimit() const { return m_limit; }
+
+    // Returns the character to insert, or a null character to discard it.
+    using KeyFilter = std::function<QChar(QChar)>;
+    void setKeyFilter(KeyFilter filter) { m_filter = std::move(filter); }
+
+    // Pastes the clipboard's text, cut to the room the limit leaves.
+    void pasteLimited();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    int room() const;
+
+    int m_limit = 0;
+    KeyFilter m_filter;
+};
+
+// A label that reports clicks and double-clicks.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+    void doubleClicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+} // namespace platform
