@@ -1,0 +1,104 @@
+#include "dialogs/ryxClear.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/ryxMain.h"
+#include "platform/fonts.h"
+#include "platform/widgets.h"
+
+using platform::Face;
+using platform::uiFont;
+
+TFrmClear *FrmClear = nullptr;
+
+namespace {
+
+template <class W>
+W *place(W *widget, const char *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QCheckBox *box(QWidget *parent, const char *name, int top, const QString &text, bool checked)
+{
+    auto *c = place(new QCheckBox(text, parent), name, 64, top, 120, 25);
+    c->setFont(uiFont(Face::PGothic, 24));
+    c->setChecked(checked);
+    return c;
+}
+
+} // namespace
+
+TFrmClear::TFrmClear(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmClear"));
+    setWindowTitle(QStringLiteral("クリア (RYX)"));
+    setFont(uiFont(Face::PGothic, 12));
+    setFixedSize(232, 193);
+
+    // The same choice at every opening: LST(0) is kept, since it serves the whole night.
+    CBox_Lst0 = box(this, "CBox_Lst0", 16, QStringLiteral("LST(0)"), false);
+    CBox_RA = box(this, "CBox_RA", 48, QStringLiteral("赤経"), true);
+    CBox_Dec = box(this, "CBox_Dec", 80, QStringLiteral("赤緯"), true);
+    CBox_Memo = box(this, "CBox_Memo", 112, QStringLiteral("天体メモ"), true);
+
+    BtnClear = place(new QPushButton(QStringLiteral("クリア"), this), "BtnClear", 30, 154, 75, 32);
+    BtnCancel = place(new QPushButton(QStringLiteral("取消"), this), "BtnCancel", 123, 154, 75, 32);
+    for (QPushButton *b : {BtnClear, BtnCancel})
+        b->setFont(uiFont(Face::PGothic, 21));
+    BtnClear->setDefault(true);
+    connect(BtnClear, &QPushButton::clicked, this, &TFrmClear::BtnClearClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFrmClear::BtnCancelClick);
+
+    QWidget::setTabOrder(CBox_Lst0, CBox_RA);
+    QWidget::setTabOrder(CBox_RA, CBox_Dec);
+    QWidget::setTabOrder(CBox_Dec, CBox_Memo);
+    QWidget::setTabOrder(CBox_Memo, BtnClear);
+    QWidget::setTabOrder(BtnClear, BtnCancel);
+    CBox_Lst0->setFocus();
+}
+
+void TFrmClear::BtnClearClick()
+{
+    // Cleared fields stay empty; the entry rows read an empty field as zero.
+    if (CBox_Lst0->isChecked()) {
+        RYX->Lst0_Hour->setText(QString());
+        RYX->Lst0_Min1->setText(QString());
+        RYX->Lst0_Min2->setText(QString());
+    }
+    if (CBox_RA->isChecked()) {
+        RYX->RA_Hour->setText(QString());
+        RYX->RA_Min1->setText(QString());
+        RYX->RA_Min2->setText(QString());
+    }
+    if (CBox_Dec->isChecked()) {
+        RYX->Dec_Plus->setChecked(true);
+        RYX->Dec_Deg->setText(QString());
+        RYX->Dec_Min->setText(QString());
+    }
+    if (CBox_Memo->isChecked())
+        RYX->SetMemo(QString());
+    accept();
+}
+
+void TFrmClear::BtnCancelClick()
+{
+    reject();
+}
+
+void TFrmClear::keyPressEvent(QKeyEvent *event)
+{
+    // Escape works as the cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BtnCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

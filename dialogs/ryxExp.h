@@ -1,0 +1,31 @@
+#pragma once
+// The altitude and azimuth window: a small window of its own, refreshed by the
+// main window after every hour-angle calculation.
+#include <QWidget>
+
+class QLabel;
+
+class TFrmExp : public QWidget {
+    Q_OBJECT
+public:
+    // A top-level window without a parent, so that it has its own taskbar entry
+    // and can be minimised apart from the main window.
+    explicit TFrmExp(QWidget *parent = nullptr);
+
+    QLabel *Lbl_height, *Lbl_h, *Lbl_Angle, *Lbl_A, *Lbl_xyz;
+
+    // Reads the latitude, the hour angle and the declination from the main window
+    // and shows the altitude and azimuth; a failed cross-check of the azimuth
+    // beeps and shows the red warning.
+    void UpdateAltAz();
+
+public slots:
+    void FormCreate();
+
+protected:
+    // Tells the main window that the window is gone (FormClose).
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The window while it is open (the main window's M_Exp is checked), else null.
+extern TFrmExp *FrmExp;
