@@ -1,0 +1,116 @@
+#pragma once
+// INI files as the program keeps its settings and its object position files in them.
+//
+// The text is CP932 (Shift-JIS) with CR LF line ends. "[name]" starts a section, a
+// line "key=value" is an entry, a line whose first non-blank character is ";" is a
+// comment. Section and key names are matched without regard to ASCII letter case.
+// Blanks are spaces and tabs.
+//
+// Choices where INI files in the wild differ:
+// - When a section name occurs twice, only the first such section counts, for reading
+//   and for writing; the later ones are left alone. Within a section the first of
+//   duplicate keys counts the same way.
+// - Entries before the first section header belong to no section.
+// - A line is an entry only when it holds "=" and a non-empty key before it; other
+//   lines are kept but never match. A section "holds keys" when it has such a line.
+// - A section name is the text between "[" and the first "]" (or the line end),
+//   without surrounding blanks.
+// - A new entry goes right after the last line of its section that is neither blank
+//   nor a comment, so blank lines and comments that lead into the next section stay
+//   in front of it. A new section goes at the end of the file, without a blank line
+//   before it.
+// - Replacing a value keeps the line up to and including its "=" as it was (key
+//   spelling and spacing) and the line's own line end.
+// - Line breaks and NUL characters in written names and values would split the line
+//   and could forge entries; each of them is written as a space.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+
+namespace platform {
+
+// A write that the system refused. The file keeps its previous content.
+class IniWriteError : public std::runtime_error {
+public:
+    explicit IniWriteError(const QString &path, const QString &reason = QString());
+    // Full path of the file that could not be written.
+    QString path() const { return path_; }
+    // The system's account of the failure, when there is one.
+    QString reason() const { return reason_; }
+
+private:
+    QString path_;
+    QString reason_;
+};
+
+// The pure text layer, working on the file's bytes. Names and values are CP932 bytes.
+namespace ini {
+
+// Largest value handed out by a read, in bytes.
+inline constexpr std::size_t maxValueBytes = 2047;
+
+// The value of a key as a read returns it: trimmed of blanks, stripped of one
+// enclosing pair of matching double or single quotes, cut to maxValueBytes without
+// splitting a double-byte character. nullopt when the section or key is absent.
+std::optional<QByteArray> findValue(QByteArrayView text, QByteArrayView section, QByteArrayView key);
+
+// True when the section exists and holds at least one key.
+bool sectionHasKeys(QByteArrayView text, QByteArrayView section);
+
+// The file's new content after writing key=value into the section (see above).
+QByteArray withValue(QByteArrayView text, QByteArrayView section, QByteArrayView key, QByteArrayView value);
+
+} // namespace ini
+
+// Result of reading a file that should be a small regular file.
+enum class FileReadStatus {
+    Ok,      // read whole
+    Missing, // no such file (or a parent is no folder)
+    Refused, // not a regular file, larger than the cap, or unreadable
+};
+
+// Files larger than this are no INI files of this program and are never read.
+inline constexpr qint64 maxIniFileBytes = 4 * 1024 * 1024;
+
+// Reads a regular file of at most maxBytes without ever blocking on a FIFO or device.
+FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArray &content);
+
+// An INI file on disk. Reads come from the content as it was at the first read or the
+// last write through this object; each write reads the file afresh, changes one entry
+// and replaces the whole file at once (a new file renamed over the old one), so the
+// file is never seen half written. The file is open only during each operation.
+// A file that is missing, not a regular file, larger than maxIniFileBytes or
+// unreadable reads as empty: every read gives the caller's default.
+class IniFile {
+public:
+    explicit IniFile(const QString &path);
+
+    QString path() const { return path_; }
+
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    // A whole number; "0x…" (more than two characters) is hexadecimal. True when not 0.
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    // A decimal number with "." as the decimal point.
+    double readFloat(const QString &section, const QString &key, double def) const;
+    bool sectionHasKeys(const QString &section) const;
+
+    // Each throws IniWriteError when the file cannot be replaced; a target that is not
+    // a regular file, or could not be read whole, is never replaced.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeBool(const QString &section, const QString &key, bool value);  // "1" / "0"
+    void writeFloat(const QString &section, const QString &key, double value); // general number text
+
+private:
+    std::optional<QByteArray> rawValue(const QString &section, const QString &key) const;
+    const QByteArray &content() const;
+    void writeRaw(const QString &section, const QString &key, const QByteArray &value);
+
+    QString path_;
+    mutable std::optional<QByteArray> content_;
+};
+
+} // namespace platform
