@@ -1,0 +1,52 @@
+#include "storage/objectfile.h"
+
+namespace storage {
+
+bool holdsObject(const platform::IniFile &ini)
+{
+    // "Dec" is looked at only when "RA" passes.
+    return ini.sectionHasKeys(keys::ra) && ini.sectionHasKeys(keys::dec);
+}
+
+ObjectRecord readObjectEntries(const platform::IniFile &ini)
+{
+    const ObjectRecord d;
+    ObjectRecord r;
+    r.raHour = ini.readString(keys::ra, keys::hour, d.raHour);
+    r.raMin1 = ini.readString(keys::ra, keys::min1, d.raMin1);
+    r.raMin2 = ini.readString(keys::ra, keys::min2, d.raMin2);
+    r.sec = ini.readBool(keys::ra, keys::sec, d.sec);
+    r.mark = ini.readBool(keys::dec, keys::mark, d.mark);
+    r.decDeg = ini.readString(keys::dec, keys::deg, d.decDeg);
+    r.decMin = ini.readString(keys::dec, keys::min, d.decMin);
+    r.memo = ini.readString(keys::data, keys::memo, d.memo);
+    return r;
+}
+
+void writeRaDecEntries(platform::IniFile &ini, const ObjectRecord &r)
+{
+    ini.writeString(keys::ra, keys::hour, r.raHour);
+    ini.writeString(keys::ra, keys::min1, r.raMin1);
+    ini.writeString(keys::ra, keys::min2, r.raMin2);
+    ini.writeBool(keys::ra, keys::sec, r.sec);
+    ini.writeBool(keys::dec, keys::mark, r.mark);
+    ini.writeString(keys::dec, keys::deg, r.decDeg);
+    ini.writeString(keys::dec, keys::min, r.decMin);
+}
+
+std::optional<ObjectRecord> readObjectFile(const QString &path)
+{
+    const platform::IniFile ini(path);
+    if (!holdsObject(ini))
+        return std::nullopt;
+    return readObjectEntries(ini);
+}
+
+void writeObjectFile(const QString &path, const ObjectRecord &r)
+{
+    platform::IniFile ini(path);
+    writeRaDecEntries(ini, r);
+    ini.writeString(keys::data, keys::memo, r.memo);
+}
+
+} // namespace storage

@@ -1,0 +1,43 @@
+#pragma once
+// The settings file ryx.ini: the main window's state from one run to the next.
+#include "storage/objectfile.h"
+
+#include <QString>
+
+#include <array>
+
+namespace storage {
+
+struct SettingsRecord {
+    QString lst0Hour = QStringLiteral("00"); // [LST(0)] Hour
+    QString lst0Min1 = QStringLiteral("00"); // [LST(0)] Min1
+    QString lst0Min2 = QStringLiteral("00"); // [LST(0)] Min2
+    bool lst0Auto = false;                   // [LST(0)] Auto
+    ObjectRecord object;                     // [RA], [Dec] and [Data] Memo, as in object files
+    bool realTime = false;                   // [HA] RealTime
+    double longitude = 135.15;               // [Point] Longitude
+    double latitude = 34.26;                 // [Point] Latitude
+    QString dataPath;                        // [Data] Path
+    bool dragDrop = false;                   // [Data] DandD
+    std::array<QString, 5> recent;           // [Data] Recent0..Recent4, slot 0 oldest
+
+    friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
+};
+
+// Every entry with its default when absent or not parsable; a missing or unreadable
+// file gives all defaults. Never throws.
+SettingsRecord readSettings(const QString &iniPath);
+
+// Writes the 22 entries, each as a write of its own, in this order: LST(0) Hour, Min1,
+// Min2; RA Hour, Min1, Min2, Sec; Dec Mark, Deg, Min; LST(0) Auto; HA RealTime; Point
+// Longitude, Latitude; Data Path, DandD, Memo, Recent0..Recent4. Throws
+// platform::IniWriteError at the first refused write; the entries before it stay.
+void writeSettings(const QString &iniPath, const SettingsRecord &s);
+
+// Where ryx.ini lives. programDir ends with "/". The program's own folder when the
+// program may create files in it, otherwise the user's configuration folder for this
+// application (created when needed). The file is replaced as a whole on every write,
+// by a new file renamed over it, so a writable file in a read-only folder would not do.
+QString settingsFilePath(const QString &programDir);
+
+} // namespace storage
