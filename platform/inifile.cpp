@@ -86,7 +86,7 @@ enum class Kind { Blank, Comment, Header, Entry, Other };
 
 struct Line {
     std::size_t begin = 0;      // first byte of the line
-    std::size_t contentEnd = 0; // end of its text, before CR LF / LF
+    std::size_t contentEnd = 0; // end of its text, before its line end (CRs and LF)
     std::size_t end = 0;        // start of the next line
     Kind kind = Kind::Other;
     Bytes name;                 // section name (Header) or key (Entry)
@@ -133,7 +133,7 @@ std::vector<Line> splitLines(Bytes text)
         const std::size_t nl = text.find('\n', pos);
         const std::size_t end = nl == Bytes::npos ? text.size() : nl + 1;
         std::size_t contentEnd = nl == Bytes::npos ? text.size() : nl;
-        if (contentEnd > pos && text[contentEnd - 1] == '\r')
+        while (contentEnd > pos && text[contentEnd - 1] == '\r')
             --contentEnd;
         lines.push_back(classify(text, pos, contentEnd, end));
         pos = end;
@@ -184,6 +184,14 @@ Bytes cutValue(Bytes v)
 }
 
 // What may go into one line of the file.
+// Completes a last line that has no line end (or only its CR) before more is added.
+void endLastLine(std::string &out)
+{
+    if (out.empty() || out.back() == '\n')
+        return;
+    out += out.back() == '\r' ? "\n" : "\r\n";
+}
+
 std::string oneLine(Bytes s)
 {
     std::string out(s);
@@ -240,8 +248,7 @@ QByteArray withValue(QByteArrayView textView, QByteArrayView sectionView, QByteA
 
     if (!span) {
         out.append(text);
-        if (!out.empty() && out.back() != '\n')
-            out += "\r\n";
+        endLastLine(out);
         out += '[';
         out += section;
         out += "]\r\n";
@@ -261,8 +268,7 @@ QByteArray withValue(QByteArrayView textView, QByteArrayView sectionView, QByteA
                 after = i;
         const Line &line = lines[after];
         out.append(text.substr(0, line.end));
-        if (line.end == line.contentEnd) // the file's last line, without a line end
-            out += "\r\n";
+        endLastLine(out); // only when this is the file's last line
         out += key;
         out += '=';
         out += value;

@@ -412,6 +412,10 @@ void TestIni::write_data()
         << QByteArray("[A]\r\n\r\n[B]\r\n") << "A" << "k" << "v" << QByteArray("[A]\r\nk=v\r\n\r\n[B]\r\n");
     QTest::newRow("append after a last line without line end")
         << QByteArray("[A]\r\nx=1") << "A" << "y" << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+    QTest::newRow("append after a last line ending in CR only")
+        << QByteArray("[A]\r\nx=1\r") << "A" << "y" << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+    QTest::newRow("new section after a last line ending in CR only")
+        << QByteArray("[A]\r") << "B" << "y" << "2" << QByteArray("[A]\r\n[B]\r\ny=2\r\n");
     QTest::newRow("new section at the end")
         << QByteArray("; c\r\n[A]\r\nx=1\r\n\r\n") << "B" << "y" << "2"
         << QByteArray("; c\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
@@ -692,25 +696,37 @@ void TestIni::killedWriterLeavesWholeFile()
     QRandomGenerator rng(20240501);
 
     for (int round = 0; round < 25; ++round) {
+        // The child tells through the pipe when its first write is done, so each kill
+        // lands while writes are going on.
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
         if (child == 0) {
+            ::close(ready[0]);
             try {
                 IniFile ini(path);
-                for (int n = 0; n < 100000; ++n)
+                for (int n = 0; n < 100000; ++n) {
                     ini.writeString("S", QStringLiteral("k%1").arg(n % 7), valueFor(n));
+                    if (n == 0 && ::write(ready[1], "r", 1) != 1)
+                        ::_exit(1);
+                }
             } catch (...) {
             }
             ::_exit(0);
         }
-        ::usleep(static_cast<useconds_t>(rng.bounded(1000, 30000)));
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started)
+            ::usleep(static_cast<useconds_t>(rng.bounded(0, 20000)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        QVERIFY2(started, "the writer failed before its first write");
 
         const QByteArray bytes = readBytes(path);
-        if (bytes.isEmpty() && !QFile::exists(path))
-            continue; // killed before the first write finished
         QVERIFY2(bytes.endsWith("\r\n"), bytes.right(40).constData());
         QList<QByteArray> lines = bytes.split('\n');
         lines.removeLast(); // the empty text after the final line end

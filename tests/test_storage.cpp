@@ -68,6 +68,13 @@ QByteArray readBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// Bytes of a literal that holds NULs, without its terminating NUL.
+template <std::size_t N>
+QByteArray bytesOf(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
 const QString kMemo = QStringLiteral("アンドロメダ銀河\u301CM31\uFF9F");
 const QByteArray kMemoCp932 = QByteArray::fromHex("834183938368838d8381835f8be289cd81604d3331df");
 
@@ -169,7 +176,7 @@ void TestStorage::readSettings_data()
                s.recent = {"/obs/a.ini", "", "", "", "/obs/e.ini"};
            });
     QTest::newRow("binary junk gives defaults")
-        << QByteArray("\x00\xff\x81[RA\x00]\r\n=\r\n\x81", 10) << SettingsChange([](SettingsRecord &) {});
+        << bytesOf("\x00\xff\x81[RA\x00]\r\n=\r\n\x81") << SettingsChange([](SettingsRecord &) {});
 }
 
 void TestStorage::readSettings()
@@ -344,7 +351,7 @@ void TestStorage::objectAccepted_data()
     QTest::newRow("Dec without RA") << QByteArray("[Dec]\r\nDeg=2\r\n") << false;
     QTest::newRow("keys before any header") << QByteArray("Hour=1\r\nDeg=2\r\n[RA]\r\n[Dec]\r\n") << false;
     QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("binary file") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00[\x81]=\xff\xfe", 18) << false;
+    QTest::newRow("binary file") << bytesOf("\x7f" "ELF\x02\x01\x01\x00\x00\x00[\x81]=\xff\xfe") << false;
     QTest::newRow("other INI file") << QByteArray("[Desktop Entry]\r\nName=x\r\n") << false;
 }
 
