@@ -1,5 +1,7 @@
 #include "dialogs/ryxPoint.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -27,6 +29,15 @@ W *place(W *widget, const char *name, int left, int top, int width, int height)
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(left, top, width, height);
     return widget;
+}
+
+// A caption label grows to its text, so a wider substitute face never clips it.
+template <class L>
+L *fitText(L *label)
+{
+    const QSize hint = label->sizeHint();
+    label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
+    return label;
 }
 
 QFrame *panel(QWidget *parent, const char *name, int top, int height)
@@ -77,7 +88,7 @@ TFrmPoint::TFrmPoint(QWidget *parent)
 
     // Longitude: east or west, whole degrees, hundredths.
     Pnl_LO = panel(this, "Pnl_LO", 0, 55);
-    Lbl_long = place(new QLabel(QStringLiteral("経度"), Pnl_LO), "Lbl_long", 15, 16, 48, 24);
+    Lbl_long = fitText(place(new QLabel(QStringLiteral("経度"), Pnl_LO), "Lbl_long", 15, 16, 48, 24));
     R_East = radio(Pnl_LO, "R_East", 10, QStringLiteral("東"));
     R_West = radio(Pnl_LO, "R_West", 30, QStringLiteral("西"));
     Edt_long = edit(Pnl_LO, "Edt_long", 115, 48, 3);
@@ -87,7 +98,7 @@ TFrmPoint::TFrmPoint(QWidget *parent)
 
     // Latitude: north or south; it only matters for altitude and azimuth.
     Pnl_LA = panel(this, "Pnl_LA", 55, 55);
-    Lbl_la = place(new QLabel(QStringLiteral("緯度"), Pnl_LA), "Lbl_la", 15, 16, 48, 24);
+    Lbl_la = fitText(place(new QLabel(QStringLiteral("緯度"), Pnl_LA), "Lbl_la", 15, 16, 48, 24));
     Lbl_la->setToolTip(QStringLiteral("時角には影響しません"));
     R_Plus = radio(Pnl_LA, "R_Plus", 10, QStringLiteral("北"));
     R_Minus = radio(Pnl_LA, "R_Minus", 30, QStringLiteral("南"));
@@ -101,6 +112,7 @@ TFrmPoint::TFrmPoint(QWidget *parent)
     Lbl_TimeZ = place(new platform::Label(Pnl_TimeZ), "Lbl_TimeZ", 15, 8, 99, 24);
     Lbl_TimeZ->setText(QStringLiteral("TimeZone"));
     Lbl_TimeZ->setToolTip(dateTimeHint);
+    fitText(Lbl_TimeZ);
     Lbl_TimeZ2 = place(new platform::Label(Pnl_TimeZ), "Lbl_TimeZ2", 135, 8, 70, 24);
     Lbl_TimeZ2->setAlignment(Qt::AlignCenter);
     Lbl_TimeZ2->setToolTip(dateTimeHint);
@@ -151,6 +163,16 @@ void TFrmPoint::FormCreate()
 
     // Filled once: a change of the system's zone while the dialog is open is not followed.
     Lbl_TimeZ2->setText(qs(core::zoneText(RYX->GetTimeZoneOffset())));
+    // The substitute face sets "+09：00" wider than its place; a clipped sign would
+    // read as the opposite zone, so the label widens about its centre instead,
+    // keeping clear of the caption and inside the panel.
+    const int needed = Lbl_TimeZ2->sizeHint().width();
+    if (needed > Lbl_TimeZ2->width()) {
+        int left = Lbl_TimeZ2->geometry().center().x() - needed / 2;
+        left = std::max(left, Lbl_TimeZ->geometry().right() + 8);
+        left = std::min(left, Pnl_TimeZ->width() - needed);
+        Lbl_TimeZ2->setGeometry(left, Lbl_TimeZ2->y(), needed, Lbl_TimeZ2->height());
+    }
 }
 
 void TFrmPoint::BtnOkClick()
