@@ -257,22 +257,6 @@ void TRYX::buildWindow()
     QWidget::setTabOrder(Dec_Min, B_Calc);
     QWidget::setTabOrder(B_Calc, B_Clear);
 
-    // The file dialogs belong to the window.
-    const QStringList filters{QStringLiteral("設定ファイル (*.ini)"), QStringLiteral("すべてのファイル (*)")};
-    OpenDialog = new QFileDialog(this, QStringLiteral("天体位置ファイルを開く"));
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    OpenDialog->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog->setNameFilters(filters);
-    OpenDialog->setDefaultSuffix(QStringLiteral("ini"));
-    SaveDialog = new QFileDialog(this, QStringLiteral("天体位置ファイルを保存"));
-    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
-    SaveDialog->setOption(QFileDialog::DontUseNativeDialog);
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setFileMode(QFileDialog::AnyFile);
-    SaveDialog->setNameFilters(filters);
-    SaveDialog->setDefaultSuffix(QStringLiteral("ini"));
 }
 
 void TRYX::buildMenu()
@@ -424,7 +408,7 @@ bool TRYX::FormClose()
     s.latitude = Latitude;
     s.dataPath = DataDir;
     s.dragDrop = M_DD->isChecked();
-    s.recent = Recent.slots();
+    s.recent = Recent.entries();
     try {
         storage::writeSettings(settingsPath(), s);
     } catch (const platform::IniWriteError &e) {
@@ -772,6 +756,36 @@ void TRYX::M_HistoryClick()
 // ---------------------------------------------------------------------------
 // Object position files
 
+namespace {
+QFileDialog *makeFileDialog(QWidget *owner, const char *name, const QString &title, QFileDialog::AcceptMode mode)
+{
+    auto *d = new QFileDialog(owner, title);
+    d->setObjectName(QString::fromLatin1(name));
+    d->setOption(QFileDialog::DontUseNativeDialog);
+    d->setAcceptMode(mode);
+    d->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // "*" rather than "*.*": on this system a file needs no extension.
+    d->setNameFilters({QStringLiteral("設定ファイル (*.ini)"), QStringLiteral("すべてのファイル (*)")});
+    d->setDefaultSuffix(QStringLiteral("ini"));
+    return d;
+}
+} // namespace
+
+QFileDialog *TRYX::openDialog()
+{
+    if (!OpenDialog)
+        OpenDialog = makeFileDialog(this, "OpenDialog", QStringLiteral("天体位置ファイルを開く"), QFileDialog::AcceptOpen);
+    return OpenDialog;
+}
+
+QFileDialog *TRYX::saveDialog()
+{
+    if (!SaveDialog)
+        SaveDialog = makeFileDialog(this, "SaveDialog", QStringLiteral("天体位置ファイルを保存"), QFileDialog::AcceptSave);
+    SaveDialog->selectFile(m_saveFileName);
+    return SaveDialog;
+}
+
 void TRYX::setCaption(const QString &fileName)
 {
     setWindowTitle(platform::appTitle + QStringLiteral(" v") + versionString + QStringLiteral("  [ ") + fileName
@@ -792,7 +806,7 @@ bool TRYX::OpenObjectFile(const QString &path)
     Dec_Deg->setText(o->decDeg);
     Dec_Min->setText(o->decMin);
     SetMemo(o->memo);
-    SaveDialog->selectFile(path);
+    m_saveFileName = path;
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);
     return true;
@@ -816,21 +830,25 @@ void TRYX::SaveObjectFile(const QString &path)
 
 void TRYX::M_OpenClick()
 {
-    OpenDialog->setDirectory(DataDir);
-    OpenDialog->selectFile(QString());
-    if (OpenDialog->exec() != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty())
+    QFileDialog *dialog = openDialog();
+    dialog->setDirectory(DataDir);
+    dialog->selectFile(QString());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = OpenDialog->selectedFiles().first();
+    const QString path = dialog->selectedFiles().first();
     if (OpenObjectFile(path))
         DataDir = platform::folderPart(path);
 }
 
 void TRYX::M_SaveClick()
 {
-    SaveDialog->setDirectory(DataDir);
-    if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty())
+    QFileDialog *dialog = saveDialog();
+    dialog->setDirectory(DataDir);
+    dialog->selectFile(m_saveFileName);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString path = SaveDialog->selectedFiles().first();
+    const QString path = dialog->selectedFiles().first();
+    m_saveFileName = path;
     try {
         SaveObjectFile(path);
     } catch (const platform::IniWriteError &e) {

@@ -101,7 +101,10 @@ public:
     QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Real;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
     QTimer *Timer;
-    QFileDialog *OpenDialog, *SaveDialog;
+    // The file dialogs are made on first use: building them costs start-up time.
+    QFileDialog *OpenDialog = nullptr, *SaveDialog = nullptr;
+    QFileDialog *openDialog();
+    QFileDialog *saveDialog();
 
 public slots:
     void TimerTimer();
@@ -145,7 +148,8 @@ private:
     void updateAltAzWindow();
     QString settingsPath() const;
 
-    int m_lastTickDate = 0; // yyyymmdd of the previous tick
+    int m_lastTickDate = 0;   // yyyymmdd of the previous tick
+    QString m_saveFileName;   // what the save dialog proposes
 };
 
 // The one main window.

@@ -1,0 +1,80 @@
+#pragma once
+// Helpers for driving the windows in tests: a program folder of its own, a pinned
+// clock and zone, counted beeps, and modal boxes answered as a user would.
+#include <functional>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTimer>
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+
+namespace guitest {
+
+// Milliseconds since the epoch of a wall-clock time at a fixed offset from UTC.
+inline qint64 instant(int y, int mo, int d, int h, int mi, int s, int ms, int eastSeconds)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), QTimeZone(eastSeconds))
+        .toMSecsSinceEpoch();
+}
+
+// Japan Standard Time through the short TZ form, the program's usual setting.
+inline void useJapan()
+{
+    qputenv("TZ", "JST-9");
+}
+
+inline void setJapanClock(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+{
+    platform::setFakeClock(instant(y, mo, d, h, mi, s, ms, 9 * 3600));
+}
+
+// When a modal window appears, `act` runs on it (once). Polls, so it also works for
+// boxes opened deep inside a handler.
+inline void whenModal(std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+// Answers the next message box with the given button and records its text.
+inline void answerBox(QMessageBox::StandardButton button, QString *text = nullptr, QString *title = nullptr)
+{
+    whenModal([=](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box)
+            return;
+        if (text)
+            *text = box->text();
+        if (title)
+            *title = box->windowTitle();
+        box->button(button)->click();
+    });
+}
+
+// Counts system beeps for the lifetime of the object.
+struct BeepCounter {
+    int count = 0;
+    BeepCounter() { platform::setBeepHook([this] { ++count; }); }
+    ~BeepCounter() { platform::setBeepHook({}); }
+};
+
+} // namespace guitest

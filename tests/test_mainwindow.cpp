@@ -1,0 +1,775 @@
+// The main window as a user meets it: typing, calculating, the clock, the menu,
+// the settings file, object files, the recent list and dropped files.
+#include <memory>
+
+#include <QtTest>
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include "app/ryxMain.h"
+#include "dialogs/ryxExp.h"
+#include "guitest.h"
+#include "platform/inifile.h"
+#include "platform/widgets.h"
+
+using namespace guitest;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray objectFile(const char *ra, const char *dec, const char *memo = "")
+{
+    return QByteArray("[RA]\r\n") + ra + "[Dec]\r\n" + dec + "[Data]\r\nMemo=" + memo + "\r\n";
+}
+
+QStringList visibleRecentCaptions(TRYX *w)
+{
+    QStringList captions;
+    for (QAction *a : w->M_File->actions())
+        if (a->objectName().startsWith("M_Recent") && a->isVisible())
+            captions << a->text();
+    return captions;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithDefaults();
+    void typingIsFiltered();
+    void calculation_data();
+    void calculation();
+    void badFieldsAreCleared();
+    void enterCalculates();
+    void secondsUnit();
+    void realTimeMode();
+    void lst0AdvanceOnRequest();
+    void midnight_data();
+    void midnight();
+    void daylightSavingUsesStandardTime();
+    void menuTree();
+    void tabOrder();
+    void settingsRoundTrip();
+    void settingsEdgeCases();
+    void closeFailureKeepsWindowOpen();
+    void commandLine_data();
+    void commandLine();
+    void objectFiles();
+    void openAndSaveDialogs();
+    void recentFiles();
+    void vanishedRecentFile();
+    void droppedFiles();
+    void altAzWindowLifecycle();
+    void missingDocument();
+
+private:
+    TRYX *create(const QStringList &args = {});
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TRYX> m_window;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    platform::setProgramDirOverride(m_dir->path());
+    useJapan();
+    setJapanClock(2026, 12, 15, 21, 0, 0);
+    platform::setOpenHook([](const QUrl &) { return true; });
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    platform::setFakeClock(std::nullopt);
+    platform::setOpenHook({});
+}
+
+TRYX *TestMainWindow::create(const QStringList &args)
+{
+    m_window = std::make_unique<TRYX>(args);
+    return m_window.get();
+}
+
+void TestMainWindow::startsWithDefaults()
+{
+    TRYX *w = create();
+    for (QLineEdit *e : {(QLineEdit *)w->Lst0_Hour, (QLineEdit *)w->Lst0_Min1, (QLineEdit *)w->Lst0_Min2,
+                         (QLineEdit *)w->RA_Hour, (QLineEdit *)w->RA_Min1, (QLineEdit *)w->RA_Min2,
+                         (QLineEdit *)w->Dec_Deg, (QLineEdit *)w->Dec_Min})
+        QCOMPARE(e->text(), QString("00"));
+    QVERIFY(w->Dec_Plus->isChecked());
+    QVERIFY(!w->Dec_Minus->isChecked());
+    QCOMPARE(w->L_longitude->text(), QString("135.15"));
+    QCOMPARE(w->L_latitude->text(), QString("34.26"));
+    QCOMPARE(w->DataDir, w->ProgramDir);
+    QCOMPARE(w->ProgramDir, m_dir->path() + "/");
+    QCOMPARE(w->RecentCount(), 0);
+    QCOMPARE(w->windowTitle(), QString("RYX v2.8.5.0"));
+    QCOMPARE(w->statusText(), QString("メモ： "));
+    QCOMPARE(w->NowDate->text(), QString("2026/12/15(火)"));
+    QCOMPARE(w->NowTime->text(), QString("21：00：00"));
+    QCOMPARE(w->LST->text(), QString("  h   m   s"));
+    QVERIFY(!w->L_Auto->isVisible());
+    QCOMPARE(w->B_Calc->text(), QString("計算"));
+    QCOMPARE(w->B_Calc->toolTip(), QString("時角を計算します"));
+    QVERIFY(!w->M_Sec->isChecked() && !w->M_Lst0->isChecked() && !w->M_Real->isChecked() && !w->M_DD->isChecked()
+            && !w->M_Exp->isChecked());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->centralWidget()->size(), QSize(332, 384));
+    QCOMPARE(w->SBar->height(), 20);
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void TestMainWindow::typingIsFiltered()
+{
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    platform::Edit *e = w->RA_Hour;
+    e->clear();
+    e->setFocus();
+    QTest::keyClicks(e, "a -+.");
+    QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QStringLiteral("５"), Qt::NoModifier);
+    QTest::keyClicks(e, "1");
+    QCOMPARE(e->text(), QString("1"));
+    QTest::keyClicks(e, "234");
+    QCOMPARE(e->text(), QString("12")); // two characters at most
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QCOMPARE(e->text(), QString("1"));
+
+    // Pasted text is not filtered, only cut to the room that is left.
+    e->clear();
+    QGuiApplication::clipboard()->setText("x5678");
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(e->text(), QString("x5"));
+
+    // Texts the program sets itself are kept whole.
+    e->setText("123");
+    QCOMPARE(e->text(), QString("123"));
+    e->end(false);
+    QTest::keyClicks(e, "4");
+    QCOMPARE(e->text(), QString("123"));
+    QVERIFY(!e->acceptDrops());
+    QVERIFY(!e->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+void TestMainWindow::calculation_data()
+{
+    QTest::addColumn<QStringList>("lst0");
+    QTest::addColumn<QStringList>("ra");
+    QTest::addColumn<QTime>("clock");
+    QTest::addColumn<QStringList>("results");
+    QTest::newRow("evening") << QStringList{"06", "40", "50"} << QStringList{"05", "35", "30"} << QTime(21, 0)
+                             << QStringList{"03h 43m 04s", "22h 07m 46s", "10h 07m 46s"};
+    QTest::newRow("after midnight") << QStringList{"00", "00", "00"} << QStringList{"23", "59", "99"}
+                                    << QTime(0, 0, 30) << QStringList{"23h 59m 37s", "23h 59m 38s", "11h 59m 38s"};
+}
+
+void TestMainWindow::calculation()
+{
+    QFETCH(QStringList, lst0);
+    QFETCH(QStringList, ra);
+    QFETCH(QTime, clock);
+    QFETCH(QStringList, results);
+    TRYX *w = create();
+    setJapanClock(2026, 12, 15, clock.hour(), clock.minute(), clock.second());
+    w->Lst0_Hour->setText(lst0[0]);
+    w->Lst0_Min1->setText(lst0[1]);
+    w->Lst0_Min2->setText(lst0[2]);
+    w->RA_Hour->setText(ra[0]);
+    w->RA_Min1->setText(ra[1]);
+    w->RA_Min2->setText(ra[2]);
+    QCOMPARE(w->GetTimeZoneOffset(), -32400);
+    w->B_Calc->click();
+    QCOMPARE((QStringList{w->LST->text(), w->HA->text(), w->HA_2->text()}), results);
+    QCOMPARE(w->GetHourAngle(), w->HourAngleValue);
+}
+
+void TestMainWindow::badFieldsAreCleared()
+{
+    TRYX *w = create();
+    w->Lst0_Hour->setText("24");
+    w->Lst0_Min1->setText("ab");
+    w->Lst0_Min2->setText("-1"); // truncates to 0 s and stays
+    w->RA_Min1->setText("60");
+    w->Dec_Deg->setText("90");
+    w->B_Calc->click();
+    QCOMPARE(w->Lst0_Hour->text(), QString());
+    QCOMPARE(w->Lst0_Min1->text(), QString());
+    QCOMPARE(w->Lst0_Min2->text(), QString("-1"));
+    QCOMPARE(w->RA_Min1->text(), QString());
+    QCOMPARE(w->Dec_Deg->text(), QString("90")); // the calculation does not read the declination
+    QCOMPARE(w->GetDeclination(), 0.0);
+    QCOMPARE(w->Dec_Deg->text(), QString());
+}
+
+void TestMainWindow::enterCalculates()
+{
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->Lst0_Min2->setFocus();
+    QTest::keyClick(w->Lst0_Min2, Qt::Key_Return);
+    QVERIFY(w->LST->text() != QString("  h   m   s"));
+}
+
+void TestMainWindow::secondsUnit()
+{
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->RA_Min2->setText("50");
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier); // Ctrl+S toggles the unit; it does not save
+    QVERIFY(w->M_Sec->isChecked());
+    QCOMPARE(w->RA_Min2->text(), QString("30"));
+    QCOMPARE(w->RA_point->text(), QString("m"));
+    QCOMPARE(w->RA_m->text(), QString("s"));
+    QVERIFY(!QFile::exists(path("ryx.ini")));
+    w->M_Sec->trigger();
+    QVERIFY(!w->M_Sec->isChecked());
+    QCOMPARE(w->RA_Min2->text(), QString("50"));
+    QCOMPARE(w->RA_point->text(), QString("."));
+    QCOMPARE(w->RA_m->text(), QString("m"));
+    QCOMPARE(w->Lst0_point->text(), QString(".")); // the LST(0) row never changes unit
+}
+
+void TestMainWindow::realTimeMode()
+{
+    TRYX *w = create();
+    w->M_Real->trigger();
+    QVERIFY(w->M_Real->isChecked());
+    QCOMPARE(w->B_Calc->text(), QString("STOP"));
+    QCOMPARE(w->B_Calc->toolTip(), QString("リアルタイム計算を中止します"));
+    QCOMPARE(w->LST->text(), QString("  h   m   s")); // nothing until the next tick
+    w->TimerTimer();
+    const QString lst = w->LST->text();
+    QVERIFY(lst != QString("  h   m   s"));
+    platform::advanceFakeClock(1000);
+    w->TimerTimer();
+    QVERIFY(w->LST->text() != lst);
+
+    const QString last = w->LST->text();
+    platform::advanceFakeClock(5000);
+    w->B_Calc->click(); // STOP leaves the mode without calculating
+    QVERIFY(!w->M_Real->isChecked());
+    QCOMPARE(w->B_Calc->text(), QString("計算"));
+    QCOMPARE(w->LST->text(), last);
+    w->TimerTimer();
+    QCOMPARE(w->LST->text(), last);
+}
+
+void TestMainWindow::lst0AdvanceOnRequest()
+{
+    TRYX *w = create();
+    w->Lst0_Hour->setText("06");
+    w->Lst0_Min1->setText("40");
+    w->Lst0_Min2->setText("01");
+    QString text, title;
+    answerBox(QMessageBox::No, &text, &title);
+    emit w->L_Lst0->doubleClicked();
+    QCOMPARE(text, QString("LST(0)を更新しますか？"));
+    QCOMPARE(title, QString("RYX"));
+    QCOMPARE(w->Lst0_Min1->text(), QString("40"));
+    answerBox(QMessageBox::Yes);
+    emit w->L_Lst0->doubleClicked();
+    QCOMPARE((QStringList{w->Lst0_Hour->text(), w->Lst0_Min1->text(), w->Lst0_Min2->text()}),
+             (QStringList{"06", "43", "95"}));
+}
+
+void TestMainWindow::midnight_data()
+{
+    QTest::addColumn<int>("lastMsBefore"); // last tick before midnight, ms into 23:59:59
+    QTest::addColumn<int>("firstMsAfter"); // first tick after midnight, ms after 00:00:00
+    QTest::newRow("tick at 00:00:00.400") << 400 << 400;
+    QTest::newRow("tick skips 00:00:00") << 999 << 1001;
+}
+
+void TestMainWindow::midnight()
+{
+    QFETCH(int, lastMsBefore);
+    QFETCH(int, firstMsAfter);
+    setJapanClock(2026, 12, 15, 23, 59, 58, 0);
+    TRYX *w = create();
+    BeepCounter beeps;
+    w->M_Lst0->trigger();
+    QVERIFY(w->L_Auto->isVisibleTo(w));
+    w->Lst0_Hour->setText("23");
+    w->Lst0_Min1->setText("58");
+    w->Lst0_Min2->setText("50");
+
+    setJapanClock(2026, 12, 15, 23, 59, 59, lastMsBefore);
+    w->TimerTimer();
+    QCOMPARE(beeps.count, 0);
+    QCOMPARE(w->NowDate->text(), QString("2026/12/15(火)"));
+
+    platform::advanceFakeClock(1000 - lastMsBefore + firstMsAfter);
+    w->TimerTimer();
+    QCOMPARE(w->NowDate->text(), QString("2026/12/16(水)"));
+    QCOMPARE(beeps.count, 1);
+    QCOMPARE((QStringList{w->Lst0_Hour->text(), w->Lst0_Min1->text(), w->Lst0_Min2->text()}),
+             (QStringList{"00", "02", "45"}));
+
+    platform::advanceFakeClock(1000);
+    w->TimerTimer();
+    QCOMPARE(beeps.count, 1);
+    QCOMPARE(w->Lst0_Min2->text(), QString("45"));
+}
+
+void TestMainWindow::daylightSavingUsesStandardTime()
+{
+    // Berlin in summer: the wall clock reads 21:00 CEST, standard time is 20:00 CET,
+    // the offset stays the standard one (one hour east), so UT is 19:00.
+    qputenv("TZ", "Europe/Berlin");
+    platform::setFakeClock(instant(2026, 7, 1, 21, 0, 0, 0, 2 * 3600));
+    TRYX *w = create();
+    QCOMPARE(w->GetTimeZoneOffset(), -3600);
+    QCOMPARE(w->NowTime->text(), QString("21：00：00"));
+    w->B_Calc->click();
+    // LST = LST(0) 0 + 1.002738 × 19 h + 135.15°/15: 19h 03m 07s + 9h 00m 36s.
+    QCOMPARE(w->LST->text(), QString("04h 03m 43s"));
+
+    // In winter the same wall-clock time is standard time already.
+    platform::setFakeClock(instant(2026, 1, 15, 21, 0, 0, 0, 1 * 3600));
+    QCOMPARE(w->GetTimeZoneOffset(), -3600);
+    w->B_Calc->click();
+    QCOMPARE(w->LST->text(), QString("05h 03m 53s"));
+}
+
+void TestMainWindow::menuTree()
+{
+    TRYX *w = create();
+    const QList<QAction *> top = w->menuBar()->actions();
+    QCOMPARE(top.size(), 3);
+    QCOMPARE(top[0]->text(), QString("ファイル(&F)"));
+    QCOMPARE(top[1]->text(), QString("オプション(&O)"));
+    QCOMPARE(top[2]->text(), QString("ヘルプ(&H)"));
+
+    struct Item {
+        const char *name;
+        const char *caption;
+        const char *shortcut;
+        bool checkable;
+    };
+    const QList<QList<Item>> menus = {
+        {{"M_Open", "開く (&O)...", "", false},
+         {"M_Save", "保存 (&S)...", "", false},
+         {"M_DD", "Ｄ＆Ｄ (&D)", "", true},
+         {"M_Line2", "", "", false},
+         {"M_Recent4", "", "", false},
+         {"M_Recent3", "", "", false},
+         {"M_Recent2", "", "", false},
+         {"M_Recent1", "", "", false},
+         {"M_Recent0", "", "", false},
+         {"M_Line4", "", "", false},
+         {"M_Exit", "終了 (&X)", "", false}},
+        {{"M_Point", "観測地点 (&P)...", "Ctrl+P", false},
+         {"M_Exp", "高度・方位角 (&E)...", "Ctrl+E", true},
+         {"M_Memo", "天体メモ (&M)...", "Ctrl+M", false},
+         {"M_Line1", "", "", false},
+         {"M_Sec", "赤経を秒単位 (&S)", "Ctrl+S", true},
+         {"M_Lst0", "LST(0)自動更新 (&L)", "Ctrl+L", true},
+         {"M_Real", "リアルタイム計算 (&R)", "Ctrl+R", true}},
+        {{"M_ReadMe", "ReadMe (&R)...", "", false},
+         {"M_History", "更新履歴 (&H)...", "", false},
+         {"M_Line3", "", "", false},
+         {"M_Version", "バージョン情報 (&A)...", "", false}},
+    };
+    for (int m = 0; m < 3; ++m) {
+        const QList<QAction *> actions = top[m]->menu()->actions();
+        QCOMPARE(actions.size(), menus[m].size());
+        for (int i = 0; i < actions.size(); ++i) {
+            const Item &it = menus[m][i];
+            QCOMPARE(actions[i]->objectName(), QString(it.name));
+            if (*it.caption)
+                QCOMPARE(actions[i]->text(), QString::fromUtf8(it.caption));
+            QCOMPARE(actions[i]->shortcut().toString(), QString(it.shortcut));
+            QCOMPARE(actions[i]->isCheckable(), it.checkable);
+        }
+    }
+    // Before any recent file: Open, Save, D&D, one separator and Exit.
+    QStringList visible;
+    for (QAction *a : w->M_File->actions())
+        if (a->isVisible())
+            visible << a->objectName();
+    QCOMPARE(visible, (QStringList{"M_Open", "M_Save", "M_DD", "M_Line2", "M_Exit"}));
+}
+
+void TestMainWindow::tabOrder()
+{
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->Lst0_Hour->setFocus();
+    const QStringList expected{"Lst0_Hour", "Lst0_Min1", "Lst0_Min2", "RA_Hour", "RA_Min1", "RA_Min2",
+                               "Dec_Plus", "Dec_Deg", "Dec_Min", "B_Calc", "B_Clear"};
+    QStringList seen;
+    for (int i = 0; i < expected.size(); ++i) {
+        seen << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // The two sign buttons form one group: Tab enters it at the checked one.
+    QCOMPARE(seen, expected);
+}
+
+void TestMainWindow::settingsRoundTrip()
+{
+    {
+        TRYX *w = create();
+        w->Lst0_Hour->setText("06");
+        w->RA_Min2->setText("123");
+        w->M_Sec->trigger();
+        w->Dec_Minus->setChecked(true);
+        w->Dec_Deg->setText("12");
+        w->M_Lst0->trigger();
+        w->M_Real->trigger();
+        w->M_DD->trigger();
+        w->SetObservationPoint(-70.5, -30.25);
+        w->SetMemo("アンドロメダ銀河");
+        QVERIFY(w->close());
+        m_window.reset();
+    }
+    const QByteArray ini = readFile(path("ryx.ini"));
+    QVERIFY(ini.startsWith("[LST(0)]\r\nHour=06\r\n"));
+    QVERIFY(ini.contains("Longitude=-70.5\r\n"));
+    QVERIFY(ini.contains("Recent4=\r\n"));
+
+    TRYX *w = create();
+    QCOMPARE(w->Lst0_Hour->text(), QString("06"));
+    QCOMPARE(w->RA_Min2->text(), QString("0")); // 123 read as hundredths is out of range: converts to 0 s
+    QVERIFY(w->M_Sec->isChecked());
+    QCOMPARE(w->RA_point->text(), QString("m"));
+    QVERIFY(w->Dec_Minus->isChecked());
+    QCOMPARE(w->Dec_Deg->text(), QString("12"));
+    QVERIFY(w->M_Lst0->isChecked() && w->L_Auto->isVisibleTo(w));
+    QVERIFY(w->M_Real->isChecked());
+    QCOMPARE(w->B_Calc->text(), QString("STOP"));
+    QVERIFY(w->M_DD->isChecked() && w->acceptDrops());
+    QCOMPARE(w->Longitude, -70.5);
+    QCOMPARE(w->Latitude, -30.25);
+    QCOMPARE(w->statusText(), QString("メモ： アンドロメダ銀河"));
+}
+
+void TestMainWindow::settingsEdgeCases()
+{
+    writeFile(path("ryx.ini"), "[Point]\r\nLongitude=200\r\nLatitude=35,5\r\n[Data]\r\nPath=/no/such/folder\r\n"
+                               "Memo=\"  M31  \"\r\n");
+    BeepCounter beeps;
+    TRYX *w = create();
+    QCOMPARE(beeps.count, 1); // 200 is out of range; the comma makes no number, so the default is silent
+    QCOMPARE(w->L_longitude->text(), QString("135.15"));
+    QCOMPARE(w->L_latitude->text(), QString("34.26"));
+    QCOMPARE(w->DataDir, w->ProgramDir);
+    QCOMPARE(w->GetMemo(), QString("  M31  "));
+    QVERIFY(w->close());
+    m_window.reset();
+    QVERIFY(readFile(path("ryx.ini")).contains("Longitude=135.15\r\n"));
+}
+
+void TestMainWindow::closeFailureKeepsWindowOpen()
+{
+    QDir(m_dir->path()).mkdir("ryx.ini"); // a folder where the file should be
+    TRYX *w = create();
+    w->show();
+    w->OpenFeature(FeatureAltAz);
+    QString text;
+    answerBox(QMessageBox::Ok, &text);
+    QVERIFY(!w->close());
+    QVERIFY(text.contains("ryx.ini"));
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->M_Exp->isChecked()); // the window was closed first and stays closed
+    QVERIFY(!FrmExp);
+    QDir(m_dir->path()).rmdir("ryx.ini");
+    QVERIFY(w->close());
+}
+
+void TestMainWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("raHour");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("object file") << QStringList{"obj.ini"} << "11" << "RYX v2.8.5.0  [ obj.ini ]";
+    QTest::newRow("two files: the first counts") << QStringList{"obj.ini", "other.ini"} << "11"
+                                                  << "RYX v2.8.5.0  [ obj.ini ]";
+    QTest::newRow("missing file") << QStringList{"nothing.ini"} << "07" << "RYX v2.8.5.0";
+    QTest::newRow("file without Dec") << QStringList{"nodec.ini"} << "07" << "RYX v2.8.5.0";
+    QTest::newRow("folder") << QStringList{"sub"} << "07" << "RYX v2.8.5.0";
+}
+
+void TestMainWindow::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, raHour);
+    QFETCH(QString, caption);
+    writeFile(path("ryx.ini"), "[LST(0)]\r\nHour=05\r\n[RA]\r\nHour=07\r\n[Dec]\r\nDeg=01\r\n[Data]\r\nMemo=stored\r\n");
+    writeFile(path("obj.ini"), objectFile("Hour=11\r\n", "Mark=0\r\n", "from file"));
+    writeFile(path("other.ini"), objectFile("Hour=22\r\n", "Mark=1\r\n"));
+    writeFile(path("nodec.ini"), "[RA]\r\nHour=09\r\n");
+    QDir(m_dir->path()).mkdir("sub");
+    QDir::setCurrent(m_dir->path()); // arguments are relative to the working folder
+    TRYX *w = create(args);
+    QCOMPARE(w->RA_Hour->text(), raHour);
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(w->Lst0_Hour->text(), QString("05")); // LST(0) always comes from the settings
+    const bool opened = raHour == "11";
+    QCOMPARE(w->GetMemo(), opened ? QString("from file") : QString("stored"));
+    QCOMPARE(w->RecentCount(), opened ? 1 : 0);
+    if (opened) {
+        QCOMPARE(w->RecentPaths(0), path("obj.ini")); // made absolute
+        QVERIFY(w->Dec_Minus->isChecked());
+    }
+}
+
+void TestMainWindow::objectFiles()
+{
+    TRYX *w = create();
+    w->RA_Hour->setText("05");
+    w->M_Sec->trigger();
+    w->RA_Min2->setText("59");
+    w->Dec_Minus->setChecked(true);
+    w->SetMemo("M42");
+    w->SaveObjectFile(path("m42.ini"));
+    QCOMPARE(w->windowTitle(), QString("RYX v2.8.5.0  [ m42.ini ]"));
+    QCOMPARE(w->RecentCount(), 1);
+
+    w->M_Sec->trigger();
+    w->Dec_Plus->setChecked(true);
+    w->SetMemo("");
+    QVERIFY(w->OpenObjectFile(path("m42.ini")));
+    QVERIFY(w->M_Sec->isChecked());
+    QCOMPARE(w->RA_Min2->text(), QString("59"));
+    QVERIFY(w->Dec_Minus->isChecked());
+    QCOMPARE(w->GetMemo(), QString("M42"));
+
+    // A refused file changes nothing at all.
+    writeFile(path("bad.ini"), "[RA]\r\nHour=01\r\n[Dec]\r\n");
+    w->RA_Hour->setText("13");
+    QVERIFY(!w->OpenObjectFile(path("bad.ini")));
+    QCOMPARE(w->RA_Hour->text(), QString("13"));
+    QCOMPARE(w->windowTitle(), QString("RYX v2.8.5.0  [ m42.ini ]"));
+    QCOMPARE(w->RecentCount(), 1);
+    QCOMPARE(w->saveDialog()->selectedFiles().value(0), path("m42.ini"));
+
+    // A failed write leaves the caption and the recent list alone.
+    writeFile(path("plain"), "x");
+    bool thrown = false;
+    try {
+        w->SaveObjectFile(path("plain/obj.ini"));
+    } catch (const platform::IniWriteError &e) {
+        thrown = QString::fromUtf8(e.what()).contains("plain/obj.ini");
+    }
+    QVERIFY(thrown);
+    QCOMPARE(w->windowTitle(), QString("RYX v2.8.5.0  [ m42.ini ]"));
+    QCOMPARE(w->RecentCount(), 1);
+}
+
+void TestMainWindow::openAndSaveDialogs()
+{
+    QDir(m_dir->path()).mkdir("objects");
+    writeFile(path("objects/vega.ini"), objectFile("Hour=18\r\n", "Deg=38\r\n"));
+    TRYX *w = create();
+
+    whenModal([this](QWidget *dialog) {
+        auto *fd = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(fd);
+        QCOMPARE(fd->objectName(), QString("OpenDialog"));
+        QCOMPARE(fd->windowTitle(), QString("天体位置ファイルを開く"));
+        fd->selectFile(path("objects/vega.ini"));
+        static_cast<QDialog *>(fd)->accept();
+    });
+    w->M_Open->trigger();
+    QCOMPARE(w->RA_Hour->text(), QString("18"));
+    QCOMPARE(w->DataDir, path("objects") + "/");
+
+    // Cancelling changes nothing.
+    whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });
+    w->M_Save->trigger();
+    QCOMPARE(w->windowTitle(), QString("RYX v2.8.5.0  [ vega.ini ]"));
+
+    QDir(m_dir->path()).mkdir("saved");
+    whenModal([this](QWidget *dialog) {
+        auto *fd = qobject_cast<QFileDialog *>(dialog);
+        QCOMPARE(fd->objectName(), QString("SaveDialog"));
+        QCOMPARE(fd->windowTitle(), QString("天体位置ファイルを保存"));
+        QCOMPARE(fd->defaultSuffix(), QString("ini"));
+        // The dialog proposes the file last opened; the user types another name.
+        const QString proposed = fd->selectedFiles().value(0);
+        fd->findChild<QLineEdit *>("fileNameEdit")->setText(path("saved/altair"));
+        QCOMPARE(proposed, path("objects/vega.ini"));
+        static_cast<QDialog *>(fd)->accept();
+    });
+    w->M_Save->trigger();
+    QVERIFY(QFile::exists(path("saved/altair.ini")));
+    QCOMPARE(w->DataDir, path("saved") + "/");
+    QCOMPARE(w->windowTitle(), QString("RYX v2.8.5.0  [ altair.ini ]"));
+}
+
+void TestMainWindow::recentFiles()
+{
+    TRYX *w = create();
+    for (const char *name : {"A.ini", "B.ini", "C.ini"})
+        writeFile(path(name), objectFile("Hour=01\r\n", "Deg=01\r\n"));
+    QVERIFY(!w->M_Line4->isVisible());
+    for (const char *name : {"A.ini", "B.ini", "C.ini"})
+        QVERIFY(w->OpenObjectFile(path(name)));
+    QVERIFY(w->M_Line4->isVisible());
+    QCOMPARE(visibleRecentCaptions(w), (QStringList{"&1 C.ini", "&2 B.ini", "&3 A.ini"}));
+    QVERIFY(w->OpenObjectFile(path("A.ini")));
+    QCOMPARE(visibleRecentCaptions(w), (QStringList{"&1 A.ini", "&2 C.ini", "&3 B.ini"}));
+
+    // Six files: the oldest drops out.
+    for (const char *name : {"D.ini", "E.ini", "F.ini"}) {
+        writeFile(path(name), objectFile("Hour=01\r\n", "Deg=01\r\n"));
+        QVERIFY(w->OpenObjectFile(path(name)));
+    }
+    QCOMPARE(visibleRecentCaptions(w), (QStringList{"&1 F.ini", "&2 E.ini", "&3 D.ini", "&4 A.ini", "&5 C.ini"}));
+
+    // Choosing an entry opens it again.
+    w->RA_Hour->setText("99");
+    w->M_Recent0->trigger();
+    QCOMPARE(w->RA_Hour->text(), QString("01"));
+    QCOMPARE(visibleRecentCaptions(w).first(), QString("&1 C.ini"));
+
+    // The list survives a restart, oldest first.
+    QVERIFY(w->close());
+    m_window.reset();
+    w = create();
+    QCOMPARE(visibleRecentCaptions(w), (QStringList{"&1 C.ini", "&2 F.ini", "&3 E.ini", "&4 D.ini", "&5 A.ini"}));
+}
+
+void TestMainWindow::vanishedRecentFile()
+{
+    TRYX *w = create();
+    for (const char *name : {"A.ini", "B.ini", "C.ini"}) {
+        writeFile(path(name), objectFile("Hour=01\r\n", "Deg=01\r\n"));
+        QVERIFY(w->OpenObjectFile(path(name)));
+    }
+    QFile::remove(path("B.ini"));
+    QString text, title;
+    answerBox(QMessageBox::Ok, &text, &title);
+    w->M_Recent1->trigger(); // slot 1 holds B
+    QCOMPARE(text, QString("ファイルが見つかりません。"));
+    QCOMPARE(title, QString("RYX"));
+    QCOMPARE(visibleRecentCaptions(w), (QStringList{"&1 C.ini", "&2 A.ini"}));
+    QVERIFY(!w->M_Recent2->isVisible());
+
+    QFile::remove(path("A.ini"));
+    QFile::remove(path("C.ini"));
+    answerBox(QMessageBox::Ok);
+    w->M_Recent1->trigger();
+    answerBox(QMessageBox::Ok);
+    w->M_Recent0->trigger();
+    QCOMPARE(w->RecentCount(), 0);
+    QVERIFY(visibleRecentCaptions(w).isEmpty());
+    QVERIFY(w->M_Line2->isVisible() && w->M_Line4->isVisible());
+}
+
+void TestMainWindow::droppedFiles()
+{
+    TRYX *w = create();
+    writeFile(path("first.ini"), objectFile("Hour=03\r\n", "Deg=01\r\n"));
+    writeFile(path("second.ini"), objectFile("Hour=04\r\n", "Deg=01\r\n"));
+    QVERIFY(!w->acceptDrops());
+    w->M_DD->trigger();
+    QVERIFY(w->M_DD->isChecked() && w->acceptDrops());
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path("first.ini")), QUrl::fromLocalFile(path("second.ini"))});
+    // Over an entry field too: the field takes no drops, so they reach the window.
+    const QPoint overEdit = w->RA_Hour->mapTo(w, QPoint(5, 5));
+    QDragEnterEvent enter(overEdit, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(overEdit, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    QCOMPARE(w->RA_Hour->text(), QString("03"));
+    QCOMPARE(w->RecentCount(), 1);
+    QVERIFY(!w->RA_Hour->acceptDrops());
+
+    // A dropped folder is ignored.
+    QMimeData folder;
+    folder.setUrls({QUrl::fromLocalFile(m_dir->path())});
+    QDropEvent dropFolder(overEdit, Qt::CopyAction, &folder, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dropFolder);
+    QCOMPARE(w->RecentCount(), 1);
+
+    w->M_DD->trigger();
+    QVERIFY(!w->M_DD->isChecked() && !w->acceptDrops());
+}
+
+void TestMainWindow::altAzWindowLifecycle()
+{
+    TRYX *w = create();
+    w->M_Exp->trigger();
+    QVERIFY(w->M_Exp->isChecked());
+    QVERIFY(FrmExp);
+    TFrmExp *first = FrmExp;
+    w->M_Exp->trigger(); // choosing it again keeps the window and its check mark
+    QVERIFY(w->M_Exp->isChecked());
+    QCOMPARE(FrmExp, first);
+    QCOMPARE(FrmExp->findChild<QLabel *>("Lbl_h")->text(), QString("000000ﾟ"));
+    w->B_Calc->click();
+    QVERIFY(FrmExp->findChild<QLabel *>("Lbl_h")->text() != QString("000000ﾟ"));
+
+    FrmExp->close();
+    QVERIFY(!w->M_Exp->isChecked());
+    QVERIFY(!FrmExp);
+    w->B_Calc->click(); // no window to refresh any more
+
+    w->M_Exp->trigger();
+    QVERIFY(FrmExp);
+    QVERIFY(w->close()); // closing the main window takes the altitude window with it
+    QVERIFY(!FrmExp);
+    QVERIFY(QFile::exists(path("ryx.ini")));
+}
+
+void TestMainWindow::missingDocument()
+{
+    TRYX *w = create();
+    QString text, title;
+    answerBox(QMessageBox::Ok, &text, &title);
+    w->M_History->trigger();
+    QCOMPARE(text, QString("ファイルが見つかりません。"));
+    QCOMPARE(title, QString("RYX"));
+
+    QList<QUrl> opened;
+    platform::setOpenHook([&](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    writeFile(path("ryx.txt"), "readme");
+    w->M_ReadMe->trigger();
+    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(path("ryx.txt"))}));
+    w->OpenFeature(7); // other codes do nothing
+    QCOMPARE(opened.size(), 1);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
