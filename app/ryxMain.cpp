@@ -194,6 +194,8 @@ void TRYX::buildWindow()
         L_Auto->setPalette(p);
     }
     L_Auto->setVisible(false);
+    platform::condenseToFit(L_Auto);
+    platform::condenseToFit(L_HA_2);
 
     // Buttons and the observation point panel.
     B_Calc = new QPushButton(QStringLiteral("計算"), client);

@@ -1,5 +1,8 @@
 #include "platform/fonts.h"
 
+#include <QFontMetrics>
+#include <QLabel>
+
 namespace platform {
 
 QFont uiFont(Face face, int pixelSize, bool bold, bool underline)
@@ -11,6 +14,19 @@ QFont uiFont(Face face, int pixelSize, bool bold, bool underline)
     font.setBold(bold);
     font.setUnderline(underline);
     return font;
+}
+
+void condenseToFit(QLabel *label)
+{
+    const int room = label->contentsRect().width();
+    QFont font = label->font();
+    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(label->text()) <= room)
+            break;
+    }
+    if (font.stretch() != 100)
+        label->setFont(font);
 }
 
 } // namespace platform

@@ -4,6 +4,8 @@
 // for the proportional ones. Sizes are character heights in pixels.
 #include <QFont>
 
+class QLabel;
+
 namespace platform {
 
 enum class Face {
@@ -13,5 +15,10 @@ enum class Face {
 };
 
 QFont uiFont(Face face, int pixelSize, bool bold = false, bool underline = false);
+
+// The free faces run a little wider than the classic ones in places. A label whose
+// text would not fit its designed width gets its font condensed just enough, so
+// the window keeps its layout and every text stays whole.
+void condenseToFit(QLabel *label);
 
 } // namespace platform

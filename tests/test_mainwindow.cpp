@@ -60,6 +60,7 @@ private slots:
     void cleanup();
 
     void startsWithDefaults();
+    void textsFitTheirControls();
     void typingIsFiltered();
     void calculation_data();
     void calculation();
@@ -146,6 +147,25 @@ void TestMainWindow::startsWithDefaults()
     QCOMPARE(w->SBar->height(), 20);
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+}
+
+void TestMainWindow::textsFitTheirControls()
+{
+    // The substitute faces must not cut any caption the window shows.
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->M_Lst0->trigger();
+    w->M_Real->trigger();
+    w->TimerTimer();
+    for (QLabel *l : w->centralWidget()->findChildren<QLabel *>()) {
+        const int advance = l->fontMetrics().horizontalAdvance(l->text());
+        QVERIFY2(advance <= l->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                                .arg(l->objectName(), l->text()).arg(advance).arg(l->contentsRect().width())));
+    }
+    for (QPushButton *b : w->centralWidget()->findChildren<QPushButton *>())
+        QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
 }
 
 void TestMainWindow::typingIsFiltered()
