@@ -1,8 +1,7 @@
 #include "core/numtext.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -18,9 +17,10 @@ std::string generalNumberText(double value)
         return "0";
 
     // 15 significant digits, rounded once; the exponent is that of the rounded value.
+    // to_chars, unlike printf, never follows the process locale's decimal comma.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    std::string text(buf);
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
+    std::string text(buf, res.ptr);
     const auto ePos = text.find('e');
     std::string digits = text.substr(0, 1) + text.substr(2, ePos - 2);
     const int exponent = std::atoi(text.c_str() + ePos + 1);
@@ -119,11 +119,12 @@ std::optional<double> parseDecimal(std::string_view text)
     }
     if (i != n)
         return std::nullopt;
-    const std::string copy(text);
-    errno = 0;
-    char *end = nullptr;
-    const double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || !std::isfinite(value))
+    // from_chars reads "." whatever the process locale says, and takes no leading "+".
+    if (text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

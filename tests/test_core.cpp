@@ -1,5 +1,6 @@
 // The arithmetic and text rules of the program, checked against worked examples
 // and, for altitude and azimuth, against the IAU's standard routines (ERFA).
+#include <clocale>
 #include <cmath>
 
 #include <QtTest>
@@ -21,6 +22,7 @@ class TestCore : public QObject {
 private slots:
     void numberText_data();
     void numberText();
+    void numbersIgnoreTheLocale();
     void toIntDefault_data();
     void toIntDefault();
     void decimalText_data();
@@ -83,6 +85,29 @@ void TestCore::numberText()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(generalNumberText(value)), text);
+}
+
+void TestCore::numbersIgnoreTheLocale()
+{
+    // Qt applications take the user's locale; a decimal comma there must not change
+    // how the settings file's numbers are written or read.
+    QTemporaryDir dir;
+    const int built = QProcess::execute("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.filePath("de_DE.UTF-8")});
+    if (built != 0)
+        QSKIP("cannot build a German locale here");
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        QSKIP("the German locale does not load");
+    QCOMPARE(std::localeconv()->decimal_point[0], ',');
+    const std::string text = generalNumberText(135.15);
+    const auto value = parseDecimal("34.26");
+    const std::string small = generalNumberText(1.234e-5);
+    std::setlocale(LC_ALL, "C");
+    qunsetenv("LOCPATH");
+    QCOMPARE(QString::fromStdString(text), QString("135.15"));
+    QCOMPARE(QString::fromStdString(small), QString("1.234E-5"));
+    QVERIFY(value.has_value());
+    QCOMPARE(*value, 34.26);
 }
 
 void TestCore::toIntDefault_data()
