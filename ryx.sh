@@ -4,11 +4,13 @@
 #   ./ryx.sh test             install what is missing, build, run every test headless
 #   ./ryx.sh build            build only
 #   ./ryx.sh fuzz [seconds]   run the INI/object-file fuzz target
+#   ./ryx.sh package          build a Debian package (build/ryx_*.deb)
+#   ./ryx.sh install          install under /usr/local (or PREFIX=...)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic)
-TEST_PACKAGES=(liberfa-dev clang libclang-rt-14-dev xvfb xauth)
+TEST_PACKAGES=(liberfa-dev clang libclang-rt-14-dev dpkg-dev strace locales)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -54,14 +56,37 @@ case "$cmd" in
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     exec fuzz/run.sh "${1:-60}"
     ;;
+  package)
+    install_missing "${BUILD_PACKAGES[@]}" dpkg-dev
+    build build
+    (cd build && cpack -G DEB)
+    ;;
+  install)
+    install_missing "${BUILD_PACKAGES[@]}"
+    build build -DRYX_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX="${PREFIX:-/usr/local}"
+    if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
+      sudo cmake --install build
+    else
+      cmake --install build
+    fi
+    ;;
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    export QT_QPA_PLATFORM=offscreen
+    # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+    echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    build build-asan -DRYX_BUILD_TESTS=ON -DRYX_SANITIZE=ON
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+       ctest --output-on-failure -j"$JOBS" -E '^package$')
+    echo "== fuzzing the INI reader and the object-file open"
+    fuzz/run.sh 20
+    echo "== tests"
     build build -DRYX_BUILD_TESTS=ON
     cd build
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$JOBS"
+    ctest --output-on-failure -j"$JOBS"
     ;;
   *)
-    echo "usage: $0 run [file] | test | build | fuzz [seconds]" >&2
+    echo "usage: $0 run [file] | test | build | fuzz [seconds] | package | install" >&2
     exit 2
     ;;
 esac
