@@ -79,6 +79,8 @@ private slots:
     void closeFailureKeepsWindowOpen();
     void commandLine_data();
     void commandLine();
+    void commandLineAndRecentList_data();
+    void commandLineAndRecentList();
     void objectFiles();
     void openAndSaveDialogs();
     void recentFiles();
@@ -565,6 +567,37 @@ void TestMainWindow::commandLine()
         QCOMPARE(w->RecentPaths(0), path("obj.ini")); // made absolute
         QVERIFY(w->Dec_Minus->isChecked());
     }
+}
+
+void TestMainWindow::commandLineAndRecentList_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("captions"); // newest first
+    QTest::newRow("five stored push the file out") << QStringList{"A", "B", "C", "D", "E"}
+                                                   << QStringList{"&1 E", "&2 D", "&3 C", "&4 B", "&5 A"};
+    QTest::newRow("four stored keep it as the oldest") << QStringList{"A", "B", "C", "D"}
+                                                       << QStringList{"&1 D", "&2 C", "&3 B", "&4 A", "&5 X"};
+    QTest::newRow("stored itself: its stored place") << QStringList{"A", "X", "B"}
+                                                     << QStringList{"&1 B", "&2 X", "&3 A"};
+    QTest::newRow("missing entries dropped") << QStringList{"A", "missing", "C"}
+                                             << QStringList{"&1 C", "&2 A", "&3 X"};
+}
+
+void TestMainWindow::commandLineAndRecentList()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, captions);
+    QByteArray ini = "[Data]\r\n";
+    for (int i = 0; i < stored.size(); ++i) {
+        if (stored[i] != "missing")
+            writeFile(path(stored[i]), objectFile("Hour=01\r\n", "Deg=01\r\n"));
+        ini += "Recent" + QByteArray::number(i) + "=" + path(stored[i]).toUtf8() + "\r\n";
+    }
+    writeFile(path("ryx.ini"), ini);
+    writeFile(path("X"), objectFile("Hour=02\r\n", "Deg=02\r\n"));
+    TRYX *w = create({path("X")});
+    QCOMPARE(w->RA_Hour->text(), QString("02"));
+    QCOMPARE(visibleRecentCaptions(w), captions);
 }
 
 void TestMainWindow::objectFiles()
