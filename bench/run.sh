@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# RYX against a bare Qt Widgets program of the same shape (bare/main.cpp), under
+# Xvfb with the real xcb platform, plus the storage micro-benchmarks.
+#
+#   bench/run.sh            build into build-bench/, then measure and print the table
+#
+# Settings through the environment:
+#   RYX_BENCH_RUNS=7        start-ups of each program (alternating, after one warm-up each)
+#   RYX_BENCH_SECONDS=60    length of the real-time measurement
+#
+# It reports and never fails on a missed target: a miss is printed as MISS. It exits
+# non-zero only when something could not be measured at all.
+set -euo pipefail
+
+here=$(cd "$(dirname "$(readlink -f "$0")")" && pwd)
+root=$(dirname "$here")
+out="$root/build-bench"
+runs=${RYX_BENCH_RUNS:-7}
+seconds=${RYX_BENCH_SECONDS:-60}
+
+if [ -z "${RYX_BENCH_UNDER_X:-}" ]; then
+    jobs=$(nproc 2>/dev/null || echo 2)
+    echo "== building RYX (RelWithDebInfo, no tests) and the benchmarks into build-bench/"
+    cmake -S "$root" -B "$out/ryx" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYX_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$out/ryx" -j"$jobs" >/dev/null
+    cmake -S "$here" -B "$out/bench" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$out/bench" -j"$jobs" >/dev/null
+    # One X server of our own for the whole run, on a free display, 24-bit colour.
+    exec env RYX_BENCH_UNDER_X=1 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+fi
+
+bin="$out/bench"
+ryx_bin="$out/ryx/bin"
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_FONT_DPI 2>/dev/null || true
+
+work=$(mktemp -d /tmp/ryx-bench.XXXXXX)
+started=()
+cleanup() {
+    local p
+    for p in "${started[@]}"; do
+        kill "$p" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# Qt wants a private runtime folder; both programs get the same one.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+# A program folder of RYX's own: the executable, its documents and a settings file.
+# $1 folder, $2 settings text (UTF-8 here, stored as CP932 with CR LF line ends).
+program_folder() {
+    mkdir -p "$1"
+    cp "$ryx_bin/ryx" "$ryx_bin/ryx.txt" "$ryx_bin/ryx_History.txt" "$1/"
+    printf '%s' "$2" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$1/ryx.ini"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }'; }
+pair_ratios() { paste "$1" "$2" | awk '$2 > 0 { printf "%.6f\n", $1 / $2 }'; }
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "nan") print "n/a"; else if (r <= t) print "ok"; else print "MISS" }'; }
+
+echo "== machine"
+model=$(lscpu 2>/dev/null | sed -n 's/^Model name:[[:space:]]*//p' | head -1)
+qt=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo '?')
+echo "nproc $(nproc), ${model:-unknown CPU}, Debian $(cat /etc/debian_version), Qt $qt, X server: Xvfb $DISPLAY"
+
+# --- Start-up and peak memory ---------------------------------------------------------
+# A typical settings file: an object with a memo, a point of one's own, five recent
+# files. Real-time mode is off, as after most sessions.
+typical=$'[LST(0)]\nHour=06\nMin1=41\nMin2=23\nAuto=1\n[RA]\nHour=05\nMin1=35\nMin2=29\nSec=0\n[Dec]\nMark=0\nDeg=05\nMin=23\n[HA]\nRealTime=0\n[Point]\nLongitude=139.7447\nLatitude=35.6581\n[Data]\nPath=/tmp/\nDandD=1\nMemo=M42 オリオン大星雲\nRecent0=\nRecent1=\nRecent2=\nRecent3=\nRecent4=\n'
+program_folder "$work/start" "$typical"
+
+echo "== start-up: $runs runs each, alternating, after one warm-up each"
+measure_start() { # $1 ryx|bare
+    if [ "$1" = ryx ]; then
+        "$bin/mapwatch" --timeout 30 'RYX v' -- "$work/start/ryx"
+    else
+        "$bin/mapwatch" --timeout 30 'Bare v' -- "$bin/bare_ryx"
+    fi
+}
+measure_start ryx >/dev/null
+measure_start bare >/dev/null
+: >"$work/ryx.start"
+: >"$work/bare.start"
+for i in $(seq 1 "$runs"); do
+    if [ $((i % 2)) -eq 1 ]; then order="ryx bare"; else order="bare ryx"; fi
+    for p in $order; do
+        line=$(measure_start "$p")
+        echo "$line" >>"$work/$p.start"
+        printf '  run %d %-4s %s\n' "$i" "$p" "$line"
+    done
+done
+
+for k in map_ms paint_ms hwm_map_kb hwm_paint_kb; do
+    for p in ryx bare; do
+        field "$k" <"$work/$p.start" >"$work/$p.$k"
+    done
+done
+
+# --- Real-time mode -----------------------------------------------------------------
+echo "== real-time mode: ${seconds} s of ticks, both programs at once, RYX with its altitude/azimuth window"
+program_folder "$work/rt" $'[HA]\nRealTime=1\n'
+"$work/rt/ryx" >"$work/rt.log" 2>&1 &
+ryx_pid=$!
+started+=("$ryx_pid")
+"$bin/bare_ryx" >"$work/bare.log" 2>&1 &
+bare_pid=$!
+started+=("$bare_pid")
+
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^RYX v' | head -1 || true)
+bare_wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Bare v' | head -1 || true)
+# Both windows open in the screen's centre; the yardstick moves aside so that
+# neither covers the other.
+[ -n "$bare_wid" ] && xdotool windowmove --sync "$bare_wid" 40 40 || true
+altaz_open=no
+altaz_title='^高度・方位角 \(RYX\)$'
+if [ -n "$wid" ]; then
+    # There is no window manager: the window gets the keyboard focus from us, and
+    # Ctrl+E goes to it as a user types it (through XTEST).
+    xdotool windowfocus --sync "$wid" || true
+    sleep 0.5
+    xdotool key ctrl+e || true
+    if timeout 5 xdotool search --sync --onlyvisible --name "$altaz_title" >/dev/null; then
+        altaz_open="yes, by Ctrl+E"
+    else
+        # The entry field that has the focus at start-up may keep Ctrl+E for itself
+        # (end of line); Tab moves the focus to the sign buttons, out of the fields.
+        echo "  Ctrl+E with the focus in the first entry field opened nothing: trying again from the sign button"
+        xdotool key Tab Tab Tab Tab Tab Tab || true
+        sleep 0.3
+        xdotool key ctrl+e || true
+        if timeout 5 xdotool search --sync --onlyvisible --name "$altaz_title" >/dev/null; then
+            altaz_open="yes, by Ctrl+E from the sign button (MISS: not from the entry field)"
+        fi
+    fi
+    # Neither window keeps the focus, so neither shows a blinking text cursor.
+    xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
+fi
+echo "  RYX main window: ${wid:-NOT FOUND}; altitude/azimuth window open: $altaz_open"
+# Ten seconds first, so that every digit of the seconds has been drawn once and
+# its glyphs are cached, in both programs.
+sleep 10
+
+# CPU time of a process: utime + stime from /proc/PID/stat, in clock ticks (10 ms
+# steps, too coarse for a minute of a quiet program), and the run time the scheduler
+# counts for each of its threads, in nanoseconds, summed.
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+hz=$(getconf CLK_TCK)
+tick_ms=$(awk -v hz="$hz" 'BEGIN { print 1000 / hz }')
+# The span is cut into slices of about ten seconds; each slice gives one RYX/bare
+# ratio, and their median is the figure, as for the start-up runs.
+slices=$(( seconds >= 20 ? seconds / 10 : 1 ))
+slice_s=$(awk -v s="$seconds" -v n="$slices" 'BEGIN { print s / n }')
+t0=$(date +%s.%N)
+r0=$(cpu_ticks "$ryx_pid"); rn0=$(cpu_ns "$ryx_pid")
+b0=$(cpu_ticks "$bare_pid"); bn0=$(cpu_ns "$bare_pid")
+: >"$work/rt.slices"
+rp=$rn0; bp=$bn0
+for i in $(seq 1 "$slices"); do
+    sleep "$slice_s"
+    rc=$(cpu_ns "$ryx_pid"); bc=$(cpu_ns "$bare_pid")
+    echo "$((rc - rp)) $((bc - bp))" >>"$work/rt.slices"
+    printf '  slice %d: RYX %.2f ms, bare %.2f ms of CPU in %s s\n' "$i" "$(awk -v v=$((rc - rp)) 'BEGIN { print v / 1e6 }')" \
+        "$(awk -v v=$((bc - bp)) 'BEGIN { print v / 1e6 }')" "$slice_s"
+    rp=$rc; bp=$bc
+done
+t1=$(date +%s.%N)
+r1=$(cpu_ticks "$ryx_pid"); rn1=$rp
+b1=$(cpu_ticks "$bare_pid"); bn1=$bp
+rthreads=$(ls /proc/"$ryx_pid"/task | wc -l)
+bthreads=$(ls /proc/"$bare_pid"/task | wc -l)
+# A screenshot of the screen as it was, for a look by eye at what was measured.
+command -v import >/dev/null && import -window root "$out/realtime.png" 2>/dev/null || true
+kill "$ryx_pid" "$bare_pid" 2>/dev/null || true
+wait "$ryx_pid" "$bare_pid" 2>/dev/null || true
+started=()
+per_minute() { awk -v a="$1" -v b="$2" -v unit="$3" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", (b - a) * unit * 60 / (t1 - t0) }'; }
+ryx_rt=$(per_minute "$rn0" "$rn1" 1e-6)
+bare_rt=$(per_minute "$bn0" "$bn1" 1e-6)
+ryx_rt_ticks=$(per_minute "$r0" "$r1" "$tick_ms")
+bare_rt_ticks=$(per_minute "$b0" "$b1" "$tick_ms")
+rt_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/rt.slices" | median)
+
+# --- Storage ------------------------------------------------------------------------
+echo "== storage micro-benchmarks"
+mkdir -p "$work/disk"
+shm_dir=$(mktemp -d /dev/shm/ryx-bench.XXXXXX 2>/dev/null || true)
+"$bin/storage_bench" "$work/disk" ${shm_dir:+"$shm_dir"} >"$work/storage.txt"
+[ -n "$shm_dir" ] && rm -rf "$shm_dir"
+
+# --- Table --------------------------------------------------------------------------
+row() { # name ryx-file bare-file scale target
+    local r b q
+    r=$(median <"$2")
+    b=$(median <"$3")
+    q=$(pair_ratios "$2" "$3" | median)
+    printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "$1" "$(awk -v v="$r" -v s="$4" 'BEGIN { print v / s }')" \
+        "$(awk -v v="$b" -v s="$4" 'BEGIN { print v / s }')" "$(awk -v q="$q" 'BEGIN { printf "%.3f", q }')" \
+        "${5:--}" "$([ -n "${5:-}" ] && verdict "$q" "${5#<=}" || echo '(info)')"
+}
+echo
+echo "== results (medians of $runs runs; ratio = median of the pairwise RYX/bare ratios)"
+printf '%-30s %10s %10s %8s %8s   %s\n' "" "RYX" "bare" "ratio" "target" "verdict"
+row "start-up to mapped window, ms" "$work/ryx.map_ms" "$work/bare.map_ms" 1 "<=1.2"
+row "start-up to first paint, ms" "$work/ryx.paint_ms" "$work/bare.paint_ms" 1 ""
+row "peak memory at map, MiB" "$work/ryx.hwm_map_kb" "$work/bare.hwm_map_kb" 1024 "<=1.15"
+row "peak memory at paint, MiB" "$work/ryx.hwm_paint_kb" "$work/bare.hwm_paint_kb" 1024 ""
+q=$(awk -v q="$rt_ratio" 'BEGIN { printf "%.3f", q }')
+printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time CPU, ms per minute" "$ryx_rt" "$bare_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
+echo "  (real-time: ${seconds} s, both at once, CPU from the threads' scheduler run time; the ratio is the"
+echo "   median of $slices slices, the whole span's ratio is $(ratio "$ryx_rt" "$bare_rt"); utime+stime"
+echo "   of /proc/PID/stat, in ${tick_ms} ms steps: RYX $ryx_rt_ticks, bare $bare_rt_ticks ms per minute;"
+echo "   threads: RYX $rthreads, bare $bthreads; altitude/azimuth window open: $altaz_open)"
+echo
+sed -n '/^operation/,$p' "$work/storage.txt"
+grep -E '^(sparse|4 MiB)' "$work/storage.txt"
+echo
+echo "A MISS is a target missed; see bench/README.md for what the figures mean."
