@@ -85,6 +85,12 @@ case "$cmd" in
     cd build
     ctest --output-on-failure -j"$JOBS"
     ;;
+  bench)
+    # Start-up, memory, real-time CPU and storage timings against a bare Qt program of
+    # the same shape, under Xvfb (bench/README.md). Never part of the tests.
+    install_missing "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev
+    exec bench/run.sh "$@"
+    ;;
   *)
     echo "usage: $0 run [file] | test | build | fuzz [seconds] | package | install" >&2
     exit 2
