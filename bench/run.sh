@@ -215,6 +215,12 @@ echo "  (real-time: ${seconds} s, both at once, CPU from the threads' scheduler 
 echo "   median of $slices slices, the whole span's ratio is $(ratio "$ryx_rt" "$bare_rt"); utime+stime"
 echo "   of /proc/PID/stat, in ${tick_ms} ms steps: RYX $ryx_rt_ticks, bare $bare_rt_ticks ms per minute;"
 echo "   threads: RYX $rthreads, bare $bthreads; altitude/azimuth window open: $altaz_open)"
+case "$altaz_open" in
+    "yes, by Ctrl+E") ctrl_e=ok ;;
+    no) ctrl_e="MISS (the window did not open at all)" ;;
+    *) ctrl_e="MISS (the entry field keeps the key; it works from the sign button)" ;;
+esac
+echo "Ctrl+E opens the altitude/azimuth window with the focus in an entry field: $ctrl_e"
 echo
 sed -n '/^operation/,$p' "$work/storage.txt"
 grep -E '^(sparse|4 MiB)' "$work/storage.txt"
