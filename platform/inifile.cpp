@@ -437,6 +437,43 @@ void IniFile::writeFloat(const QString &section, const QString &key, double valu
 
 void IniFile::writeRaw(const QString &section, const QString &key, const QByteArray &value)
 {
+    Entry entry{toCp932(section), toCp932(key), value};
+    if (batch_)
+        batch_->push_back(std::move(entry));
+    else
+        writeEntries({std::move(entry)});
+}
+
+void IniFile::beginBatch()
+{
+    batch_.emplace();
+}
+
+void IniFile::commitBatch()
+{
+    if (!batch_)
+        return;
+    const std::vector<Entry> entries = std::move(*batch_);
+    batch_.reset();
+    try {
+        writeEntries(entries);
+    } catch (const IniWriteError &) {
+        for (const Entry &e : entries)
+            writeEntries({e});
+        throw;
+    }
+}
+
+void IniFile::writeEntries(const std::vector<Entry> &entries)
+{
+    QByteArray updated = currentBytes();
+    for (const Entry &e : entries)
+        updated = ini::withValue(updated, e.section, e.key, e.value);
+    replaceWith(updated);
+}
+
+QByteArray IniFile::currentBytes()
+{
     // Start from the file as it is now, not from what this object read earlier, so a
     // write never undoes a change made to the file in between.
     QByteArray current;
@@ -453,9 +490,11 @@ void IniFile::writeRaw(const QString &section, const QString &key, const QByteAr
                                        .arg(maxIniFileBytes));
     }
     content_ = current;
+    return current;
+}
 
-    const QByteArray updated = ini::withValue(current, toCp932(section), toCp932(key), value);
-
+void IniFile::replaceWith(const QByteArray &updated)
+{
     // QSaveFile writes a temporary file beside the target and renames it over the
     // target only when everything was written. Unbuffered, so that every write
     // reaches the system at once and a refusal (a full disk) is seen here: Qt 6.4

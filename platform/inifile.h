@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 #include <stdexcept>
 
 namespace platform {
@@ -104,13 +105,30 @@ public:
     void writeBool(const QString &section, const QString &key, bool value);  // "1" / "0"
     void writeFloat(const QString &section, const QString &key, double value); // general number text
 
+    // The writes between beginBatch() and commitBatch() replace the file once, at
+    // the commit: a save of many entries costs one replacement, not one per entry.
+    // When that replacement is refused, the entries are written one by one, so the
+    // file ends as separate writes would leave it: the entries before the refused
+    // one written, the error thrown.
+    void beginBatch();
+    void commitBatch();
+
 private:
+    struct Entry {
+        QByteArray section;
+        QByteArray key;
+        QByteArray value;
+    };
     std::optional<QByteArray> rawValue(const QString &section, const QString &key) const;
     const QByteArray &content() const;
     void writeRaw(const QString &section, const QString &key, const QByteArray &value);
+    void writeEntries(const std::vector<Entry> &entries);
+    QByteArray currentBytes();
+    void replaceWith(const QByteArray &bytes);
 
     QString path_;
     mutable std::optional<QByteArray> content_;
+    std::optional<std::vector<Entry>> batch_;
 };
 
 } // namespace platform

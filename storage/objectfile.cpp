@@ -45,8 +45,10 @@ std::optional<ObjectRecord> readObjectFile(const QString &path)
 void writeObjectFile(const QString &path, const ObjectRecord &r)
 {
     platform::IniFile ini(path);
+    ini.beginBatch();
     writeRaDecEntries(ini, r);
     ini.writeString(keys::data, keys::memo, r.memo);
+    ini.commitBatch();
 }
 
 } // namespace storage

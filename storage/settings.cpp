@@ -50,6 +50,7 @@ SettingsRecord readSettings(const QString &iniPath)
 void writeSettings(const QString &iniPath, const SettingsRecord &s)
 {
     platform::IniFile ini(iniPath);
+    ini.beginBatch();
     ini.writeString(kLst0, keys::hour, s.lst0Hour);
     ini.writeString(kLst0, keys::min1, s.lst0Min1);
     ini.writeString(kLst0, keys::min2, s.lst0Min2);
@@ -63,6 +64,7 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
     ini.writeString(keys::data, keys::memo, s.object.memo);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         ini.writeString(keys::data, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
+    ini.commitBatch();
 }
 
 QString settingsFilePath(const QString &programDir)

@@ -129,6 +129,7 @@ private slots:
     void write();
     void writeCreatesFile();
     void writeSeesChangesMadeInBetween();
+    void batchWritesAsSeparateWritesWould();
 
     void nonRegularReadsAsMissing_data();
     void nonRegularReadsAsMissing();
@@ -589,6 +590,47 @@ void TestIni::refusedTargetIsLeftAlone()
         QCOMPARE(readBytes(path + "/inside"), QByteArray("keep"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
              QStringList{"target.ini"});
+}
+
+void TestIni::batchWritesAsSeparateWritesWould()
+{
+    QTemporaryDir dir;
+    const QByteArray start = "; kept\r\n[B]\r\nx = old\r\n\r\n[C]\r\ny=1\r\n";
+    const QString one = dir.filePath("one.ini");
+    const QString batch = dir.filePath("batch.ini");
+    QVERIFY(writeBytes(one, start));
+    QVERIFY(writeBytes(batch, start));
+    auto writeAll = [](IniFile &ini) {
+        ini.writeString("A", "k", "v");
+        ini.writeString("B", "x", "new");
+        ini.writeBool("B", "flag", true);
+        ini.writeFloat("A", "n", 135.15);
+        ini.writeString("a", "K", "again");
+    };
+    IniFile separate(one);
+    writeAll(separate);
+    IniFile together(batch);
+    together.beginBatch();
+    writeAll(together);
+    QCOMPARE(readBytes(batch), start); // nothing is written before the commit
+    together.commitBatch();
+    QCOMPARE(readBytes(batch), readBytes(one));
+    QCOMPARE(together.readString("A", "k", "d"), QStringLiteral("again"));
+
+    // A refused batch throws like a refused write, and the target stays as it was.
+    const QString plain = dir.filePath("plain");
+    QVERIFY(writeBytes(plain, "old content"));
+    IniFile refused(plain + "/ryx.ini");
+    refused.beginBatch();
+    writeAll(refused);
+    bool thrown = false;
+    try {
+        refused.commitBatch();
+    } catch (const IniWriteError &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(readBytes(plain), QByteArray("old content"));
 }
 
 void TestIni::parentIsPlainFile()
