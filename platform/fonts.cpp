@@ -1,5 +1,7 @@
 #include "platform/fonts.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -20,13 +22,16 @@ void condenseToFit(QLabel *label)
 {
     const int room = label->contentsRect().width();
     QFont font = label->font();
-    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+    const int advance = QFontMetrics(font).horizontalAdvance(label->text());
+    if (advance <= room || advance == 0)
+        return;
+    // Start from the proportional guess; glyph rounding may need a step or two more.
+    for (int stretch = std::max(50, 100 * room / advance); stretch >= 50; --stretch) {
         font.setStretch(stretch);
         if (QFontMetrics(font).horizontalAdvance(label->text()) <= room)
             break;
     }
-    if (font.stretch() != 100)
-        label->setFont(font);
+    label->setFont(font);
 }
 
 } // namespace platform

@@ -40,6 +40,26 @@ void Edit::pasteLimited()
     insert(clip);
 }
 
+bool Edit::event(QEvent *event)
+{
+    // Ctrl with a letter belongs to the window's menu (Ctrl+E opens the altitude
+    // window), except for the editing commands themselves: on X11 the line edit
+    // would otherwise keep Ctrl+E as "end of line" for itself.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool ctrlLetter = (key->modifiers() & Qt::ControlModifier) && key->key() >= Qt::Key_A
+                                && key->key() <= Qt::Key_Z;
+        const bool editing = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
+                             || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Undo)
+                             || key->matches(QKeySequence::Redo) || key->matches(QKeySequence::SelectAll);
+        if (ctrlLetter && !editing) {
+            event->ignore();
+            return false;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void Edit::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Paste)) {

@@ -654,7 +654,8 @@ void TestMainWindow::openAndSaveDialogs()
         QVERIFY(fd);
         QCOMPARE(fd->objectName(), QString("OpenDialog"));
         QCOMPARE(fd->windowTitle(), QString("天体位置ファイルを開く"));
-        fd->selectFile(path("objects/vega.ini"));
+        // Typed as a user would: selectFile() leaves a focused name field alone.
+        fd->findChild<QLineEdit *>("fileNameEdit")->setText(path("objects/vega.ini"));
         static_cast<QDialog *>(fd)->accept();
     });
     w->M_Open->trigger();
@@ -780,7 +781,10 @@ void TestMainWindow::droppedFiles()
 void TestMainWindow::altAzWindowLifecycle()
 {
     TRYX *w = create();
-    w->M_Exp->trigger();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->Lst0_Hour->setFocus(); // the menu's shortcut works from an entry field too
+    QTest::keyClick(w->Lst0_Hour, Qt::Key_E, Qt::ControlModifier);
     QVERIFY(w->M_Exp->isChecked());
     QVERIFY(FrmExp);
     TFrmExp *first = FrmExp;
