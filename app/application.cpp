@@ -11,6 +11,7 @@ RyxApplication::RyxApplication(int &argc, char **argv) : QApplication(argc, argv
 {
     setApplicationName(platform::appTitle);
     setApplicationVersion(QStringLiteral(RYX_VERSION));
+    initProgramResources();
     setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
     // Menus and message boxes use the proportional user-interface face.
     setFont(platform::uiFont(platform::Face::UIGothic, 12));
@@ -24,6 +25,15 @@ bool RyxApplication::notify(QObject *receiver, QEvent *event)
         showErrorMessage(QString::fromUtf8(e.what()));
     }
     return false;
+}
+
+void initProgramResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(ryx);
+        return true;
+    }();
+    (void)done;
 }
 
 void showErrorMessage(const QString &message)

@@ -10,5 +10,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// Registers the program's built-in resources (the icon): they live in a static
+// library, whose resource object the linker would otherwise leave out.
+void initProgramResources();
+
 // Shows an error message the way the program reports every failure it cannot handle.
 void showErrorMessage(const QString &message);

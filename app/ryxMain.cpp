@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/application.h"
 #include "core/altaz.h"
 #include "core/entry.h"
 #include "core/hourangle.h"
@@ -61,6 +62,7 @@ QString qstr(const std::string &s)
 TRYX::TRYX(const QStringList &args, QWidget *parent) : QMainWindow(parent)
 {
     RYX = this;
+    initProgramResources();
     setObjectName(QStringLiteral("RYX"));
     buildWindow();
     buildMenu();

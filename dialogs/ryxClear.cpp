@@ -92,13 +92,3 @@ void TFrmClear::BtnCancelClick()
 {
     reject();
 }
-
-void TFrmClear::keyPressEvent(QKeyEvent *event)
-{
-    // Escape works as the cancel button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        BtnCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

@@ -17,8 +17,6 @@ public slots:
     void BtnClearClick();
     void BtnCancelClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // The dialog while the main window runs it.

@@ -15,15 +15,6 @@ using platform::uiFont;
 
 TFrmExp *FrmExp = nullptr;
 
-static void initProgramResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(ryx);
-        return true;
-    }();
-    (void)done;
-}
-
 namespace {
 
 // What the value labels show until the first refresh.
@@ -46,7 +37,6 @@ TFrmExp::TFrmExp(QWidget *parent)
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
-    initProgramResources();
     setObjectName(QStringLiteral("FrmExp"));
     setWindowTitle(QStringLiteral("高度・方位角 (RYX)"));
     setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));

@@ -85,16 +85,6 @@ void TFrmMemo::BtnCancelClick()
     reject();
 }
 
-void TFrmMemo::keyPressEvent(QKeyEvent *event)
-{
-    // Escape works as the cancel button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        BtnCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
 bool TFrmMemo::eventFilter(QObject *watched, QEvent *event)
 {
     // The memo is not selected as a whole when the edit gets the focus, not even

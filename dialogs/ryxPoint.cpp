@@ -196,13 +196,3 @@ void TFrmPoint::Lbl_TimeZDblClick()
 {
     platform::openDateTimeSettings();
 }
-
-void TFrmPoint::keyPressEvent(QKeyEvent *event)
-{
-    // Escape works as the cancel button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        BtnCancel->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}

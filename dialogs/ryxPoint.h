@@ -48,8 +48,6 @@ public slots:
     void BtnCancelClick();
     void Lbl_TimeZDblClick();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // The dialog while the main window runs it.

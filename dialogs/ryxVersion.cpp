@@ -17,15 +17,6 @@ using platform::uiFont;
 
 TFrmVersion *FrmVersion = nullptr;
 
-static void initProgramResources()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(ryx);
-        return true;
-    }();
-    (void)done;
-}
-
 namespace {
 
 // A label as wide as its text needs, at least the width of its place.
@@ -47,7 +38,6 @@ TFrmVersion::TFrmVersion(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    initProgramResources();
     setObjectName(QStringLiteral("FrmVersion"));
     setWindowTitle(QStringLiteral("RYX ﾊﾞｰｼﾞｮﾝ情報"));
     setFont(uiFont(Face::PGothic, 12));
