@@ -46,6 +46,11 @@ case "$cmd" in
   run)
     install_missing "${BUILD_PACKAGES[@]}"
     build build -DRYX_BUILD_TESTS=OFF
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      echo "ryx.sh: built build/bin/ryx, but there is no display to show it on." >&2
+      echo "  Start it from a desktop session, or under a virtual one: xvfb-run -a build/bin/ryx" >&2
+      exit 1
+    fi
     exec build/bin/ryx "$@"
     ;;
   build)

@@ -112,7 +112,9 @@ void Label::mouseReleaseEvent(QMouseEvent *event)
 
 void Label::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QLabel::mouseDoubleClickEvent(event);
+    // Taken here, so a label on a widget that answers double-clicks itself (the
+    // status bar) does not open the same dialog twice.
+    event->accept();
     emit doubleClicked();
 }
 

@@ -88,6 +88,8 @@ private slots:
     void droppedFiles();
     void altAzWindowLifecycle();
     void missingDocument();
+    void doubleClicksOpenDialogs_data();
+    void doubleClicksOpenDialogs();
 
 private:
     TRYX *create(const QStringList &args = {});
@@ -826,6 +828,34 @@ void TestMainWindow::missingDocument()
     QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(path("ryx.txt"))}));
     w->OpenFeature(7); // other codes do nothing
     QCOMPARE(opened.size(), 1);
+}
+
+void TestMainWindow::doubleClicksOpenDialogs_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("status bar") << "SBar" << "FrmMemo";
+    QTest::newRow("memo text") << "SBarText" << "FrmMemo";
+    QTest::newRow("longitude") << "L_longitude" << "FrmPoint";
+    QTest::newRow("latitude") << "L_latitude" << "FrmPoint";
+}
+
+void TestMainWindow::doubleClicksOpenDialogs()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, dialog);
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QString opened;
+    whenModal([&opened](QWidget *modal) {
+        opened = modal->objectName();
+        qobject_cast<QDialog *>(modal)->reject();
+    });
+    auto *widget = w->findChild<QWidget *>(target);
+    QVERIFY(widget);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(opened, dialog);
 }
 
 QTEST_MAIN(TestMainWindow)
