@@ -6,23 +6,17 @@
 #include <QRadioButton>
 
 #include "app/ryxMain.h"
+#include "dialogs/dialogkit.h"
 #include "platform/fonts.h"
 #include "platform/widgets.h"
 
 using platform::Face;
 using platform::uiFont;
+using dialogkit::place;
 
 TFrmClear *FrmClear = nullptr;
 
 namespace {
-
-template <class W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 
 QCheckBox *box(QWidget *parent, const char *name, int top, const QString &text, bool checked)
 {
@@ -35,8 +29,7 @@ QCheckBox *box(QWidget *parent, const char *name, int top, const QString &text, 
 } // namespace
 
 TFrmClear::TFrmClear(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, dialogkit::fixedDialogFlags)
 {
     setObjectName(QStringLiteral("FrmClear"));
     setWindowTitle(QStringLiteral("クリア (RYX)"));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/ryxMain.h"
+#include "dialogs/dialogkit.h"
 #include "core/numtext.h"
 #include "platform/cp932.h"
 #include "platform/fonts.h"
@@ -14,24 +15,12 @@
 
 using platform::Face;
 using platform::uiFont;
+using dialogkit::place;
 
 TFrmMemo *FrmMemo = nullptr;
 
-namespace {
-
-template <class W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-} // namespace
-
 TFrmMemo::TFrmMemo(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, dialogkit::fixedDialogFlags)
 {
     setObjectName(QStringLiteral("FrmMemo"));
     setWindowTitle(QStringLiteral("天体メモ (RYX)"));

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "app/ryxMain.h"
+#include "dialogs/dialogkit.h"
 #include "core/entry.h"
 #include "core/point.h"
 #include "platform/fonts.h"
@@ -16,29 +17,14 @@
 
 using platform::Face;
 using platform::uiFont;
+using dialogkit::place;
+using dialogkit::fitText;
 
 TFrmPoint *FrmPoint = nullptr;
 
 namespace {
 
 const QString dateTimeHint = QStringLiteral("ダブルクリックでコントロールパネルの日付と時刻の調整を起動");
-
-template <class W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-// A caption label grows to its text, so a wider substitute face never clips it.
-template <class L>
-L *fitText(L *label)
-{
-    const QSize hint = label->sizeHint();
-    label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
-    return label;
-}
 
 QFrame *panel(QWidget *parent, const char *name, int top, int height)
 {
@@ -78,8 +64,7 @@ QString qs(const std::string &utf8)
 } // namespace
 
 TFrmPoint::TFrmPoint(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, dialogkit::fixedDialogFlags)
 {
     setObjectName(QStringLiteral("FrmPoint"));
     setWindowTitle(QStringLiteral("観測地点 (RYX)"));

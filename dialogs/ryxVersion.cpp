@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "dialogs/dialogkit.h"
 #include "platform/fonts.h"
 #include "platform/shell.h"
 #include "platform/widgets.h"
@@ -35,8 +36,7 @@ L *label(QWidget *parent, const char *name, const QString &text, int left, int t
 } // namespace
 
 TFrmVersion::TFrmVersion(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, dialogkit::fixedDialogFlags)
 {
     setObjectName(QStringLiteral("FrmVersion"));
     setWindowTitle(QStringLiteral("RYX ﾊﾞｰｼﾞｮﾝ情報"));
