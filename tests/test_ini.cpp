@@ -2,6 +2,7 @@
 // behave when the system refuses them or the writer dies midway.
 #include "platform/cp932.h"
 #include "platform/inifile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,23 +21,14 @@
 using platform::IniFile;
 using platform::IniWriteError;
 
+using testfiles::readBytes;
+using testfiles::writeBytes;
+
 namespace {
 
 QByteArray fromHex(const char *hex)
 {
     return QByteArray::fromHex(hex);
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // A sparse file: costs no disk however large it claims to be.

@@ -17,6 +17,7 @@
 #include "app/ryxMain.h"
 #include "dialogs/ryxExp.h"
 #include "guitest.h"
+#include "testfiles.h"
 #include "platform/inifile.h"
 #include "platform/widgets.h"
 
@@ -26,16 +27,10 @@ namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    QVERIFY(testfiles::writeBytes(path, bytes));
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testfiles::readBytes;
 
 QByteArray objectFile(const char *ra, const char *dec, const char *memo = "")
 {
@@ -480,7 +475,7 @@ void TestMainWindow::settingsRoundTrip()
         QVERIFY(w->close());
         m_window.reset();
     }
-    const QByteArray ini = readFile(path("ryx.ini"));
+    const QByteArray ini = readBytes(path("ryx.ini"));
     QVERIFY(ini.startsWith("[LST(0)]\r\nHour=06\r\n"));
     QVERIFY(ini.contains("Longitude=-70.5\r\n"));
     QVERIFY(ini.contains("Recent4=\r\n"));
@@ -514,7 +509,7 @@ void TestMainWindow::settingsEdgeCases()
     QCOMPARE(w->GetMemo(), QString("  M31  "));
     QVERIFY(w->close());
     m_window.reset();
-    QVERIFY(readFile(path("ryx.ini")).contains("Longitude=135.15\r\n"));
+    QVERIFY(readBytes(path("ryx.ini")).contains("Longitude=135.15\r\n"));
 }
 
 void TestMainWindow::closeFailureKeepsWindowOpen()

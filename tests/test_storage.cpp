@@ -4,6 +4,7 @@
 #include "storage/objectfile.h"
 #include "storage/recentlist.h"
 #include "storage/settings.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,19 +55,10 @@ char *toString(const SettingsRecord &s)
 using SettingsChange = std::function<void(SettingsRecord &)>;
 Q_DECLARE_METATYPE(SettingsChange)
 
+using testfiles::readBytes;
+using testfiles::writeBytes;
+
 namespace {
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 // Bytes of a literal that holds NULs, without its terminating NUL.
 template <std::size_t N>
