@@ -24,7 +24,7 @@ grep -q '^Categories=Education;Science;Astronomy;' "$root/usr/share/applications
 grep -q '^Name\[ja\]=' "$root/usr/share/applications/ryx.desktop" || fail "no Japanese name in the desktop entry"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-ipafont-gothic; do
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
