@@ -244,6 +244,8 @@ void TRYX::buildWindow()
     SBarText->setObjectName(QStringLiteral("SBarText"));
     SBarText->setFont(uiFont(Face::UIGothic, 15));
     SBarText->setText(QStringLiteral("メモ："));
+    // A long memo is cut at the window's edge; it never widens the status bar.
+    SBarText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     SBar->addWidget(SBarText, 1);
     setStatusBar(SBar);
     SBar->installEventFilter(this);

@@ -56,6 +56,7 @@ private slots:
 
     void startsWithDefaults();
     void textsFitTheirControls();
+    void longMemoKeepsTheWindowSize();
     void typingIsFiltered();
     void calculation_data();
     void calculation();
@@ -165,6 +166,18 @@ void TestMainWindow::textsFitTheirControls()
     }
     for (QPushButton *b : w->centralWidget()->findChildren<QPushButton *>())
         QVERIFY(b->fontMetrics().horizontalAdvance(b->text()) < b->width() - 8);
+}
+
+void TestMainWindow::longMemoKeepsTheWindowSize()
+{
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QSize size = w->size();
+    w->SetMemo(QString(600, QChar(u'星')));
+    QTest::qWait(50);
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->SBar->width(), 332);
 }
 
 void TestMainWindow::typingIsFiltered()
