@@ -47,6 +47,12 @@ const QString hintStop = QStringLiteral("リアルタイム計算を中止しま
 const QString memoPrefix = QStringLiteral("メモ： ");
 const QString fileNotFound = QStringLiteral("ファイルが見つかりません。");
 
+// yyyymmdd: tells one day from the next.
+int dateNumber(const platform::LocalReading &r)
+{
+    return r.year * 10000 + r.month * 100 + r.day;
+}
+
 std::string str(const QString &s)
 {
     return s.toStdString();
@@ -340,8 +346,10 @@ void TRYX::buildMenu()
 
 void TRYX::FormCreate(const QStringList &args)
 {
-    showDate();
-    NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(platform::localNow()))));
+    const platform::LocalReading now = platform::localNow();
+    NowDate->setText(platform::dateText(now));
+    NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(now))));
+    m_lastTickDate = dateNumber(now);
 
     LstValue = 0.0;
     HourAngleValue = 0.0;
@@ -581,20 +589,13 @@ void TRYX::AdvanceLst0()
     Lst0_Min2->setText(qstr(f.hundredths));
 }
 
-void TRYX::showDate()
-{
-    const platform::LocalReading r = platform::localNow();
-    NowDate->setText(platform::dateText(r));
-    m_lastTickDate = r.year * 10000 + r.month * 100 + r.day;
-}
-
 void TRYX::TimerTimer()
 {
     const platform::LocalReading r = platform::localNow();
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(r))));
     // The day changes on the first tick of a new date, whichever second that
     // tick falls into, so a late tick never loses the day's advance.
-    const int date = r.year * 10000 + r.month * 100 + r.day;
+    const int date = dateNumber(r);
     if (date != m_lastTickDate) {
         m_lastTickDate = date;
         NowDate->setText(platform::dateText(r));

@@ -140,7 +140,6 @@ private:
     void FormCreate(const QStringList &args);
     // Returns false when a write to the settings file failed.
     bool FormClose();
-    void showDate();
     void setSecUnitLabels();
     void setRealTimeCaption();
     void setCaption(const QString &fileName);
