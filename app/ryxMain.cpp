@@ -789,6 +789,8 @@ QFileDialog *TRYX::saveDialog()
 {
     if (!SaveDialog)
         SaveDialog = makeFileDialog(this, "SaveDialog", QStringLiteral("天体位置ファイルを保存"), QFileDialog::AcceptSave);
+    // Each run starts in the data folder and proposes the file last opened or saved.
+    SaveDialog->setDirectory(DataDir);
     SaveDialog->selectFile(m_saveFileName);
     return SaveDialog;
 }
@@ -850,8 +852,6 @@ void TRYX::M_OpenClick()
 void TRYX::M_SaveClick()
 {
     QFileDialog *dialog = saveDialog();
-    dialog->setDirectory(DataDir);
-    dialog->selectFile(m_saveFileName);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = dialog->selectedFiles().first();

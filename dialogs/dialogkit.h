@@ -3,7 +3,12 @@
 // its designed place.
 #include <algorithm>
 
+#include <utility>
+
+#include <QPushButton>
 #include <QWidget>
+
+#include "platform/fonts.h"
 
 namespace dialogkit {
 
@@ -27,6 +32,20 @@ L *fitText(L *label)
     const QSize hint = label->sizeHint();
     label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
     return label;
+}
+
+// The accepting button (the default one, Enter) and "取消" beside it, both 75 × 32
+// in the proportional face at 21 px.
+inline std::pair<QPushButton *, QPushButton *> buttonPair(QWidget *parent, const char *okName,
+                                                          const QString &okText, int okLeft, int cancelLeft,
+                                                          int top)
+{
+    auto *ok = place(new QPushButton(okText, parent), okName, okLeft, top, 75, 32);
+    auto *cancel = place(new QPushButton(QStringLiteral("取消"), parent), "BtnCancel", cancelLeft, top, 75, 32);
+    for (QPushButton *b : {ok, cancel})
+        b->setFont(platform::uiFont(platform::Face::PGothic, 21));
+    ok->setDefault(true);
+    return {ok, cancel};
 }
 
 } // namespace dialogkit

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <tuple>
+
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -42,11 +44,7 @@ TFrmClear::TFrmClear(QWidget *parent)
     CBox_Dec = box(this, "CBox_Dec", 80, QStringLiteral("赤緯"), true);
     CBox_Memo = box(this, "CBox_Memo", 112, QStringLiteral("天体メモ"), true);
 
-    BtnClear = place(new QPushButton(QStringLiteral("クリア"), this), "BtnClear", 30, 154, 75, 32);
-    BtnCancel = place(new QPushButton(QStringLiteral("取消"), this), "BtnCancel", 123, 154, 75, 32);
-    for (QPushButton *b : {BtnClear, BtnCancel})
-        b->setFont(uiFont(Face::PGothic, 21));
-    BtnClear->setDefault(true);
+    std::tie(BtnClear, BtnCancel) = dialogkit::buttonPair(this, "BtnClear", QStringLiteral("クリア"), 30, 123, 154);
     connect(BtnClear, &QPushButton::clicked, this, &TFrmClear::BtnClearClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmClear::BtnCancelClick);
 

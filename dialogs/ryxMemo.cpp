@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <tuple>
+
 #include <QPushButton>
 
 #include "app/ryxMain.h"
@@ -38,11 +40,7 @@ TFrmMemo::TFrmMemo(QWidget *parent)
     Edt_Memo->setMaxLength(std::numeric_limits<int>::max());
     Edt_Memo->installEventFilter(this);
 
-    BtnOk = place(new QPushButton(QStringLiteral("決定"), this), "BtnOk", 50, 50, 75, 32);
-    BtnCancel = place(new QPushButton(QStringLiteral("取消"), this), "BtnCancel", 187, 50, 75, 32);
-    for (QPushButton *b : {BtnOk, BtnCancel})
-        b->setFont(uiFont(Face::PGothic, 21));
-    BtnOk->setDefault(true);
+    std::tie(BtnOk, BtnCancel) = dialogkit::buttonPair(this, "BtnOk", QStringLiteral("決定"), 50, 187, 50);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmMemo::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmMemo::BtnCancelClick);
 

@@ -4,6 +4,8 @@
 
 #include <QFrame>
 #include <QKeyEvent>
+#include <tuple>
+
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -104,11 +106,7 @@ TFrmPoint::TFrmPoint(QWidget *parent)
     connect(Lbl_TimeZ, &platform::Label::doubleClicked, this, &TFrmPoint::Lbl_TimeZDblClick);
     connect(Lbl_TimeZ2, &platform::Label::doubleClicked, this, &TFrmPoint::Lbl_TimeZDblClick);
 
-    BtnOk = place(new QPushButton(QStringLiteral("決定"), this), "BtnOk", 27, 160, 75, 32);
-    BtnCancel = place(new QPushButton(QStringLiteral("取消"), this), "BtnCancel", 131, 160, 75, 32);
-    for (QPushButton *b : {BtnOk, BtnCancel})
-        b->setFont(uiFont(Face::PGothic, 21));
-    BtnOk->setDefault(true);
+    std::tie(BtnOk, BtnCancel) = dialogkit::buttonPair(this, "BtnOk", QStringLiteral("決定"), 27, 131, 160);
     connect(BtnOk, &QPushButton::clicked, this, &TFrmPoint::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmPoint::BtnCancelClick);
 

@@ -35,8 +35,8 @@ inline void setJapanClock(int y, int mo, int d, int h, int mi, int s, int ms = 0
     platform::setFakeClock(instant(y, mo, d, h, mi, s, ms, 9 * 3600));
 }
 
-// When a modal window appears, `act` runs on it (once). Polls, so it also works for
-// boxes opened deep inside a handler.
+// When a modal window appears, `act` runs on it (once); whatever `act` leaves open is
+// closed. Polls, so it also works for boxes opened deep inside a handler.
 inline void whenModal(std::function<void(QWidget *)> act)
 {
     auto *timer = new QTimer;
@@ -47,6 +47,10 @@ inline void whenModal(std::function<void(QWidget *)> act)
             timer->stop();
             timer->deleteLater();
             act(w);
+            // A failed check inside `act` leaves the window open: close it, so the
+            // test fails at once instead of waiting for the watchdog.
+            if (QApplication::activeModalWidget() == w && w->isVisible())
+                w->close();
         } else if (++*tries > 500) {
             timer->stop();
             timer->deleteLater();
