@@ -203,6 +203,9 @@ void TRYX::buildWindow()
     }
     L_Auto->setVisible(false);
     platform::condenseToFit(L_Auto);
+    // The substitute face is a pixel taller than the 15-pixel label; set on the
+    // label's bottom edge, its underline stays inside the label instead of being cut.
+    L_Auto->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     platform::condenseToFit(L_HA_2);
 
     // Buttons and the observation point panel.
@@ -384,9 +387,11 @@ void TRYX::FormCreate(const QStringList &args)
     setRealTimeCaption();
     SetObservationPoint(s.longitude, s.latitude);
 
+    // An installed program's folder cannot be written: its users keep their object
+    // files at home, where the first save then succeeds.
     DataDir = s.dataPath;
     if (DataDir.isEmpty() || !platform::folderExists(DataDir))
-        DataDir = ProgramDir;
+        DataDir = platform::isWritableFolder(ProgramDir) ? ProgramDir : platform::homeDir();
 
     M_DD->setChecked(s.dragDrop);
     AcceptDroppedFiles(M_DD->isChecked());
@@ -797,7 +802,11 @@ QFileDialog *TRYX::saveDialog()
 
 void TRYX::setCaption(const QString &fileName)
 {
-    setWindowTitle(platform::appTitle + QStringLiteral(" v") + versionString + QStringLiteral("  [ ") + fileName
+    // "[*]" in a window title is Qt's place for the modified mark; doubled, it
+    // shows as written, so a file name keeps every character in the caption.
+    QString name = fileName;
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(platform::appTitle + QStringLiteral(" v") + versionString + QStringLiteral("  [ ") + name
                    + QStringLiteral(" ]"));
 }
 
@@ -928,10 +937,26 @@ void TRYX::M_DDClick()
     AcceptDroppedFiles(M_DD->isChecked());
 }
 
+namespace {
+// A drop is always taken as a copy, whatever the source proposes: a move would let
+// the file manager delete the very object file the user just dropped.
+void acceptAsCopy(QDropEvent *event)
+{
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+} // namespace
+
 void TRYX::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+        acceptAsCopy(event);
+}
+
+void TRYX::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        acceptAsCopy(event);
 }
 
 void TRYX::dropEvent(QDropEvent *event)
@@ -940,7 +965,7 @@ void TRYX::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty())
         return;
-    event->acceptProposedAction();
+    acceptAsCopy(event);
     const QString path = urls.first().toLocalFile();
     if (platform::isExistingFile(path))
         OpenObjectFile(path);

@@ -9,6 +9,7 @@
 #include "core/altaz.h"
 #include "platform/fonts.h"
 #include "platform/shell.h"
+#include "platform/widgets.h"
 
 using platform::Face;
 using platform::uiFont;
@@ -23,7 +24,7 @@ const QString noValue = QStringLiteral("000000ﾟ");
 QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height,
               const QFont &font)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new platform::Label(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(left, top, width, height);
     l->setFont(font);

@@ -29,7 +29,7 @@ TFrmMemo::TFrmMemo(QWidget *parent)
     setFont(uiFont(Face::PGothic, 12));
     setFixedSize(312, 93);
 
-    Lbl_Memo = place(new QLabel(QStringLiteral("メモ："), this), "Lbl_Memo", 10, 15, 34, 23);
+    Lbl_Memo = place(new platform::Label(QStringLiteral("メモ："), this), "Lbl_Memo", 10, 15, 34, 23);
     Lbl_Memo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Lbl_Memo->setFont(uiFont(Face::PGothic, 16));
 

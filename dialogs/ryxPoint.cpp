@@ -38,7 +38,7 @@ QFrame *panel(QWidget *parent, const char *name, int top, int height)
 // The decimal point and the degree sign between and after the edits.
 QLabel *mark(QWidget *parent, const char *name, int left, int top, const QString &text, Face face)
 {
-    auto *l = place(new QLabel(text, parent), name, left, top, 14, 27);
+    auto *l = place(new platform::Label(text, parent), name, left, top, 14, 27);
     l->setFont(uiFont(face, 27));
     return l;
 }
@@ -75,7 +75,7 @@ TFrmPoint::TFrmPoint(QWidget *parent)
 
     // Longitude: east or west, whole degrees, hundredths.
     Pnl_LO = panel(this, "Pnl_LO", 0, 55);
-    Lbl_long = fitText(place(new QLabel(QStringLiteral("経度"), Pnl_LO), "Lbl_long", 15, 16, 48, 24));
+    Lbl_long = fitText(place(new platform::Label(QStringLiteral("経度"), Pnl_LO), "Lbl_long", 15, 16, 48, 24));
     R_East = radio(Pnl_LO, "R_East", 10, QStringLiteral("東"));
     R_West = radio(Pnl_LO, "R_West", 30, QStringLiteral("西"));
     Edt_long = edit(Pnl_LO, "Edt_long", 115, 48, 3);
@@ -85,7 +85,7 @@ TFrmPoint::TFrmPoint(QWidget *parent)
 
     // Latitude: north or south; it only matters for altitude and azimuth.
     Pnl_LA = panel(this, "Pnl_LA", 55, 55);
-    Lbl_la = fitText(place(new QLabel(QStringLiteral("緯度"), Pnl_LA), "Lbl_la", 15, 16, 48, 24));
+    Lbl_la = fitText(place(new platform::Label(QStringLiteral("緯度"), Pnl_LA), "Lbl_la", 15, 16, 48, 24));
     Lbl_la->setToolTip(QStringLiteral("時角には影響しません"));
     R_Plus = radio(Pnl_LA, "R_Plus", 10, QStringLiteral("北"));
     R_Minus = radio(Pnl_LA, "R_Minus", 30, QStringLiteral("南"));

@@ -51,17 +51,17 @@ TFrmVersion::TFrmVersion(QWidget *parent)
     PnlVersion->setLineWidth(1);
     PnlVersion->setMidLineWidth(0);
 
-    ProgramIcon = new QLabel(PnlVersion);
+    ProgramIcon = new platform::Label(PnlVersion);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(24, 16, 32, 32);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/ryx.png")));
 
-    ProductName = label<QLabel>(PnlVersion, "ProductName", QStringLiteral("RYX （時角計算ソフト）"), 88, 16, 114, 12);
-    VersionText = label<QLabel>(PnlVersion, "VersionText", QStringLiteral("Version 2.?.?.?"), 104, 40, 70, 12);
-    Copyright = label<QLabel>(PnlVersion, "Copyright", QStringLiteral("Copyright"), 15, 80, 49, 12);
-    CopyrightName = label<QLabel>(PnlVersion, "CopyrightName", QStringLiteral(RYX_AUTHOR), 100, 80, 48, 12);
-    HomePage = label<QLabel>(PnlVersion, "HomePage", QStringLiteral("HomePage"), 15, 110, 54, 12);
+    ProductName = label<platform::Label>(PnlVersion, "ProductName", QStringLiteral("RYX （時角計算ソフト）"), 88, 16, 114, 12);
+    VersionText = label<platform::Label>(PnlVersion, "VersionText", QStringLiteral("Version 2.?.?.?"), 104, 40, 70, 12);
+    Copyright = label<platform::Label>(PnlVersion, "Copyright", QStringLiteral("Copyright"), 15, 80, 49, 12);
+    CopyrightName = label<platform::Label>(PnlVersion, "CopyrightName", QStringLiteral(RYX_AUTHOR), 100, 80, 48, 12);
+    HomePage = label<platform::Label>(PnlVersion, "HomePage", QStringLiteral("HomePage"), 15, 110, 54, 12);
     HomePage->setWordWrap(true);
     Lbl_Web = label<platform::Label>(PnlVersion, "Lbl_Web", QStringLiteral(RYX_HOMEPAGE), 100, 110, 142, 12);
     Lbl_Web->setCursor(Qt::PointingHandCursor);

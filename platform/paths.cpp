@@ -1,7 +1,11 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace platform {
 
@@ -47,6 +51,22 @@ bool isExistingFile(const QString &path)
 bool folderExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool isWritableFolder(const QString &path)
+{
+    // Creating a file needs write and search permission on the folder. access()
+    // also knows a read-only mount, which the permission bits do not show.
+    const QByteArray dir = QFile::encodeName(path.isEmpty() ? QStringLiteral(".") : path);
+    return ::access(dir.constData(), W_OK | X_OK) == 0;
+}
+
+QString homeDir()
+{
+    QString dir = QDir::homePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
 }
 
 } // namespace platform

@@ -21,4 +21,10 @@ bool isExistingFile(const QString &path);
 // True when the path names an existing folder; a trailing "/" is allowed.
 bool folderExists(const QString &path);
 
+// True when this user may create files in the folder.
+bool isWritableFolder(const QString &path);
+
+// The user's home folder, with a trailing "/".
+QString homeDir();
+
 } // namespace platform

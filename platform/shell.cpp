@@ -47,6 +47,8 @@ QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text, QMe
 {
     QMessageBox box(icon, appTitle, text, buttons, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
+    // Messages may carry a file's path: shown as it is, never as markup.
+    box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -101,7 +101,17 @@ void Edit::contextMenuEvent(QContextMenuEvent *event)
     menu->popup(event->globalPos());
 }
 
-Label::Label(QWidget *parent) : QLabel(parent) {}
+Label::Label(QWidget *parent) : QLabel(parent)
+{
+    // Texts from files (a memo, a path) are data, never markup: rich text would let
+    // a file make the label load images or other files while it is laid out.
+    setTextFormat(Qt::PlainText);
+}
+
+Label::Label(const QString &text, QWidget *parent) : Label(parent)
+{
+    setText(text);
+}
 
 void Label::mouseReleaseEvent(QMouseEvent *event)
 {

@@ -39,11 +39,13 @@ private:
     KeyFilter m_filter;
 };
 
-// A label that reports clicks and double-clicks.
+// A label that shows its text as plain text, never as markup, and reports clicks
+// and double-clicks.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget *parent = nullptr);
+    explicit Label(const QString &text, QWidget *parent = nullptr);
 
 signals:
     void clicked();

@@ -20,6 +20,11 @@
 #include "testfiles.h"
 #include "platform/inifile.h"
 #include "platform/widgets.h"
+#include "storage/settings.h"
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace guitest;
 
@@ -51,12 +56,17 @@ QStringList visibleRecentCaptions(TRYX *w)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void startsWithDefaults();
     void textsFitTheirControls();
     void longMemoKeepsTheWindowSize();
+    void outsideTextIsPlain_data();
+    void outsideTextIsPlain();
+    void autoLabelShowsItsUnderline();
+    void dataFolderOfAnInstalledProgram();
     void typingIsFiltered();
     void calculation_data();
     void calculation();
@@ -94,6 +104,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TRYX> m_window;
 };
+
+void TestMainWindow::initTestCase()
+{
+    // The tests run with a home of their own, never the user's.
+    QCOMPARE(QDir::homePath(), QStringLiteral(RYX_TEST_HOME));
+    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation).startsWith(RYX_TEST_HOME));
+}
 
 void TestMainWindow::init()
 {
@@ -178,6 +195,97 @@ void TestMainWindow::longMemoKeepsTheWindowSize()
     QTest::qWait(50);
     QCOMPARE(w->size(), size);
     QCOMPARE(w->SBar->width(), 332);
+}
+
+void TestMainWindow::outsideTextIsPlain_data()
+{
+    QTest::addColumn<QByteArray>("memo");
+    QTest::newRow("markup") << QByteArray("<b>x</b>");
+    // Laid out as rich text, this would make the label open the FIFO and wait for ever.
+    QTest::newRow("image from a FIFO") << QByteArray("<img src=\"FIFO\">");
+}
+
+void TestMainWindow::outsideTextIsPlain()
+{
+    QFETCH(QByteArray, memo);
+    const QByteArray fifo = QFile::encodeName(path("fifo"));
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    memo.replace("FIFO", fifo);
+    writeFile(path("ryx.ini"), "[Data]\r\nMemo=" + memo + "\r\n");
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->statusText(), "メモ： " + QString::fromLatin1(memo));
+    w->grab(); // lays the window out and paints it
+    // Every label of every window shows its text as it stands.
+    QStringList notPlain;
+    auto check = [&](QWidget *window) {
+        for (const QLabel *l : window->findChildren<QLabel *>())
+            if (l->textFormat() != Qt::PlainText)
+                notPlain << window->objectName() + "." + l->objectName();
+    };
+    check(w);
+    w->OpenFeature(FeatureAltAz);
+    check(FrmExp);
+    for (void (TRYX::*open)() : {&TRYX::M_PointClick, &TRYX::M_VersionClick, &TRYX::M_MemoClick}) {
+        whenModal(check);
+        (w->*open)();
+    }
+    QVERIFY2(notPlain.isEmpty(), qPrintable(notPlain.join(", ")));
+}
+
+void TestMainWindow::autoLabelShowsItsUnderline()
+{
+    writeFile(path("ryx.ini"), "[LST(0)]\r\nAuto=1\r\n");
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->L_Auto->isVisible());
+    // The underline is a dark row near the label's bottom, under most of the text.
+    const QImage image = w->L_Auto->grab().toImage();
+    int longest = 0;
+    for (int y = image.height() / 2; y < image.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    QVERIFY2(longest >= 30, qPrintable(QStringLiteral("longest dark run %1 px").arg(longest)));
+}
+
+void TestMainWindow::dataFolderOfAnInstalledProgram()
+{
+    // The program's folder cannot be written, as when it is installed system-wide.
+    const QString programDir = path("installed");
+    QVERIFY(QDir().mkpath(programDir));
+    const QByteArray at = QFile::encodeName(programDir);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount()
+        {
+            if (!at.isEmpty())
+                ::umount2(at.constData(), MNT_DETACH);
+        }
+    } unmount;
+    if (::geteuid() == 0) {
+        if (::mount("tmpfs", at.constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+            QSKIP("mounting a tmpfs is not permitted here");
+        unmount.at = at;
+    } else {
+        QVERIFY(QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    platform::setProgramDirOverride(programDir);
+    TRYX *w = create();
+    QCOMPARE(w->DataDir, QDir::homePath() + "/");
+    // A stored folder that exists still counts.
+    m_window.reset();
+    writeFile(storage::settingsFilePath(programDir + "/"),
+              "[Data]\r\nPath=" + QFile::encodeName(m_dir->path()) + "\r\n");
+    QCOMPARE(create()->DataDir, m_dir->path());
+    m_window.reset();
+    QFile::remove(storage::settingsFilePath(programDir + "/"));
+    QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestMainWindow::typingIsFiltered()
@@ -776,6 +884,19 @@ void TestMainWindow::droppedFiles()
     QCOMPARE(w->RA_Hour->text(), QString("03"));
     QCOMPARE(w->RecentCount(), 1);
     QVERIFY(!w->RA_Hour->acceptDrops());
+
+    // A drop that proposes a move is taken as a copy: the source never deletes the file.
+    // (Shift asks the source for a move.)
+    QDragEnterEvent enterMove(overEdit, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QCOMPARE(enterMove.proposedAction(), Qt::MoveAction);
+    QApplication::sendEvent(w, &enterMove);
+    QVERIFY(enterMove.isAccepted());
+    QCOMPARE(enterMove.dropAction(), Qt::CopyAction);
+    QDropEvent dropMove(overEdit, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(w, &dropMove);
+    QVERIFY(dropMove.isAccepted());
+    QCOMPARE(dropMove.dropAction(), Qt::CopyAction);
+    QVERIFY(QFile::exists(path("first.ini")));
 
     // A dropped folder is ignored.
     QMimeData folder;
