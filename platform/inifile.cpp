@@ -4,6 +4,7 @@
 #include "platform/cp932.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -38,6 +40,11 @@ using Bytes = std::string_view;
 std::string_view view(QByteArrayView v)
 {
     return {v.data(), static_cast<std::size_t>(v.size())};
+}
+
+QByteArrayView qview(Bytes v)
+{
+    return {v.data(), static_cast<qsizetype>(v.size())};
 }
 
 bool isBlank(char c)
@@ -82,11 +89,37 @@ bool sameName(Bytes a, Bytes b)
     return true;
 }
 
+// A hash that agrees with sameName: it hashes the name with its ASCII letters in
+// lower case, trail bytes as they are. The seed is the process's random one, so that
+// no file can be made whose names all land on one cell.
+std::size_t nameHash(Bytes name, std::size_t seed)
+{
+    char chunk[64];
+    std::size_t used = 0;
+    std::size_t hash = seed;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool pair = isLead(name[i]) && i + 1 < name.size();
+        chunk[used++] = asciiLower(name[i]);
+        if (pair) {
+            if (used == sizeof chunk) {
+                hash = qHashBits(chunk, used, hash);
+                used = 0;
+            }
+            chunk[used++] = name[++i];
+        }
+        if (used == sizeof chunk) {
+            hash = qHashBits(chunk, used, hash);
+            used = 0;
+        }
+    }
+    return qHashBits(chunk, used, hash);
+}
+
 enum class Kind { Blank, Comment, Header, Entry, Other };
 
 struct Line {
     std::size_t begin = 0;      // first byte of the line
-    std::size_t contentEnd = 0; // end of its text, before its line end (CRs and LF)
+    std::size_t contentEnd = 0; // end of its text, before its line end
     std::size_t end = 0;        // start of the next line
     Kind kind = Kind::Other;
     Bytes name;                 // section name (Header) or key (Entry)
@@ -125,47 +158,60 @@ Line classify(Bytes text, std::size_t begin, std::size_t contentEnd, std::size_t
     return line;
 }
 
-std::vector<Line> splitLines(Bytes text)
+// Where the line starting at pos ends: {end of its text, start of the next line}.
+// A line ends at LF (with any CRs right before it) or at a lone CR.
+std::pair<std::size_t, std::size_t> lineEnd(Bytes text, std::size_t pos)
 {
-    std::vector<Line> lines;
+    std::size_t i = pos;
+    while (i < text.size() && text[i] != '\n' && text[i] != '\r')
+        ++i;
+    if (i == text.size() || text[i] == '\n')
+        return {i, std::min(i + 1, text.size())};
+    std::size_t j = i;
+    while (j < text.size() && text[j] == '\r')
+        ++j;
+    if (j < text.size() && text[j] == '\n')
+        return {i, j + 1};
+    return {i, i + 1};
+}
+
+template <typename F>
+void forEachLine(Bytes text, F &&f)
+{
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const std::size_t nl = text.find('\n', pos);
-        const std::size_t end = nl == Bytes::npos ? text.size() : nl + 1;
-        std::size_t contentEnd = nl == Bytes::npos ? text.size() : nl;
-        while (contentEnd > pos && text[contentEnd - 1] == '\r')
-            --contentEnd;
-        lines.push_back(classify(text, pos, contentEnd, end));
+        const auto [contentEnd, end] = lineEnd(text, pos);
+        f(classify(text, pos, contentEnd, end));
         pos = end;
     }
-    return lines;
 }
 
-// Lines [first, last) of the first section with the given name; first is the header.
-struct SectionSpan {
-    std::size_t first = 0;
-    std::size_t last = 0;
-};
-
-std::optional<SectionSpan> findSection(const std::vector<Line> &lines, Bytes section)
+// True when some line ends in a lone CR.
+bool hasLoneCr(Bytes text)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != Kind::Header || !sameName(lines[i].name, section))
-            continue;
-        std::size_t j = i + 1;
-        while (j < lines.size() && lines[j].kind != Kind::Header)
-            ++j;
-        return SectionSpan{i, j};
+    for (std::size_t i = text.find('\r'); i != Bytes::npos; i = text.find('\r', i)) {
+        while (i < text.size() && text[i] == '\r')
+            ++i;
+        if (i == text.size() || text[i] != '\n')
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
-std::optional<std::size_t> findKey(const std::vector<Line> &lines, SectionSpan span, Bytes key)
+// The text with a CR LF line end on every line that has a line end.
+QByteArray withCrLfLineEnds(Bytes text)
 {
-    for (std::size_t i = span.first + 1; i < span.last; ++i)
-        if (lines[i].kind == Kind::Entry && sameName(lines[i].name, key))
-            return i;
-    return std::nullopt;
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(text.size() + text.size() / 8 + 2));
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto [contentEnd, end] = lineEnd(text, pos);
+        out.append(qview(text.substr(pos, contentEnd - pos)));
+        if (end > contentEnd)
+            out.append("\r\n", 2);
+        pos = end;
+    }
+    return out;
 }
 
 // Cut to at most maxValueBytes, never between a lead byte and its trail byte.
@@ -183,99 +229,321 @@ Bytes cutValue(Bytes v)
     return v.substr(0, i);
 }
 
-// What may go into one line of the file.
-// Completes a last line that has no line end (or only its CR) before more is added.
-void endLastLine(std::string &out)
+// Completes a last line that has no line end before more is added.
+void endLastLine(QByteArray &out)
 {
-    if (out.empty() || out.back() == '\n')
+    if (out.isEmpty() || out.back() == '\n')
         return;
-    out += out.back() == '\r' ? "\n" : "\r\n";
+    out.append(out.back() == '\r' ? "\n" : "\r\n");
 }
 
-std::string oneLine(Bytes s)
+// What may go into one line of the file.
+QByteArray oneLine(const QByteArray &s)
 {
-    std::string out(s);
+    QByteArray out = s;
     for (char &c : out)
         if (c == '\r' || c == '\n' || c == '\0')
             c = ' ';
     return out;
 }
 
+// True when a header or an entry written with this name reads back under the same
+// name: without surrounding blanks, a key without "=" that starts no comment or
+// header, a section name without "]".
+bool readsBackAsHeader(Bytes name)
+{
+    const std::string line = "[" + std::string(name) + "]";
+    const Line parsed = classify(line, 0, line.size(), line.size());
+    return parsed.kind == Kind::Header && parsed.name == name;
+}
+
+bool readsBackAsKey(Bytes name)
+{
+    const std::string line = std::string(name) + "=";
+    const Line parsed = classify(line, 0, line.size(), line.size());
+    return parsed.kind == Kind::Entry && parsed.name == name;
+}
+
+constexpr std::size_t kFree = 0;
+
+// The cell of the record for which `matches` holds, or the free cell where it goes.
+template <typename Matches>
+std::size_t probe(const std::vector<std::uint32_t> &cells, std::size_t hash, Matches &&matches)
+{
+    const std::size_t mask = cells.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        if (cells[i] == kFree || matches(cells[i] - 1))
+            return i;
+    }
+}
+
+// Enters record `number` under `hash`. `used` records are in the cells already;
+// the cells grow to keep at most half of them in use, each record re-entered under
+// hashOf(its number).
+template <typename HashOf>
+void enter(std::vector<std::uint32_t> &cells, std::size_t used, std::size_t hash, std::uint32_t number, HashOf &&hashOf)
+{
+    if ((used + 1) * 2 > cells.size()) {
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(16, cells.size() * 2), kFree);
+        for (const std::uint32_t cell : cells)
+            if (cell != kFree)
+                grown[probe(grown, hashOf(cell - 1), [](std::uint32_t) { return false; })] = cell;
+        cells = std::move(grown);
+    }
+    cells[probe(cells, hash, [](std::uint32_t) { return false; })] = number + 1;
+}
+
 } // namespace
 
-std::optional<QByteArray> findValue(QByteArrayView textView, QByteArrayView section, QByteArrayView key)
+Document::Document(const QByteArray &text) : text_(text), seed_(QHashSeed::globalSeed())
 {
-    const Bytes text = view(textView);
-    const std::vector<Line> lines = splitLines(text);
-    const auto span = findSection(lines, view(section));
-    if (!span)
+    const Bytes t = view(text_);
+    // The section whose lines are being read; none before the first header and in a
+    // later section of a name already seen, whose lines never count.
+    constexpr std::uint32_t none = UINT32_MAX;
+    std::uint32_t current = none;
+    forEachLine(t, [&](const Line &line) {
+        switch (line.kind) {
+        case Kind::Header:
+            if (findSection(qview(line.name))) {
+                current = none;
+            } else {
+                const auto keys = static_cast<std::uint32_t>(keys_.size());
+                addSection(Section{static_cast<std::uint32_t>(line.name.data() - t.data()),
+                                   static_cast<std::uint32_t>(line.name.size()),
+                                   static_cast<std::uint32_t>(line.end), keys, keys});
+                current = static_cast<std::uint32_t>(sections_.size() - 1);
+            }
+            break;
+        case Kind::Entry:
+            if (current != none) {
+                sections_[current].insertAt = static_cast<std::uint32_t>(line.end);
+                if (!findKey(current, qview(line.name))) {
+                    addKey(current, Key{static_cast<std::uint32_t>(line.name.data() - t.data()),
+                                         static_cast<std::uint32_t>(line.name.size()),
+                                         static_cast<std::uint32_t>(line.valueBegin),
+                                         static_cast<std::uint32_t>(line.contentEnd)});
+                }
+            }
+            break;
+        case Kind::Other:
+            if (current != none)
+                sections_[current].insertAt = static_cast<std::uint32_t>(line.end);
+            break;
+        case Kind::Blank:
+        case Kind::Comment:
+            break;
+        }
+    });
+}
+
+std::size_t Document::keyHash(std::uint32_t section, QByteArrayView name) const
+{
+    return nameHash(view(name), seed_ ^ ((section + std::size_t(1)) * 0x9E3779B97F4A7C15u));
+}
+
+std::optional<std::uint32_t> Document::findSection(QByteArrayView name) const
+{
+    if (sectionCells_.empty())
         return std::nullopt;
-    const auto index = findKey(lines, *span, view(key));
-    if (!index)
+    const Bytes t = view(text_);
+    const std::uint32_t found = sectionCells_[probe(sectionCells_, nameHash(view(name), seed_), [&](std::uint32_t i) {
+        return sameName(t.substr(sections_[i].nameBegin, sections_[i].nameSize), view(name));
+    })];
+    return found == kFree ? std::nullopt : std::optional<std::uint32_t>(found - 1);
+}
+
+std::optional<std::uint32_t> Document::findKey(std::uint32_t section, QByteArrayView name) const
+{
+    if (keyCells_.empty())
         return std::nullopt;
-    const Line &line = lines[*index];
-    Bytes value = trimmed(text.substr(line.valueBegin, line.contentEnd - line.valueBegin));
+    const Bytes t = view(text_);
+    const Section &s = sections_[section];
+    const std::uint32_t found = keyCells_[probe(keyCells_, keyHash(section, name), [&](std::uint32_t i) {
+        return i >= s.firstKey && i < s.endKey && sameName(t.substr(keys_[i].nameBegin, keys_[i].nameSize), view(name));
+    })];
+    return found == kFree ? std::nullopt : std::optional<std::uint32_t>(found - 1);
+}
+
+void Document::addSection(const Section &section)
+{
+    const Bytes t = view(text_);
+    auto hashOf = [&](std::uint32_t i) {
+        return nameHash(t.substr(sections_[i].nameBegin, sections_[i].nameSize), seed_);
+    };
+    sections_.push_back(section);
+    const auto number = static_cast<std::uint32_t>(sections_.size() - 1);
+    enter(sectionCells_, number, hashOf(number), number, hashOf);
+}
+
+void Document::addKey(std::uint32_t section, const Key &key)
+{
+    const Bytes t = view(text_);
+    auto hashOf = [&](std::uint32_t i) {
+        // Keys are added section by section, so a key's section is the last one
+        // whose first key comes at or before it.
+        const auto owner = std::upper_bound(sections_.begin(), sections_.end(), i,
+                                            [](std::uint32_t k, const Section &s) { return k < s.firstKey; });
+        return keyHash(static_cast<std::uint32_t>(owner - sections_.begin() - 1),
+                       qview(t.substr(keys_[i].nameBegin, keys_[i].nameSize)));
+    };
+    keys_.push_back(key);
+    sections_[section].endKey = static_cast<std::uint32_t>(keys_.size());
+    const auto number = static_cast<std::uint32_t>(keys_.size() - 1);
+    enter(keyCells_, number, hashOf(number), number, hashOf);
+}
+
+std::optional<QByteArray> Document::value(QByteArrayView section, QByteArrayView key) const
+{
+    const auto s = findSection(section);
+    if (!s)
+        return std::nullopt;
+    const auto k = findKey(*s, key);
+    if (!k)
+        return std::nullopt;
+    const Key &entry = keys_[*k];
+    Bytes value = trimmed(view(text_).substr(entry.valueBegin, entry.valueEnd - entry.valueBegin));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     value = cutValue(value);
     return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
 }
 
-bool sectionHasKeys(QByteArrayView textView, QByteArrayView section)
+bool Document::sectionHasKeys(QByteArrayView section) const
 {
-    const std::vector<Line> lines = splitLines(view(textView));
-    const auto span = findSection(lines, view(section));
-    if (!span)
-        return false;
-    for (std::size_t i = span->first + 1; i < span->last; ++i)
-        if (lines[i].kind == Kind::Entry)
-            return true;
-    return false;
+    const auto s = findSection(section);
+    return s && sections_[*s].endKey > sections_[*s].firstKey;
 }
 
-QByteArray withValue(QByteArrayView textView, QByteArrayView sectionView, QByteArrayView keyView,
-                     QByteArrayView valueView)
+std::optional<QByteArray> findValue(QByteArrayView text, QByteArrayView section, QByteArrayView key)
 {
-    const Bytes text = view(textView);
-    const std::string section = oneLine(view(sectionView));
-    const std::string key = oneLine(view(keyView));
-    const std::string value = oneLine(view(valueView));
-    const std::vector<Line> lines = splitLines(text);
+    return Document(QByteArray::fromRawData(text.data(), text.size())).value(section, key);
+}
 
-    std::string out;
-    out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
-    const auto span = findSection(lines, section);
+bool sectionHasKeys(QByteArrayView text, QByteArrayView section)
+{
+    return Document(QByteArray::fromRawData(text.data(), text.size())).sectionHasKeys(section);
+}
 
-    if (!span) {
-        out.append(text);
-        endLastLine(out);
-        out += '[';
-        out += section;
-        out += "]\r\n";
-        out += key;
-        out += '=';
-        out += value;
-        out += "\r\n";
-    } else if (const auto index = findKey(lines, *span, key)) {
-        const Line &line = lines[*index];
-        out.append(text.substr(0, line.valueBegin));
-        out += value;
-        out.append(text.substr(line.contentEnd));
-    } else {
-        std::size_t after = span->first;
-        for (std::size_t i = span->first + 1; i < span->last; ++i)
-            if (lines[i].kind != Kind::Blank && lines[i].kind != Kind::Comment)
-                after = i;
-        const Line &line = lines[after];
-        out.append(text.substr(0, line.end));
-        endLastLine(out); // only when this is the file's last line
-        out += key;
-        out += '=';
-        out += value;
-        out += "\r\n";
-        out.append(text.substr(line.end));
+QByteArray withValues(QByteArrayView textView, const std::vector<Entry> &written)
+{
+    std::vector<Entry> entries;
+    entries.reserve(written.size());
+    for (const Entry &e : written)
+        entries.push_back(Entry{oneLine(e.section), oneLine(e.key), oneLine(e.value)});
+
+    QByteArray text = hasLoneCr(view(textView)) ? withCrLfLineEnds(view(textView)) : textView.toByteArray();
+
+    // Later entries find those added before them by their names. That holds only for
+    // names that read back as written; a batch with any other name (never one of this
+    // program's) is written one entry at a time.
+    const bool plainNames = std::all_of(entries.begin(), entries.end(), [](const Entry &e) {
+        return readsBackAsHeader(view(e.section)) && readsBackAsKey(view(e.key));
+    });
+    if (!plainNames && entries.size() > 1) {
+        for (const Entry &e : entries)
+            text = withValues(text, {e});
+        return text;
     }
-    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+
+    const Document doc(text);
+    const Bytes t = view(doc.text_);
+
+    // Keys added to a section, in the order they were first written.
+    struct Added {
+        QByteArray key;
+        QByteArray value;
+    };
+    struct NewSection {
+        QByteArray name;
+        std::vector<Added> keys;
+    };
+    auto put = [](std::vector<Added> &keys, const Entry &e) {
+        for (Added &a : keys) {
+            if (sameName(view(a.key), view(e.key))) {
+                a.value = e.value;
+                return;
+            }
+        }
+        keys.push_back(Added{e.key, e.value});
+    };
+    std::vector<std::pair<std::uint32_t, QByteArray>> replaced;     // key record, new value
+    std::vector<std::pair<std::uint32_t, std::vector<Added>>> added; // section record, keys
+    std::vector<NewSection> created;
+    for (const Entry &e : entries) {
+        if (const auto s = doc.findSection(e.section)) {
+            if (const auto k = doc.findKey(*s, e.key)) {
+                auto r = std::find_if(replaced.begin(), replaced.end(), [&](const auto &p) { return p.first == *k; });
+                if (r == replaced.end())
+                    replaced.emplace_back(*k, e.value);
+                else
+                    r->second = e.value;
+            } else {
+                auto a = std::find_if(added.begin(), added.end(), [&](const auto &p) { return p.first == *s; });
+                if (a == added.end())
+                    a = added.insert(added.end(), {*s, {}});
+                put(a->second, e);
+            }
+        } else {
+            auto c = std::find_if(created.begin(), created.end(),
+                                  [&](const NewSection &n) { return sameName(view(n.name), view(e.section)); });
+            if (c == created.end())
+                c = created.insert(created.end(), NewSection{e.section, {}});
+            put(c->keys, e);
+        }
+    }
+
+    // The changes in the order of their place in the text; at one place a value
+    // replaced comes before lines added after its line.
+    struct Change {
+        std::size_t at = 0;
+        std::size_t resume = 0; // where the old text goes on
+        QByteArray bytes;
+        bool addsLines = false;
+    };
+    std::vector<Change> changes;
+    std::size_t grow = 0;
+    for (const auto &[k, value] : replaced) {
+        const Document::Key &key = doc.keys_[k];
+        changes.push_back(Change{key.valueBegin, key.valueEnd, value, false});
+        grow += static_cast<std::size_t>(value.size());
+    }
+    auto lines = [&grow](const std::vector<Added> &keys) {
+        QByteArray out;
+        for (const Added &a : keys)
+            out += a.key + '=' + a.value + "\r\n";
+        grow += static_cast<std::size_t>(out.size()) + 8;
+        return out;
+    };
+    for (const auto &[s, keys] : added) {
+        const std::size_t at = doc.sections_[s].insertAt;
+        changes.push_back(Change{at, at, lines(keys), true});
+    }
+    std::sort(changes.begin(), changes.end(), [](const Change &a, const Change &b) {
+        return a.at != b.at ? a.at < b.at : !a.addsLines && b.addsLines;
+    });
+
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(t.size() + grow));
+    std::size_t pos = 0;
+    for (const Change &c : changes) {
+        out.append(qview(t.substr(pos, c.at - pos)));
+        if (c.addsLines)
+            endLastLine(out); // only at the end of the file
+        out.append(c.bytes);
+        pos = c.resume;
+    }
+    out.append(qview(t.substr(pos)));
+    for (const NewSection &n : created) {
+        endLastLine(out);
+        out += '[' + n.name + "]\r\n" + lines(n.keys);
+    }
+    return out;
+}
+
+QByteArray withValue(QByteArrayView text, QByteArrayView section, QByteArrayView key, QByteArrayView value)
+{
+    return withValues(text, {Entry{section.toByteArray(), key.toByteArray(), value.toByteArray()}});
 }
 
 } // namespace ini
@@ -349,9 +617,22 @@ const QByteArray &IniFile::content() const
     return *content_;
 }
 
+const ini::Document &IniFile::document() const
+{
+    if (!document_)
+        document_.emplace(content());
+    return *document_;
+}
+
+void IniFile::setContent(const QByteArray &bytes)
+{
+    content_ = bytes;
+    document_.reset();
+}
+
 std::optional<QByteArray> IniFile::rawValue(const QString &section, const QString &key) const
 {
-    return ini::findValue(content(), toCp932(section), toCp932(key));
+    return document().value(toCp932(section), toCp932(key));
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
@@ -417,7 +698,7 @@ double IniFile::readFloat(const QString &section, const QString &key, double def
 
 bool IniFile::sectionHasKeys(const QString &section) const
 {
-    return ini::sectionHasKeys(content(), toCp932(section));
+    return document().sectionHasKeys(toCp932(section));
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
@@ -437,7 +718,7 @@ void IniFile::writeFloat(const QString &section, const QString &key, double valu
 
 void IniFile::writeRaw(const QString &section, const QString &key, const QByteArray &value)
 {
-    Entry entry{toCp932(section), toCp932(key), value};
+    ini::Entry entry{toCp932(section), toCp932(key), value};
     if (batch_)
         batch_->push_back(std::move(entry));
     else
@@ -453,23 +734,30 @@ void IniFile::commitBatch()
 {
     if (!batch_)
         return;
-    const std::vector<Entry> entries = std::move(*batch_);
+    const std::vector<ini::Entry> entries = std::move(*batch_);
     batch_.reset();
+    // A batch too large for the cap throws here, before anything is written.
+    const QByteArray updated = updatedBytes(entries);
     try {
-        writeEntries(entries);
+        replaceWith(updated);
     } catch (const IniWriteError &) {
-        for (const Entry &e : entries)
+        for (const ini::Entry &e : entries)
             writeEntries({e});
         throw;
     }
 }
 
-void IniFile::writeEntries(const std::vector<Entry> &entries)
+void IniFile::writeEntries(const std::vector<ini::Entry> &entries)
 {
-    QByteArray updated = currentBytes();
-    for (const Entry &e : entries)
-        updated = ini::withValue(updated, e.section, e.key, e.value);
-    replaceWith(updated);
+    replaceWith(updatedBytes(entries));
+}
+
+QByteArray IniFile::updatedBytes(const std::vector<ini::Entry> &entries)
+{
+    QByteArray updated = ini::withValues(currentBytes(), entries);
+    if (updated.size() > maxIniFileBytes)
+        throw IniWriteError(path_, QStringLiteral("the file would grow past %1 bytes").arg(maxIniFileBytes));
+    return updated;
 }
 
 QByteArray IniFile::currentBytes()
@@ -485,11 +773,11 @@ QByteArray IniFile::currentBytes()
         break;
     case FileReadStatus::Refused:
         // Never replace what could not be read whole: it is no INI file of ours.
-        content_ = QByteArray();
+        setContent(QByteArray());
         throw IniWriteError(path_, QStringLiteral("not a readable regular file of at most %1 bytes")
                                        .arg(maxIniFileBytes));
     }
-    content_ = current;
+    setContent(current);
     return current;
 }
 
@@ -517,7 +805,7 @@ void IniFile::replaceWith(const QByteArray &updated)
     }
     if (!file.commit())
         throw IniWriteError(path_, file.errorString());
-    content_ = updated;
+    setContent(updated);
 }
 
 } // namespace platform

@@ -12,8 +12,12 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,6 +111,8 @@ private slots:
 
     void readString_data();
     void readString();
+    void lineEnds_data();
+    void lineEnds();
     void sectionHasKeys_data();
     void sectionHasKeys();
     void valueCut_data();
@@ -127,6 +133,9 @@ private slots:
     void nonRegularReadsAsMissing();
     void sizeCap_data();
     void sizeCap();
+    void saveBeyondCapRefused_data();
+    void saveBeyondCapRefused();
+    void fileAtCapInBoundedMemory();
     void refusedTargetIsLeftAlone_data();
     void refusedTargetIsLeftAlone();
     void parentIsPlainFile();
@@ -244,6 +253,32 @@ void TestIni::readString()
     QVERIFY(writeBytes(path, kOddFile));
     QCOMPARE(IniFile(path).readString(section, key, "<default>"), expected);
     QCOMPARE(readBytes(path), kOddFile); // reading changes nothing
+}
+
+// A lone CR ends a line as CR LF and LF do: Windows reads such files the same way.
+void TestIni::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("CR LF") << QByteArray("[A]\r\nk=v\r\n[B]\r\nj=w\r\n");
+    QTest::newRow("LF") << QByteArray("[A]\nk=v\n[B]\nj=w\n");
+    QTest::newRow("CR only") << QByteArray("[A]\rk=v\r[B]\rj=w\r");
+    QTest::newRow("CR only, last line without line end") << QByteArray("[A]\rk=v\r[B]\rj=w");
+    QTest::newRow("mixed") << QByteArray("[A]\rk=v\n[B]\r\nj=w");
+    QTest::newRow("CRs before LF are one line end") << QByteArray("[A]\r\r\nk=v\r\r\n[B]\r\r\nj=w\r\r\n");
+    QTest::newRow("runs of lone CRs are blank lines") << QByteArray("\r\r[A]\r\r\rk=v\r\r[B]\r\rj=w\r\r");
+}
+
+void TestIni::lineEnds()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ends.ini");
+    QVERIFY(writeBytes(path, content));
+    const IniFile ini(path);
+    QCOMPARE(ini.readString("A", "k", "d"), QStringLiteral("v"));
+    QCOMPARE(ini.readString("B", "j", "d"), QStringLiteral("w"));
+    QCOMPARE(ini.readString("A", "j", "d"), QStringLiteral("d"));
+    QVERIFY(ini.sectionHasKeys("B"));
 }
 
 void TestIni::sectionHasKeys_data()
@@ -409,6 +444,14 @@ void TestIni::write_data()
         << QByteArray("[A]\r\nx=1\r") << "A" << "y" << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
     QTest::newRow("new section after a last line ending in CR only")
         << QByteArray("[A]\r") << "B" << "y" << "2" << QByteArray("[A]\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("lone CR line ends become CR LF")
+        << QByteArray("[A]\rx=1\r[B]\ry=2\r") << "A" << "z" << "3"
+        << QByteArray("[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n");
+    QTest::newRow("lone CR line ends, replace in the last line without line end")
+        << QByteArray("[A]\rx=1\r[B]\ry=2") << "B" << "y" << "3" << QByteArray("[A]\r\nx=1\r\n[B]\r\ny=3");
+    QTest::newRow("one lone CR makes every line end CR LF")
+        << QByteArray("[A]\nx=1\r\n[B]\ry=2\n\n") << "A" << "x" << "5"
+        << QByteArray("[A]\r\nx=5\r\n[B]\r\ny=2\r\n\r\n");
     QTest::newRow("new section at the end")
         << QByteArray("; c\r\n[A]\r\nx=1\r\n\r\n") << "B" << "y" << "2"
         << QByteArray("; c\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
@@ -521,6 +564,8 @@ void TestIni::sizeCap_data()
     QTest::newRow("exactly at the cap") << platform::maxIniFileBytes << true;
     QTest::newRow("one byte over") << platform::maxIniFileBytes + 1 << false;
     QTest::newRow("sparse 1 GiB") << (qint64(1) << 30) << false;
+    // Real settings and object files are under a kilobyte; a megabyte is plenty.
+    QTest::newRow("one byte over a MiB") << (qint64(1) << 20) + 1 << false;
 }
 
 void TestIni::sizeCap()
@@ -535,6 +580,96 @@ void TestIni::sizeCap()
         QVERIFY(makeSparse(path, "[A]\r\nk=v\r\n", size));
     QCOMPARE(IniFile(path).readString("A", "k", "d"), read ? QStringLiteral("v") : QStringLiteral("d"));
     QCOMPARE(IniFile(path).sectionHasKeys("A"), read);
+}
+
+// A save that would take the file past the cap is refused whole: a file this program
+// wrote must stay one it can read.
+void TestIni::saveBeyondCapRefused_data()
+{
+    QTest::addColumn<bool>("batch");
+    QTest::newRow("single write") << false;
+    QTest::newRow("batch") << true;
+}
+
+void TestIni::saveBeyondCapRefused()
+{
+    QFETCH(bool, batch);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.ini");
+    const QByteArray original = paddedIni(platform::maxIniFileBytes - 20);
+    QVERIFY(writeBytes(path, original));
+    IniFile ini(path);
+    if (batch)
+        ini.beginBatch();
+    ini.writeString("A", "k", "0123456789"); // 9 bytes more: fits
+    const QByteArray before = readBytes(path);
+    try {
+        ini.writeString("A", "n", "0123456789"); // 14 bytes more: past the cap
+        if (batch)
+            ini.commitBatch();
+        QFAIL("the write was not refused");
+    } catch (const IniWriteError &e) {
+        QCOMPARE(e.path(), path);
+        QVERIFY2(QString::fromUtf8(e.what()).contains(path), e.what());
+    }
+    // A refused batch writes none of its entries, not even those that would fit.
+    QCOMPARE(readBytes(path), batch ? original : before);
+    QCOMPARE(IniFile(path).readString("A", "k", "d"), batch ? QStringLiteral("v") : QStringLiteral("0123456789"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"full.ini"});
+}
+
+// Opening and saving a file at the cap costs memory in proportion to the file: one
+// padded with empty lines once took hundreds of megabytes. The work runs in a child
+// whose address space may grow by 64 MiB at most.
+void TestIni::fileAtCapInBoundedMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves far more address space than the limit");
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath("padded.ini");
+    QByteArray bytes("[RA]\r\nHour=05\r\n[Dec]\r\nDeg=11\r\n");
+    bytes += QByteArray("\r\n").repeated((platform::maxIniFileBytes - 64 - bytes.size()) / 2);
+    QVERIFY(writeBytes(path, bytes));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        int code = 0;
+        try {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            rlim_t used = 0;
+            while (std::getline(status, line))
+                if (line.rfind("VmSize:", 0) == 0)
+                    used = std::strtoull(line.c_str() + 7, nullptr, 10) * 1024;
+            const rlimit limit{used + (rlim_t(64) << 20), used + (rlim_t(64) << 20)};
+            if (used == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(5);
+            IniFile ini(path);
+            if (!ini.sectionHasKeys("RA") || ini.readString("Dec", "Deg", "") != QStringLiteral("11"))
+                code = 1;
+            ini.beginBatch();
+            ini.writeString("RA", "Hour", "06");
+            ini.writeString("Dec", "Deg", "12");
+            ini.writeString("Data", "Memo", "m");
+            ini.commitBatch();
+            const IniFile again(path);
+            if (again.readString("RA", "Hour", "") != QStringLiteral("06")
+                || again.readString("Data", "Memo", "") != QStringLiteral("m"))
+                code = 2;
+        } catch (const std::bad_alloc &) {
+            code = 3;
+        } catch (...) {
+            code = 4;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the child died");
+    // 1: wrong values read, 2: wrong values written, 3: out of memory, 4: write refused
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void TestIni::refusedTargetIsLeftAlone_data()

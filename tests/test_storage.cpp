@@ -95,6 +95,8 @@ private slots:
     void objectFileBytes();
     void objectSavedIntoOtherIni();
     void objectRoundTrip();
+    void objectCrOnlyLineEnds_data();
+    void objectCrOnlyLineEnds();
     void objectRefusedNonRegular();
     void objectWriteRefused();
 
@@ -407,6 +409,42 @@ void TestStorage::objectRoundTrip()
     const ObjectRecord second{"1", "2", "3", false, true, "4", "5", ""};
     storage::writeObjectFile(path, second);
     QCOMPARE(storage::readObjectFile(path).value_or(ObjectRecord{}), second);
+}
+
+// Files whose lines end in a lone CR open like CR LF files; a save rewrites them with
+// CR LF line ends instead of adding a second copy of the data after the old text.
+void TestStorage::objectCrOnlyLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("lastLineEnd"); // after the save
+    QTest::newRow("CR after every line")
+        << QByteArray("[RA]\rHour=05\rMin1=35\rMin2=17\rSec=1\r[Dec]\rMark=0\rDeg=5\rMin=23\r[Data]\rMemo=M42\r")
+        << QByteArray("\r\n");
+    QTest::newRow("no line end after the last line")
+        << QByteArray("[RA]\rHour=05\rMin1=35\rMin2=17\rSec=1\r[Dec]\rMark=0\rDeg=5\rMin=23\r[Data]\rMemo=M42")
+        << QByteArray();
+    QTest::newRow("CR and CR LF mixed")
+        << QByteArray("[RA]\r\nHour=05\rMin1=35\r\nMin2=17\rSec=1\r[Dec]\r\nMark=0\rDeg=5\rMin=23\r\n[Data]\rMemo=M42\r")
+        << QByteArray("\r\n");
+}
+
+void TestStorage::objectCrOnlyLineEnds()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, lastLineEnd);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cr.ini");
+    QVERIFY(writeBytes(path, content));
+    const ObjectRecord stored{"05", "35", "17", true, false, "5", "23", "M42"};
+    QCOMPARE(storage::readObjectFile(path).value_or(ObjectRecord{}), stored);
+
+    ObjectRecord changed = stored;
+    changed.decDeg = "11";
+    storage::writeObjectFile(path, changed);
+    QCOMPARE(readBytes(path), QByteArray("[RA]\r\nHour=05\r\nMin1=35\r\nMin2=17\r\nSec=1\r\n"
+                                         "[Dec]\r\nMark=0\r\nDeg=11\r\nMin=23\r\n[Data]\r\nMemo=M42")
+                                  + lastLineEnd);
+    QCOMPARE(storage::readObjectFile(path).value_or(ObjectRecord{}), changed);
 }
 
 void TestStorage::objectRefusedNonRegular()
