@@ -604,6 +604,21 @@ FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteA
     return status;
 }
 
+namespace {
+
+std::function<QString(const QString &)> &replacementRefusal()
+{
+    static std::function<QString(const QString &)> refusal;
+    return refusal;
+}
+
+} // namespace
+
+void setReplacementRefusalForTests(std::function<QString(const QString &path)> refusal)
+{
+    replacementRefusal() = std::move(refusal);
+}
+
 IniFile::IniFile(const QString &path) : path_(path) {}
 
 const QByteArray &IniFile::content() const
@@ -741,9 +756,11 @@ void IniFile::commitBatch()
     try {
         replaceWith(updated);
     } catch (const IniWriteError &) {
+        // Entry by entry, as separate writes would go: a refused one throws its own
+        // error. When all of them went through, the file holds the whole batch and
+        // there is nothing to report.
         for (const ini::Entry &e : entries)
             writeEntries({e});
-        throw;
     }
 }
 
@@ -790,6 +807,10 @@ void IniFile::replaceWith(const QByteArray &updated)
     // short file over the good one. The fsync is ours for the same reason: commit()
     // does not report a failed sync, which is where some file systems (NFS) tell
     // that the data could not be stored.
+    if (const auto &refusal = replacementRefusal()) {
+        if (const QString reason = refusal(path_); !reason.isEmpty())
+            throw IniWriteError(path_, reason);
+    }
     QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw IniWriteError(path_, file.errorString());

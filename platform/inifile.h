@@ -143,6 +143,11 @@ inline constexpr qint64 maxIniFileBytes = 1024 * 1024;
 // Reads a regular file of at most maxBytes without ever blocking on a FIFO or device.
 FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArray &content);
 
+// For tests: asked before each replacement of an INI file with the file's path; an
+// answer that is not empty refuses that replacement, with the answer as the reason,
+// as the system refuses a write. An empty function removes it.
+void setReplacementRefusalForTests(std::function<QString(const QString &path)> refusal);
+
 // An INI file on disk. Reads come from the content as it was at the first read or the
 // last write through this object, parsed once; each write reads the file afresh,
 // changes one entry and replaces the whole file at once (a new file renamed over the
@@ -173,8 +178,9 @@ public:
     // the commit: a save of many entries costs one replacement, not one per entry.
     // A batch whose result would be larger than maxIniFileBytes is refused whole,
     // with nothing written. When the one replacement is refused, the entries are
-    // written one by one, so the file ends as separate writes would leave it: the
-    // entries before the refused one written, the error thrown.
+    // written one by one, so the file ends as separate writes would leave it: when
+    // one of those is refused too, the entries before it written and its error
+    // thrown; when all of them succeed, no error.
     void beginBatch();
     void commitBatch();
 

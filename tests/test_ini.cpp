@@ -128,6 +128,8 @@ private slots:
     void writeCreatesFile();
     void writeSeesChangesMadeInBetween();
     void batchWritesAsSeparateWritesWould();
+    void batchRetriedEntryByEntry_data();
+    void batchRetriedEntryByEntry();
 
     void nonRegularReadsAsMissing_data();
     void nonRegularReadsAsMissing();
@@ -758,6 +760,58 @@ void TestIni::batchWritesAsSeparateWritesWould()
     }
     QVERIFY(thrown);
     QCOMPARE(readBytes(plain), QByteArray("old content"));
+}
+
+// When the one replacement of a batch is refused, the entries are written one by one;
+// the batch fails only when one of those writes fails, and then with that write's error.
+void TestIni::batchRetriedEntryByEntry_data()
+{
+    QTest::addColumn<QList<int>>("refused");   // replacements refused, counted from 1
+    QTest::addColumn<QString>("error");         // reason of the error thrown, or empty
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray start("[A]\r\nk=0\r\n");
+    QTest::newRow("the retries all succeed") << QList<int>{1} << QString()
+                                             << QByteArray("[A]\r\nk=1\r\nm=2\r\n[B]\r\nn=3\r\n");
+    QTest::newRow("the second retry fails") << QList<int>{1, 3} << QStringLiteral("refusal 3")
+                                            << QByteArray("[A]\r\nk=1\r\n");
+    QTest::newRow("the first retry fails") << QList<int>{1, 2} << QStringLiteral("refusal 2") << start;
+    QTest::newRow("nothing refused") << QList<int>{} << QString()
+                                     << QByteArray("[A]\r\nk=1\r\nm=2\r\n[B]\r\nn=3\r\n");
+}
+
+void TestIni::batchRetriedEntryByEntry()
+{
+    QFETCH(QList<int>, refused);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ryx.ini");
+    QVERIFY(writeBytes(path, "[A]\r\nk=0\r\n"));
+    int replacements = 0;
+    platform::setReplacementRefusalForTests([&](const QString &target) {
+        ++replacements;
+        return target == path && refused.contains(replacements) ? QStringLiteral("refusal %1").arg(replacements)
+                                                                : QString();
+    });
+    struct Reset {
+        ~Reset() { platform::setReplacementRefusalForTests({}); }
+    } reset;
+
+    IniFile ini(path);
+    ini.beginBatch();
+    ini.writeString("A", "k", "1");
+    ini.writeString("A", "m", "2");
+    ini.writeString("B", "n", "3");
+    QString thrown;
+    try {
+        ini.commitBatch();
+    } catch (const IniWriteError &e) {
+        QCOMPARE(e.path(), path);
+        thrown = e.reason();
+    }
+    QCOMPARE(thrown, error);
+    QCOMPARE(readBytes(path), after);
+    QCOMPARE(ini.readString("A", "k", "d"), IniFile(path).readString("A", "k", "e"));
 }
 
 void TestIni::parentIsPlainFile()
