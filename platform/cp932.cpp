@@ -193,4 +193,9 @@ QString fromCp932(const QByteArray &bytes)
     return out;
 }
 
+bool cp932HoldsExactly(const QString &text)
+{
+    return isAscii(text) || fromCp932(toCp932(text)) == text;
+}
+
 } // namespace platform

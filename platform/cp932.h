@@ -20,6 +20,11 @@ QByteArray toCp932(const QString &text);
 // from a file exactly as it was typed.
 QString fromCp932(const QByteArray &bytes);
 
+// True when CP932 holds the text exactly: fromCp932(toCp932(text)) is the text itself.
+// False when a character would become "?", and for the few characters whose bytes
+// read back as another character (U+FF5E comes back as U+301C, see above).
+bool cp932HoldsExactly(const QString &text);
+
 // True for a byte that starts a double-byte CP932 character.
 constexpr bool isCp932LeadByte(unsigned char b)
 {

@@ -645,14 +645,14 @@ void IniFile::setContent(const QByteArray &bytes)
     document_.reset();
 }
 
-std::optional<QByteArray> IniFile::rawValue(const QString &section, const QString &key) const
+std::optional<QByteArray> IniFile::readRaw(const QString &section, const QString &key) const
 {
     return document().value(toCp932(section), toCp932(key));
 }
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &def) const
 {
-    const auto raw = rawValue(section, key);
+    const auto raw = readRaw(section, key);
     return raw ? fromCp932(*raw) : def;
 }
 
@@ -685,7 +685,7 @@ std::optional<std::uint32_t> parseHex(std::string_view digits)
 
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const
 {
-    const auto raw = rawValue(section, key);
+    const auto raw = readRaw(section, key);
     if (!raw)
         return def;
     const std::string_view text(raw->constData(), static_cast<std::size_t>(raw->size()));
@@ -704,7 +704,7 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
 
 double IniFile::readFloat(const QString &section, const QString &key, double def) const
 {
-    const auto raw = rawValue(section, key);
+    const auto raw = readRaw(section, key);
     if (!raw)
         return def;
     const auto value = core::parseDecimal(std::string_view(raw->constData(), static_cast<std::size_t>(raw->size())));

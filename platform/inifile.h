@@ -166,6 +166,9 @@ public:
     // A decimal number with "." as the decimal point.
     double readFloat(const QString &section, const QString &key, double def) const;
     bool sectionHasKeys(const QString &section) const;
+    // The value's bytes as stored, not decoded (trimmed, unquoted and cut as every
+    // read); nullopt when absent.
+    std::optional<QByteArray> readRaw(const QString &section, const QString &key) const;
 
     // Each throws IniWriteError when the file cannot be replaced, or when the new
     // content would be larger than maxIniFileBytes; a target that is not a regular
@@ -173,6 +176,7 @@ public:
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeBool(const QString &section, const QString &key, bool value);  // "1" / "0"
     void writeFloat(const QString &section, const QString &key, double value); // general number text
+    void writeRaw(const QString &section, const QString &key, const QByteArray &value); // bytes as they are
 
     // The writes between beginBatch() and commitBatch() replace the file once, at
     // the commit: a save of many entries costs one replacement, not one per entry.
@@ -185,10 +189,8 @@ public:
     void commitBatch();
 
 private:
-    std::optional<QByteArray> rawValue(const QString &section, const QString &key) const;
     const QByteArray &content() const;
     const ini::Document &document() const;
-    void writeRaw(const QString &section, const QString &key, const QByteArray &value);
     void writeEntries(const std::vector<ini::Entry> &entries);
     QByteArray updatedBytes(const std::vector<ini::Entry> &entries);
     QByteArray currentBytes();

@@ -1,5 +1,8 @@
 #include "storage/settings.h"
 
+#include "platform/cp932.h"
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -25,6 +28,35 @@ QString recentKey(int slot)
     return QStringLiteral("Recent") + QString::number(slot);
 }
 
+// Folder and file paths. A path that CP932 holds is written in CP932, byte for byte
+// what the Windows program writes and reads. One that CP932 cannot hold (accented
+// letters, Hangul, emoji) would come back with "?" in it and name nothing, so the
+// folder or recent file would be lost at the next start; it is written as its UTF-8
+// bytes instead. The file stays plain INI text, and the Windows program merely finds
+// no such path, as it would with the "?". Nothing marks the UTF-8 form: a read takes
+// the CP932 reading first, as always, and the UTF-8 reading only when the CP932 one
+// names nothing of the expected kind and the UTF-8 one does. A value is thus never
+// read otherwise than before unless that finds the folder or file it was written for.
+void writePath(platform::IniFile &ini, const QString &key, const QString &path)
+{
+    ini.writeRaw(keys::data, key, platform::cp932HoldsExactly(path) ? platform::toCp932(path) : path.toUtf8());
+}
+
+QString readPath(const platform::IniFile &ini, const QString &key, bool (*exists)(const QString &))
+{
+    const auto raw = ini.readRaw(keys::data, key);
+    if (!raw)
+        return QString();
+    const QString cp932 = platform::fromCp932(*raw);
+    if (exists(cp932))
+        return cp932;
+    const QString utf8 = QString::fromUtf8(*raw);
+    // Bytes that are no valid UTF-8 do not come back from the decoded text.
+    if (utf8.toUtf8() == *raw && exists(utf8))
+        return utf8;
+    return cp932;
+}
+
 } // namespace
 
 SettingsRecord readSettings(const QString &iniPath)
@@ -40,10 +72,10 @@ SettingsRecord readSettings(const QString &iniPath)
     s.realTime = ini.readBool(kHa, kRealTime, d.realTime);
     s.longitude = ini.readFloat(kPoint, kLongitude, d.longitude);
     s.latitude = ini.readFloat(kPoint, kLatitude, d.latitude);
-    s.dataPath = ini.readString(keys::data, kPath, d.dataPath);
+    s.dataPath = readPath(ini, kPath, platform::folderExists);
     s.dragDrop = ini.readBool(keys::data, kDandD, d.dragDrop);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
-        s.recent[static_cast<std::size_t>(i)] = ini.readString(keys::data, recentKey(i), QString());
+        s.recent[static_cast<std::size_t>(i)] = readPath(ini, recentKey(i), platform::isExistingFile);
     return s;
 }
 
@@ -59,11 +91,11 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
     ini.writeBool(kHa, kRealTime, s.realTime);
     ini.writeFloat(kPoint, kLongitude, s.longitude);
     ini.writeFloat(kPoint, kLatitude, s.latitude);
-    ini.writeString(keys::data, kPath, s.dataPath);
+    writePath(ini, kPath, s.dataPath);
     ini.writeBool(keys::data, kDandD, s.dragDrop);
     ini.writeString(keys::data, keys::memo, s.object.memo);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
-        ini.writeString(keys::data, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
+        writePath(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
     ini.commitBatch();
 }
 

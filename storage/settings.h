@@ -17,7 +17,7 @@ struct SettingsRecord {
     bool realTime = false;                   // [HA] RealTime
     double longitude = 135.15;               // [Point] Longitude
     double latitude = 34.26;                 // [Point] Latitude
-    QString dataPath;                        // [Data] Path
+    QString dataPath;                        // [Data] Path (see readSettings for paths)
     bool dragDrop = false;                   // [Data] DandD
     std::array<QString, 5> recent;           // [Data] Recent0..Recent4, slot 0 oldest
 
@@ -25,7 +25,9 @@ struct SettingsRecord {
 };
 
 // Every entry with its default when absent or not parsable; a missing or unreadable
-// file gives all defaults. Never throws.
+// file gives all defaults. Never throws. Texts are CP932, except that a path (Path,
+// Recent0..Recent4) that CP932 cannot hold is written as UTF-8; it is read as UTF-8
+// when only that reading names an existing folder (Path) or regular file (RecentN).
 SettingsRecord readSettings(const QString &iniPath);
 
 // Writes the 22 entries, each as a write of its own, in this order: LST(0) Hour, Min1,

@@ -107,6 +107,8 @@ private slots:
     void encode();
     void decode_data();
     void decode();
+    void holdsExactly_data();
+    void holdsExactly();
     void memoRoundTripsThroughFile();
 
     void readString_data();
@@ -203,6 +205,29 @@ void TestIni::decode()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(platform::fromCp932(bytes), text);
+}
+
+void TestIni::holdsExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("ascii") << QStringLiteral("/home/obs/m31.ini") << true;
+    QTest::newRow("kana and kanji") << kMemo << true;
+    QTest::newRow("wave dash as typed on Linux") << QStringLiteral("a\u301Cb") << true;
+    QTest::newRow("full-width tilde reads back as wave dash") << QStringLiteral("a\uFF5Eb") << false;
+    QTest::newRow("accented letter") << QStringLiteral("jos\u00E9") << false;
+    QTest::newRow("Hangul") << QStringLiteral("\uCC9C\uCCB4") << false;
+    QTest::newRow("emoji") << QStringLiteral("x\U0001F52Dy") << false;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << false;
+    QTest::newRow("question mark itself") << QStringLiteral("?") << true;
+    QTest::newRow("empty") << QString() << true;
+}
+
+void TestIni::holdsExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, held);
+    QCOMPARE(platform::cp932HoldsExactly(text), held);
 }
 
 void TestIni::memoRoundTripsThroughFile()

@@ -84,6 +84,8 @@ private slots:
     void freshSettingsFileBytes();
     void settingsReplacedInPlace();
     void settingsRoundTrip();
+    void settingsPathsOutsideCp932_data();
+    void settingsPathsOutsideCp932();
     void settingsWriteRefused();
     void settingsFilePathWritableFolder();
     void settingsFilePathFallback_data();
@@ -261,6 +263,62 @@ void TestStorage::settingsRoundTrip()
     const auto object = storage::readObjectFile(path);
     QVERIFY(object);
     QCOMPARE(*object, s.object);
+}
+
+// Folder and file names that CP932 cannot hold come back after a restart; those it
+// holds are stored as CP932, as always. The memo is text, not a path: it keeps "?"
+// for what CP932 cannot hold.
+void TestStorage::settingsPathsOutsideCp932_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("utf8"); // stored as UTF-8 rather than CP932
+    QTest::newRow("accents") << QStringLiteral("josé/überlingen") << QStringLiteral("café.ini") << true;
+    QTest::newRow("Korean and an emoji") << QStringLiteral("천체/별 🔭") << QStringLiteral("안드로메다 🌌.ini")
+                                         << true;
+    // CP932 stores U+FF5E as the bytes that read back as U+301C: another name.
+    QTest::newRow("full-width tilde") << QStringLiteral("a～b") << QStringLiteral("c～d.ini") << true;
+    QTest::newRow("Japanese") << QStringLiteral("天体/アルビレオ") << QStringLiteral("はくちょう座β.ini") << false;
+    QTest::newRow("ASCII") << QStringLiteral("stars/double") << QStringLiteral("albireo.ini") << false;
+}
+
+void TestStorage::settingsPathsOutsideCp932()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(bool, utf8);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(folder));
+    const QString dataPath = dir.filePath(folder) + "/";
+    const QString recent = dataPath + file;
+    QVERIFY(writeBytes(recent, "[RA]\r\nHour=1\r\n[Dec]\r\nDeg=2\r\n"));
+
+    const QString path = dir.filePath("ryx.ini");
+    SettingsRecord s;
+    s.dataPath = dataPath;
+    s.recent = {recent, "", "", "", ""};
+    s.object.memo = QStringLiteral("é ") + file;
+    storage::writeSettings(path, s);
+
+    auto stored = [utf8](const QString &p) { return utf8 ? p.toUtf8() : platform::toCp932(p); };
+    const QByteArray bytes = readBytes(path);
+    QVERIFY2(bytes.contains("\r\nPath=" + stored(dataPath) + "\r\n"), bytes.constData());
+    QVERIFY2(bytes.contains("\r\nRecent0=" + stored(recent) + "\r\n"), bytes.constData());
+    QVERIFY2(bytes.contains("\r\nMemo=" + platform::toCp932(s.object.memo) + "\r\n"), bytes.constData());
+
+    SettingsRecord expected = s;
+    expected.object.memo = platform::fromCp932(platform::toCp932(s.object.memo));
+    QCOMPARE(storage::readSettings(path), expected);
+
+    // A UTF-8 name is taken only while it names what it should: a vanished file and a
+    // folder in a file's place read as CP932, as any other value.
+    QVERIFY(QFile::remove(recent));
+    QVERIFY(QDir(dir.path()).mkpath(recent));
+    QVERIFY(QDir(dataPath).removeRecursively());
+    QVERIFY(writeBytes(dir.filePath(folder), "a file now"));
+    const SettingsRecord later = storage::readSettings(path);
+    QCOMPARE(later.dataPath, platform::fromCp932(stored(dataPath)));
+    QCOMPARE(later.recent[0], platform::fromCp932(stored(recent)));
 }
 
 void TestStorage::settingsWriteRefused()
