@@ -4,13 +4,22 @@
 #   ./ryx.sh test             install what is missing, build, run every test headless
 #   ./ryx.sh build            build only
 #   ./ryx.sh fuzz [seconds]   run the INI/object-file fuzz target
-#   ./ryx.sh package          build a Debian package (build/ryx_*.deb)
+#   ./ryx.sh package          build the Debian package (build/ryx_*.deb, build/ryx-dbgsym_*.ddeb)
 #   ./ryx.sh install          install under /usr/local (or PREFIX=...)
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
-BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic)
-TEST_PACKAGES=(liberfa-dev clang libclang-rt-14-dev dpkg-dev strace locales)
+# What every command needs: the compiler, Qt, ERFA (sidereal time), Qt's Japanese
+# translation (built into the program) and the Japanese face.
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+                libgl-dev liberfa-dev fonts-ipafont-gothic)
+# CPack's Debian generator: dpkg-shlibdeps finds the library dependencies, file
+# tells it which files are programs (and which to strip for the debug package).
+PACKAGE_PACKAGES=(dpkg-dev file)
+# The sanitizer and fuzz builds, and the package check's tools (Debian's, the
+# desktop's and AppStream's validators, man, strace).
+TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
+               lintian appstream desktop-file-utils man-db)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {
@@ -62,7 +71,7 @@ case "$cmd" in
     exec fuzz/run.sh "${1:-60}"
     ;;
   package)
-    install_missing "${BUILD_PACKAGES[@]}" dpkg-dev
+    install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     build build
     (cd build && cpack -G DEB)
     ;;

@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a scratch root and checks that it
-# holds the installed program whole and that the program, started through the
-# link on the PATH, finds its own folder.
+# holds the installed program whole, stripped, with its debug symbols in a
+# package of their own, that Debian's and the desktop's own checkers find
+# nothing wrong, and that the program, started through the link on the PATH,
+# finds its own folder.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 cd "$build"
+
+fail() { echo "package check: $*" >&2; exit 1; }
+need() { command -v "$1" >/dev/null 2>&1 || fail "$1 is missing (Debian package $2; ./ryx.sh test installs it)"; }
+need lintian lintian
+need appstreamcli appstream
+need desktop-file-validate desktop-file-utils
+need readelf binutils
+need file file
+
+# The package is made from an optimised build without sanitizers.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' CMakeCache.txt)
+case "$build_type" in
+  Release|RelWithDebInfo|MinSizeRel) ;;
+  *) fail "the package must come from an optimised build, this one is '${build_type}'" ;;
+esac
+grep -q '^RYX_SANITIZE:BOOL=ON$' CMakeCache.txt && fail "the package must not come from a sanitizer build"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' CMakeCache.txt)
+arch=$(dpkg --print-architecture)
+rm -f "ryx_${version}_${arch}.deb" "ryx-dbgsym_${version}_${arch}.ddeb"
 cpack -G DEB >/dev/null
-deb=$(ls -t "$build"/ryx_*.deb | head -n 1)
+deb=$build/ryx_${version}_${arch}.deb
+dbgsym=$build/ryx-dbgsym_${version}_${arch}.ddeb
+[ -f "$deb" ] || fail "no $(basename "$deb")"
+[ -f "$dbgsym" ] || fail "no debug symbol package $(basename "$dbgsym")"
+
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
-
-fail() { echo "package check: $*" >&2; exit 1; }
+mkdir "$root/dbgsym"
+dpkg -x "$dbgsym" "$root/dbgsym"
 
 for f in usr/lib/ryx/ryx usr/lib/ryx/ryx.txt usr/lib/ryx/ryx_History.txt usr/bin/ryx \
          usr/share/applications/ryx.desktop usr/share/icons/hicolor/scalable/apps/ryx.svg \
-         usr/share/icons/hicolor/32x32/apps/ryx.png usr/share/icons/hicolor/256x256/apps/ryx.png; do
+         usr/share/icons/hicolor/32x32/apps/ryx.png usr/share/icons/hicolor/256x256/apps/ryx.png \
+         usr/share/doc/ryx/copyright usr/share/doc/ryx/changelog.gz usr/share/man/man1/ryx.1.gz; do
   [ -e "$root/$f" ] || fail "missing $f"
 done
 [ -L "$root/usr/bin/ryx" ] || fail "usr/bin/ryx is not a link"
@@ -28,6 +55,40 @@ for dep in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
+# The executable is stripped; its symbols are in the debug package under its build id.
+exe=$root/usr/lib/ryx/ryx
+sections=$(readelf -S --wide "$exe")
+grep -Eq '\.debug_info|\.symtab' <<<"$sections" && fail "usr/lib/ryx/ryx is not stripped"
+build_id=$(readelf -n "$exe" | sed -n 's/^ *Build ID: *//p')
+[ -n "$build_id" ] || fail "usr/lib/ryx/ryx has no build id"
+symbols=$root/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+[ -f "$symbols" ] || fail "the debug package has no symbols for build id $build_id"
+grep -q '\.debug_info' <<<"$(readelf -S --wide "$symbols" 2>/dev/null)" || fail "the debug package's file holds no debug information"
+[ "$(dpkg-deb -f "$dbgsym" Build-Ids)" = "$build_id" ] || fail "the debug package names another build id"
+[ -z "$(dpkg-deb -c "$deb" | grep '/usr/lib/debug/')" ] || fail "debug symbols in the main package"
+
+# The changelog is a Debian changelog whose newest entry is this version.
+first=$(zcat "$root/usr/share/doc/ryx/changelog.gz" | sed -n 1p)
+[ "$first" = "ryx ($version) unstable; urgency=medium" ] || fail "changelog starts with: $first"
+[ "$(sed -n 1p "$root/usr/share/doc/ryx/copyright")" = \
+  'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] || fail "copyright is not machine-readable"
+
+# The manual page is found by man's own search, under the package's root.
+man -M "$root/usr/share/man" -w ryx >/dev/null || fail "man does not find ryx(1)"
+
+# The desktop entry and the AppStream metadata, by the desktop's own validators:
+# errors and warnings fail, hints pass (the entry names both Education and
+# Science, as astronomy programs do, so it may be listed under both).
+report=$(desktop-file-validate "$root/usr/share/applications/ryx.desktop" 2>&1) ||
+  fail "desktop-file-validate: $report"
+grep -E ': (error|warning):' <<<"$report" && fail "desktop-file-validate warns"
+[ -n "$(ls "$root"/usr/share/metainfo/*.metainfo.xml 2>/dev/null)" ] || fail "no AppStream metadata"
+appstreamcli validate-tree --no-net "$root" >&2 || fail "appstreamcli validate-tree"
+
+# Debian's own package checker: any error or warning fails.
+lintian --fail-on error,warning --display-level '>=warning' "$deb" "$dbgsym" >&2 ||
+  fail "lintian found problems"
+
 # Started through the link, the program looks for its settings in its real folder.
 if command -v strace >/dev/null 2>&1; then
   trace="$root/trace.log"
@@ -35,4 +96,4 @@ if command -v strace >/dev/null 2>&1; then
     strace -f -qq -e trace=%file -o "$trace" "$root/usr/bin/ryx" >/dev/null 2>&1 || true
   grep -q "$root/usr/lib/ryx/ryx.ini" "$trace" || fail "the program did not look for its settings in usr/lib/ryx"
 fi
-echo "package check: $(basename "$deb") ok"
+echo "package check: $(basename "$deb") and $(basename "$dbgsym") ok"
