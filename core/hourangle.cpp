@@ -1,5 +1,6 @@
 #include "core/hourangle.h"
 
+#include "core/sidereal.h"
 #include "core/timevalue.h"
 
 namespace core {
@@ -24,20 +25,23 @@ double rowValue(const TimeRowReading &r)
 HourAngleResult calculateHourAngle(const HourAngleInput &in)
 {
     constexpr long double perSecond = 1.0L / 86400.0L;
-    constexpr double siderealRate = 1.002738;
+    constexpr double almanacRate = 1.002738;
     constexpr long double perDegree = 1.0L / 360.0L;
     constexpr float oneDay = 1.0f;
     constexpr float halfDay = 0.5f;
 
-    const double u = rd(static_cast<long double>(in.zoneOffset) * perSecond);
-    const double ut = rd(static_cast<long double>(in.clock) + u);
-    const double s = rd(static_cast<long double>(ut) * siderealRate);
     const double l = rd(static_cast<long double>(in.longitude) * perDegree);
-    const double e0 = rowValue(in.lst0);
-    const double a = rd(static_cast<long double>(e0) + s);
-
     HourAngleResult r;
-    r.lstValue = rd(static_cast<long double>(a) + l);
+    if (in.lst0FromDate) {
+        r.lstValue = rd(static_cast<long double>(apparentSiderealTime(in.utcMs)) + l);
+    } else {
+        const double u = rd(static_cast<long double>(in.zoneOffset) * perSecond);
+        const double ut = rd(static_cast<long double>(in.clock) + u);
+        const double s = rd(static_cast<long double>(ut) * almanacRate);
+        const double e0 = rowValue(in.lst0);
+        const double a = rd(static_cast<long double>(e0) + s);
+        r.lstValue = rd(static_cast<long double>(a) + l);
+    }
     const double e1 = rowValue(in.ra);
     const double d = rd(static_cast<long double>(r.lstValue) - e1);
     r.hourAngleValue = rd(static_cast<long double>(d) + oneDay);
@@ -45,6 +49,13 @@ HourAngleResult calculateHourAngle(const HourAngleInput &in)
     r.haText = formatHms(r.hourAngleValue);
     r.ha2Text = formatHms(rd(static_cast<long double>(r.hourAngleValue) + halfDay));
     return r;
+}
+
+double siderealRate(bool lst0FromDate)
+{
+    // The almanac formula's factor, or the ratio of the mean sidereal to the solar
+    // day that the date-based sidereal time follows.
+    return lst0FromDate ? 1.00273781191135448 : 1.002738;
 }
 
 Lst0Fields advanceLst0(const TimeRowReading &lst0)

@@ -13,6 +13,12 @@ struct HourAngleInput {
     std::int32_t zoneOffset = 0; // seconds west of UTC
     double clock = 0.0;    // local (standard) time of day, days
     double longitude = 0.0; // degrees, east positive
+    // The same instant as the clock reading, milliseconds since 1970 UTC.
+    std::int64_t utcMs = 0;
+    // Sidereal time from the date: the local sidereal time is the apparent sidereal
+    // time of utcMs plus the longitude; the LST(0) row, the clock and the zone play
+    // no part.
+    bool lst0FromDate = false;
 };
 
 struct HourAngleResult {
@@ -24,6 +30,9 @@ struct HourAngleResult {
 };
 
 HourAngleResult calculateHourAngle(const HourAngleInput &in);
+
+// The sidereal rate of the local sidereal time in force: sidereal days per day.
+double siderealRate(bool lst0FromDate);
 
 struct Lst0Fields {
     std::string hour;

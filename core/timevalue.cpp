@@ -32,6 +32,43 @@ std::string twoDigits(int n)
     return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
+std::int64_t daysFromCivil(int year, int month, int day)
+{
+    const std::int64_t y = year - (month <= 2 ? 1 : 0);
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(std::int64_t days, int &year, int &month, int &day)
+{
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+int datesBetween(int from, int to)
+{
+    const auto days = [](int d) { return daysFromCivil(d / 10000, d / 100 % 100, d % 100); };
+    return static_cast<int>(days(to) - days(from));
+}
+
+int msToNextTick(int msec)
+{
+    // A few milliseconds past the second: a timer that fires a little early still
+    // finds the new second on the clock.
+    constexpr int margin = 10;
+    return 1000 - msec + margin;
+}
+
 std::string formatHms(double value)
 {
     const auto t = splitTimeOfDay(value);

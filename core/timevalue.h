@@ -23,6 +23,17 @@ TimeOfDay splitTimeOfDay(double value);
 
 std::string twoDigits(int n);
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back.
+std::int64_t daysFromCivil(int year, int month, int day);
+void civilFromDays(std::int64_t days, int &year, int &month, int &day);
+
+// Dates from one yyyymmdd to a later one (one from a day to the next).
+int datesBetween(int fromYyyymmdd, int toYyyymmdd);
+
+// Milliseconds from a clock reading (its milliseconds into the second) to just after
+// the next whole second: when the next tick is due.
+int msToNextTick(int msec);
+
 // "hh'h' nn'm' ss's'": the result labels.
 std::string formatHms(double value);
 // "hh'：'nn'：'ss": the clock.

@@ -29,10 +29,22 @@ std::optional<int> tzRuleOffset(const char *tz)
     }
     if (!isDigit(*p))
         return std::nullopt;
-    long hours = 0;
-    while (isDigit(*p) && hours < 100000)
-        hours = hours * 10 + (*p++ - '0');
-    const long seconds = hours * 3600;
+    // Hours, then ":minutes" and ":seconds" as the C library reads them: the clock is
+    // read with the full offset, so UT must be formed with it too.
+    long seconds = 0;
+    long scale = 3600;
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            if (p[0] != ':' || !isDigit(p[1]))
+                break;
+            ++p;
+        }
+        long n = 0;
+        while (isDigit(*p) && n < 100000)
+            n = n * 10 + (*p++ - '0');
+        seconds += n * scale;
+        scale /= 60;
+    }
     return static_cast<int>(negative ? -seconds : seconds);
 }
 

@@ -552,6 +552,12 @@ void TestCore::tzRule_data()
     QTest::newRow("too short") << "JST" << false << 0;
     QTest::newRow("sign without digit") << "JST-" << false << 0;
     QTest::newRow("digit in name") << "JS1-9" << false << 0;
+    // Zones whose offset has minutes (or seconds) keep them.
+    QTest::newRow("IST-5:30") << "IST-5:30" << true << -19800;
+    QTest::newRow("NPT-5:45") << "NPT-5:45" << true << -20700;
+    QTest::newRow("NST3:30NDT") << "NST3:30NDT" << true << 12600;
+    QTest::newRow("LMT-0:19:32") << "LMT-0:19:32" << true << -1172;
+    QTest::newRow("colon without minutes") << "ABC-5:" << true << -18000;
 }
 
 void TestCore::tzRule()

@@ -1,0 +1,83 @@
+#include "core/observation.h"
+
+#include <cmath>
+
+#include "core/sidereal.h"
+#include "core/timevalue.h"
+
+namespace core {
+
+namespace {
+
+// The fraction of a day, 0 <= f < 1.
+double dayFraction(double v)
+{
+    return v - std::floor(v);
+}
+
+std::int64_t roundToSecond(double ms)
+{
+    return std::llround(ms / 1000.0) * 1000;
+}
+
+} // namespace
+
+Transit nextTransit(const HourAngleInput &in, const HourAngleResult &now, double latitude, double declination,
+                    const AltAzResult &altAzNow)
+{
+    Transit t;
+    if (timeOfDayMs(now.hourAngleValue) < 1000) {
+        t.utcMs = in.utcMs - ((in.utcMs % 1000) + 1000) % 1000;
+        t.altAz = altAzNow;
+        return t;
+    }
+    const double rate = siderealRate(in.lst0FromDate);
+    double wait = (1.0 - dayFraction(now.hourAngleValue)) / rate; // days
+    if (in.lst0FromDate) {
+        // Apparent sidereal time does not run quite evenly; two corrections take the
+        // estimate to well under a millisecond.
+        for (int i = 0; i < 2; ++i) {
+            HourAngleInput at = in;
+            at.utcMs = in.utcMs + std::llround(wait * static_cast<double>(msPerDay));
+            double off = dayFraction(calculateHourAngle(at).hourAngleValue);
+            if (off > 0.5)
+                off -= 1.0;
+            wait -= off / rate;
+        }
+    }
+    t.utcMs = roundToSecond(static_cast<double>(in.utcMs) + wait * static_cast<double>(msPerDay));
+    // On the meridian: an hour angle of 0 (plus the day the calculation adds).
+    t.altAz = altAz(latitude, 1.0, declination);
+    return t;
+}
+
+ObservationResult observe(const ObservationInput &in)
+{
+    ObservationResult r;
+    r.lst0 = readTimeRow(in.lst0, false);
+    r.ra = readTimeRow(in.ra, in.raInSeconds);
+    r.dec = readDecRow(in.decDegrees, in.decMinutes);
+    r.declination = declinationDegrees(r.dec.degrees, r.dec.minutes, in.decMinus);
+    if (in.lst0FromDate) {
+        r.lst0Fields = lst0FieldsForDate(in.utcMs, in.zoneOffset);
+    } else {
+        r.lst0Fields = {r.lst0.clearHour ? std::string() : in.lst0.hour,
+                        r.lst0.clearMinute ? std::string() : in.lst0.minute,
+                        r.lst0.clearThird ? std::string() : in.lst0.third};
+    }
+
+    HourAngleInput h;
+    h.lst0 = r.lst0;
+    h.ra = r.ra;
+    h.zoneOffset = in.zoneOffset;
+    h.clock = in.clock;
+    h.longitude = in.longitude;
+    h.utcMs = in.utcMs;
+    h.lst0FromDate = in.lst0FromDate;
+    r.hourAngle = calculateHourAngle(h);
+    r.altAz = altAz(in.latitude, r.hourAngle.hourAngleValue, r.declination);
+    r.transit = nextTransit(h, r.hourAngle, in.latitude, r.declination, r.altAz);
+    return r;
+}
+
+} // namespace core

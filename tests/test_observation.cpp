@@ -1,0 +1,305 @@
+// Sidereal time from the date, checked against ERFA and the almanac; the calendar
+// and tick arithmetic of the clock; and the one calculation that the window and the
+// command line share, with the object's next transit.
+#include <cmath>
+
+#include <QtTest>
+
+#include <erfa.h>
+
+#include "core/observation.h"
+#include "core/sidereal.h"
+#include "core/timevalue.h"
+
+using namespace core;
+
+namespace {
+
+constexpr double msDay = 86'400'000.0;
+
+std::int64_t utcMs(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return (daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * 1000 + ms;
+}
+
+// The oracle, from the instant alone: UT1 = UTC, TT = UTC + leap seconds + 32.184 s.
+double erfaSiderealDays(std::int64_t ms)
+{
+    const double days = std::floor(static_cast<double>(ms) / msDay);
+    const double fraction = (static_cast<double>(ms) - days * msDay) / msDay;
+    int y = 0, mo = 0, d = 0;
+    civilFromDays(static_cast<std::int64_t>(days), y, mo, d);
+    double leap = 0;
+    eraDat(y, mo, d, fraction, &leap);
+    const double tt = fraction + (leap + 32.184) / 86400.0;
+    const double gast = eraGst06a(2440587.5 + days, fraction, 2440587.5 + days, tt);
+    return gast / (2 * M_PI);
+}
+
+// Difference of two sidereal times in milliseconds, whole days aside.
+double msApart(double a, double b)
+{
+    double d = std::fmod(a - b, 1.0);
+    if (d > 0.5)
+        d -= 1.0;
+    if (d < -0.5)
+        d += 1.0;
+    return std::fabs(d) * msDay;
+}
+
+QStringList texts(const Lst0Fields &f)
+{
+    return {QString::fromStdString(f.hour), QString::fromStdString(f.minute), QString::fromStdString(f.hundredths)};
+}
+
+} // namespace
+
+class TestObservation : public QObject {
+    Q_OBJECT
+private slots:
+    void lst0FromDate_data();
+    void lst0FromDate();
+    void lst0Rounding_data();
+    void lst0Rounding();
+    void lst0DateFollowsTheLocalStandardDate_data();
+    void lst0DateFollowsTheLocalStandardDate();
+    void siderealAgreesWithErfa();
+    void calendar_data();
+    void calendar();
+    void nextTick_data();
+    void nextTick();
+    void observeAsTheWindowsShow();
+    void transit_data();
+    void transit();
+    void transitOnTheMeridian();
+};
+
+void TestObservation::lst0FromDate_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QStringList>("fields");
+    // Almanac: 12h 38m 10.54s.
+    QTest::newRow("2017-04-01") << 2017 << 4 << 1 << QStringList{"12", "38", "18"};
+    // Meeus, Astronomical Algorithms, example 12.a: apparent 13h 10m 46.1351s.
+    QTest::newRow("1987-04-10") << 1987 << 4 << 10 << QStringList{"13", "10", "77"};
+    QTest::newRow("2000-01-01") << 2000 << 1 << 1 << QStringList{"06", "39", "86"};
+    // Either side of the leap second at the end of 2016: 06h 39m 24.15s, 06h 43m 20.71s.
+    QTest::newRow("2016-12-31") << 2016 << 12 << 31 << QStringList{"06", "39", "40"};
+    QTest::newRow("2017-01-01") << 2017 << 1 << 1 << QStringList{"06", "43", "35"};
+}
+
+void TestObservation::lst0FromDate()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(QStringList, fields);
+    QCOMPARE(texts(lst0FieldsOf(apparentSiderealTimeAt0hUT(year, month, day))), fields);
+}
+
+void TestObservation::lst0Rounding_data()
+{
+    QTest::addColumn<double>("seconds"); // of sidereal time
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("rounds down") << 45490.54 << QStringList{"12", "38", "18"};
+    QTest::newRow("rounds up") << 45490.9 << QStringList{"12", "38", "18"};
+    QTest::newRow("carries into the hour") << 3599.8 << QStringList{"01", "00", "00"};
+    QTest::newRow("carries past midnight") << 86399.8 << QStringList{"00", "00", "00"};
+    QTest::newRow("zero") << 0.0 << QStringList{"00", "00", "00"};
+}
+
+void TestObservation::lst0Rounding()
+{
+    QFETCH(double, seconds);
+    QFETCH(QStringList, fields);
+    QCOMPARE(texts(lst0FieldsOf(seconds / 86400.0)), fields);
+}
+
+void TestObservation::lst0DateFollowsTheLocalStandardDate_data()
+{
+    QTest::addColumn<qint64>("instant");
+    QTest::addColumn<int>("zoneOffset");
+    QTest::addColumn<QStringList>("fields");
+    // Tokyo at 05:00 on 2 April is 20:00 UT on 1 April; its UT counts from 0h UT of
+    // the local date, 2 April.
+    QTest::newRow("Tokyo before 09:00") << qint64(utcMs(2017, 4, 1, 20)) << -32400
+                                        << texts(lst0FieldsOf(apparentSiderealTimeAt0hUT(2017, 4, 2)));
+    QTest::newRow("Tokyo after 09:00") << qint64(utcMs(2017, 4, 1, 1)) << -32400 << QStringList{"12", "38", "18"};
+    // New York at 21:00 standard time on 1 April is 02:00 UT on 2 April.
+    QTest::newRow("New York late") << qint64(utcMs(2017, 4, 2, 2)) << 18000 << QStringList{"12", "38", "18"};
+    QTest::newRow("Greenwich") << qint64(utcMs(2017, 4, 1, 23, 59, 59)) << 0 << QStringList{"12", "38", "18"};
+}
+
+void TestObservation::lst0DateFollowsTheLocalStandardDate()
+{
+    QFETCH(qint64, instant);
+    QFETCH(int, zoneOffset);
+    QFETCH(QStringList, fields);
+    QCOMPARE(texts(lst0FieldsForDate(instant, zoneOffset)), fields);
+}
+
+void TestObservation::siderealAgreesWithErfa()
+{
+    // From 1900 to 2100, at all times of day, with the leap-second day of 2016 and
+    // midnight UT in it; the row, clock and zone must play no part.
+    std::vector<std::int64_t> instants;
+    for (std::int64_t t = utcMs(1900, 1, 1, 0, 0, 0, 1); t < utcMs(2100, 12, 31); t += std::int64_t{86'400'000} * 37 + 4'567'891)
+        instants.push_back(t);
+    for (int s = -3; s <= 3; ++s)
+        instants.push_back(utcMs(2017, 1, 1) + s * 1000 + 500);
+    for (double longitude : {135.15, -73.98, 0.0}) {
+        for (const std::int64_t t : instants) {
+            HourAngleInput in;
+            in.utcMs = t;
+            in.lst0FromDate = true;
+            in.longitude = longitude;
+            in.zoneOffset = 12345;
+            in.clock = 0.3;
+            in.lst0.hour = 7;
+            const double expected = erfaSiderealDays(t) + longitude / 360.0;
+            const double lst = calculateHourAngle(in).lstValue;
+            QVERIFY2(msApart(lst, expected) < 1.0,
+                     qPrintable(QStringLiteral("%1 ms UTC, longitude %2: %3 ms apart")
+                                    .arg(t)
+                                    .arg(longitude)
+                                    .arg(msApart(lst, expected))));
+            QVERIFY(msApart(apparentSiderealTime(t), erfaSiderealDays(t)) < 1.0);
+        }
+    }
+}
+
+void TestObservation::calendar_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("dates");
+    QTest::newRow("next day") << 20261215 << 20261216 << 1;
+    QTest::newRow("end of month") << 20261130 << 20261201 << 1;
+    QTest::newRow("end of year") << 20261231 << 20270101 << 1;
+    QTest::newRow("leap day") << 20240228 << 20240301 << 2;
+    QTest::newRow("three midnights") << 20261215 << 20261218 << 3;
+    QTest::newRow("backwards") << 20261216 << 20261215 << -1;
+}
+
+void TestObservation::calendar()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, dates);
+    QCOMPARE(datesBetween(from, to), dates);
+    int y = 0, m = 0, d = 0;
+    civilFromDays(daysFromCivil(to / 10000, to / 100 % 100, to % 100), y, m, d);
+    QCOMPARE(y * 10000 + m * 100 + d, to);
+}
+
+void TestObservation::nextTick_data()
+{
+    QTest::addColumn<int>("msec");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("on the second") << 0 << 1010;
+    QTest::newRow("mid-second") << 500 << 510;
+    QTest::newRow("just before the next") << 998 << 12;
+}
+
+void TestObservation::nextTick()
+{
+    QFETCH(int, msec);
+    QFETCH(int, delay);
+    QCOMPARE(msToNextTick(msec), delay);
+}
+
+void TestObservation::observeAsTheWindowsShow()
+{
+    // The worked example: Tokyo, 135.15 E, 21:00:00, LST(0) 06 40 50, RA 05 35 30,
+    // declination +20 00 at 34.26 N.
+    ObservationInput in;
+    in.lst0 = {"06", "40", "50"};
+    in.ra = {"05", "35", "30"};
+    in.decDegrees = "20";
+    in.decMinutes = "00";
+    in.zoneOffset = -32400;
+    in.clock = 21.0 / 24.0;
+    in.utcMs = utcMs(2026, 12, 16, 12);
+    const ObservationResult r = observe(in);
+    QCOMPARE(r.hourAngle.lstText, std::string("03h 43m 04s"));
+    QCOMPARE(r.hourAngle.haText, std::string("22h 07m 46s"));
+    QCOMPARE(r.hourAngle.ha2Text, std::string("10h 07m 46s"));
+    const AltAzResult a = altAz(in.latitude, r.hourAngle.hourAngleValue, 20.0);
+    QCOMPARE(r.altAz.altitudeText, a.altitudeText);
+    QCOMPARE(r.altAz.azimuthText, a.azimuthText);
+    QCOMPARE(texts(r.lst0Fields), (QStringList{"06", "40", "50"}));
+
+    // Bad fields are reported as cleared, and the row shows them empty.
+    in.lst0 = {"24", "40", "x"};
+    in.decDegrees = "90";
+    const ObservationResult bad = observe(in);
+    QVERIFY(bad.lst0.clearHour && !bad.lst0.clearMinute && bad.lst0.clearThird && bad.dec.clearDegrees);
+    QCOMPARE(texts(bad.lst0Fields), (QStringList{"", "40", ""}));
+    QCOMPARE(bad.declination, 0.0);
+
+    // From the date, the row shows that date's LST(0) whatever was typed.
+    in.lst0FromDate = true;
+    in.utcMs = utcMs(2017, 4, 1, 12);
+    QCOMPARE(texts(observe(in).lst0Fields), (QStringList{"12", "38", "18"}));
+}
+
+void TestObservation::transit_data()
+{
+    QTest::addColumn<bool>("fromDate");
+    QTest::addColumn<QString>("ra");
+    QTest::newRow("almanac formula, west of the meridian") << false << "05";
+    QTest::newRow("almanac formula, east of the meridian") << false << "06";
+    QTest::newRow("from the date, west") << true << "05";
+    QTest::newRow("from the date, east") << true << "20";
+}
+
+void TestObservation::transit()
+{
+    QFETCH(bool, fromDate);
+    QFETCH(QString, ra);
+    ObservationInput in;
+    in.lst0 = {"06", "40", "50"};
+    in.ra = {ra.toStdString(), "35", "30"};
+    in.decDegrees = "20";
+    in.zoneOffset = -32400;
+    in.clock = 21.0 / 24.0;
+    in.utcMs = utcMs(2026, 12, 16, 12);
+    in.lst0FromDate = fromDate;
+    const ObservationResult r = observe(in);
+    const double wait = static_cast<double>(r.transit.utcMs - in.utcMs) / msDay;
+    QVERIFY(wait > 0 && wait < 1.0);
+    // At that instant the hour angle is 0, to the second.
+    HourAngleInput at;
+    at.lst0 = r.lst0;
+    at.ra = r.ra;
+    at.zoneOffset = in.zoneOffset;
+    at.clock = in.clock + wait;
+    at.utcMs = r.transit.utcMs;
+    at.longitude = in.longitude;
+    at.lst0FromDate = fromDate;
+    const double ha = calculateHourAngle(at).hourAngleValue;
+    QVERIFY2(msApart(ha, 0.0) <= 600.0, qPrintable(QStringLiteral("%1 ms off the meridian").arg(msApart(ha, 0.0))));
+    // On the meridian the altitude is 90 - |latitude - declination|.
+    QCOMPARE(r.transit.altAz.altitudeText, degreeText(90.0 - (34.26 - 20.0)));
+}
+
+void TestObservation::transitOnTheMeridian()
+{
+    // Right ascension equal to the local sidereal time: the transit is now.
+    ObservationInput in;
+    in.lst0 = {"00", "00", "00"};
+    in.ra = {"00", "00", "00"};
+    in.longitude = 0;
+    in.zoneOffset = 0;
+    in.clock = 0.0;
+    in.utcMs = utcMs(2026, 12, 16, 0, 0, 0, 400);
+    const ObservationResult r = observe(in);
+    QCOMPARE(r.hourAngle.haText, std::string("00h 00m 00s"));
+    QCOMPARE(r.transit.utcMs, utcMs(2026, 12, 16));
+    QCOMPARE(r.transit.altAz.altitudeText, r.altAz.altitudeText);
+}
+
+QTEST_GUILESS_MAIN(TestObservation)
+#include "test_observation.moc"
