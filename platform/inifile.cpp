@@ -264,33 +264,24 @@ bool readsBackAsKey(Bytes name)
     return parsed.kind == Kind::Entry && parsed.name == name;
 }
 
-constexpr std::size_t kFree = 0;
+constexpr std::uint32_t kFree = 0;
+
+// Cells for a table of up to `records` records, at most half of them in use.
+std::vector<std::uint32_t> cellsFor(std::size_t records)
+{
+    return std::vector<std::uint32_t>(2 * records + 1, kFree);
+}
 
 // The cell of the record for which `matches` holds, or the free cell where it goes.
+// Linear probing from a start spread over the cells by the hash's high bits.
 template <typename Matches>
 std::size_t probe(const std::vector<std::uint32_t> &cells, std::size_t hash, Matches &&matches)
 {
-    const std::size_t mask = cells.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        if (cells[i] == kFree || matches(cells[i] - 1))
-            return i;
-    }
-}
-
-// Enters record `number` under `hash`. `used` records are in the cells already;
-// the cells grow to keep at most half of them in use, each record re-entered under
-// hashOf(its number).
-template <typename HashOf>
-void enter(std::vector<std::uint32_t> &cells, std::size_t used, std::size_t hash, std::uint32_t number, HashOf &&hashOf)
-{
-    if ((used + 1) * 2 > cells.size()) {
-        std::vector<std::uint32_t> grown(std::max<std::size_t>(16, cells.size() * 2), kFree);
-        for (const std::uint32_t cell : cells)
-            if (cell != kFree)
-                grown[probe(grown, hashOf(cell - 1), [](std::uint32_t) { return false; })] = cell;
-        cells = std::move(grown);
-    }
-    cells[probe(cells, hash, [](std::uint32_t) { return false; })] = number + 1;
+    const auto h = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    std::size_t i = static_cast<std::size_t>((std::uint64_t(h) * cells.size()) >> 32);
+    while (cells[i] != kFree && !matches(cells[i] - 1))
+        i = i + 1 == cells.size() ? 0 : i + 1;
+    return i;
 }
 
 } // namespace
@@ -298,34 +289,52 @@ void enter(std::vector<std::uint32_t> &cells, std::size_t used, std::size_t hash
 Document::Document(const QByteArray &text) : text_(text), seed_(QHashSeed::globalSeed())
 {
     const Bytes t = view(text_);
+    // Counted first, so that the tables are made once, at their final size.
+    std::size_t headers = 0;
+    std::size_t entries = 0;
+    forEachLine(t, [&](const Line &line) {
+        headers += line.kind == Kind::Header;
+        entries += line.kind == Kind::Entry;
+    });
+    sections_.reserve(headers);
+    keys_.reserve(entries);
+    sectionCells_ = cellsFor(headers);
+    keyCells_ = cellsFor(entries);
+
+    auto offset = [&t](Bytes part) { return static_cast<std::uint32_t>(part.data() - t.data()); };
     // The section whose lines are being read; none before the first header and in a
     // later section of a name already seen, whose lines never count.
     constexpr std::uint32_t none = UINT32_MAX;
     std::uint32_t current = none;
     forEachLine(t, [&](const Line &line) {
         switch (line.kind) {
-        case Kind::Header:
-            if (findSection(qview(line.name))) {
+        case Kind::Header: {
+            const std::size_t cell = sectionCell(qview(line.name));
+            if (sectionCells_[cell] != kFree) {
                 current = none;
-            } else {
-                const auto keys = static_cast<std::uint32_t>(keys_.size());
-                addSection(Section{static_cast<std::uint32_t>(line.name.data() - t.data()),
-                                   static_cast<std::uint32_t>(line.name.size()),
-                                   static_cast<std::uint32_t>(line.end), keys, keys});
-                current = static_cast<std::uint32_t>(sections_.size() - 1);
+                break;
             }
+            const auto keys = static_cast<std::uint32_t>(keys_.size());
+            sections_.push_back(Section{offset(line.name), static_cast<std::uint32_t>(line.name.size()),
+                                        static_cast<std::uint32_t>(line.end), keys, keys});
+            current = static_cast<std::uint32_t>(sections_.size() - 1);
+            sectionCells_[cell] = current + 1;
             break;
-        case Kind::Entry:
-            if (current != none) {
-                sections_[current].insertAt = static_cast<std::uint32_t>(line.end);
-                if (!findKey(current, qview(line.name))) {
-                    addKey(current, Key{static_cast<std::uint32_t>(line.name.data() - t.data()),
-                                         static_cast<std::uint32_t>(line.name.size()),
-                                         static_cast<std::uint32_t>(line.valueBegin),
-                                         static_cast<std::uint32_t>(line.contentEnd)});
-                }
-            }
+        }
+        case Kind::Entry: {
+            if (current == none)
+                break;
+            Section &section = sections_[current];
+            section.insertAt = static_cast<std::uint32_t>(line.end);
+            const std::size_t cell = keyCell(current, qview(line.name));
+            if (keyCells_[cell] != kFree)
+                break;
+            keys_.push_back(Key{offset(line.name), static_cast<std::uint32_t>(line.name.size()),
+                                static_cast<std::uint32_t>(line.valueBegin), static_cast<std::uint32_t>(line.contentEnd)});
+            section.endKey = static_cast<std::uint32_t>(keys_.size());
+            keyCells_[cell] = section.endKey;
             break;
+        }
         case Kind::Other:
             if (current != none)
                 sections_[current].insertAt = static_cast<std::uint32_t>(line.end);
@@ -337,60 +346,34 @@ Document::Document(const QByteArray &text) : text_(text), seed_(QHashSeed::globa
     });
 }
 
-std::size_t Document::keyHash(std::uint32_t section, QByteArrayView name) const
+std::size_t Document::sectionCell(QByteArrayView name) const
 {
-    return nameHash(view(name), seed_ ^ ((section + std::size_t(1)) * 0x9E3779B97F4A7C15u));
+    const Bytes t = view(text_);
+    return probe(sectionCells_, nameHash(view(name), seed_), [&](std::uint32_t i) {
+        return sameName(t.substr(sections_[i].nameBegin, sections_[i].nameSize), view(name));
+    });
+}
+
+std::size_t Document::keyCell(std::uint32_t section, QByteArrayView name) const
+{
+    const Bytes t = view(text_);
+    const Section &s = sections_[section];
+    const std::size_t seed = seed_ ^ ((section + std::size_t(1)) * 0x9E3779B97F4A7C15u);
+    return probe(keyCells_, nameHash(view(name), seed), [&](std::uint32_t i) {
+        return i >= s.firstKey && i < s.endKey && sameName(t.substr(keys_[i].nameBegin, keys_[i].nameSize), view(name));
+    });
 }
 
 std::optional<std::uint32_t> Document::findSection(QByteArrayView name) const
 {
-    if (sectionCells_.empty())
-        return std::nullopt;
-    const Bytes t = view(text_);
-    const std::uint32_t found = sectionCells_[probe(sectionCells_, nameHash(view(name), seed_), [&](std::uint32_t i) {
-        return sameName(t.substr(sections_[i].nameBegin, sections_[i].nameSize), view(name));
-    })];
+    const std::uint32_t found = sectionCells_[sectionCell(name)];
     return found == kFree ? std::nullopt : std::optional<std::uint32_t>(found - 1);
 }
 
 std::optional<std::uint32_t> Document::findKey(std::uint32_t section, QByteArrayView name) const
 {
-    if (keyCells_.empty())
-        return std::nullopt;
-    const Bytes t = view(text_);
-    const Section &s = sections_[section];
-    const std::uint32_t found = keyCells_[probe(keyCells_, keyHash(section, name), [&](std::uint32_t i) {
-        return i >= s.firstKey && i < s.endKey && sameName(t.substr(keys_[i].nameBegin, keys_[i].nameSize), view(name));
-    })];
+    const std::uint32_t found = keyCells_[keyCell(section, name)];
     return found == kFree ? std::nullopt : std::optional<std::uint32_t>(found - 1);
-}
-
-void Document::addSection(const Section &section)
-{
-    const Bytes t = view(text_);
-    auto hashOf = [&](std::uint32_t i) {
-        return nameHash(t.substr(sections_[i].nameBegin, sections_[i].nameSize), seed_);
-    };
-    sections_.push_back(section);
-    const auto number = static_cast<std::uint32_t>(sections_.size() - 1);
-    enter(sectionCells_, number, hashOf(number), number, hashOf);
-}
-
-void Document::addKey(std::uint32_t section, const Key &key)
-{
-    const Bytes t = view(text_);
-    auto hashOf = [&](std::uint32_t i) {
-        // Keys are added section by section, so a key's section is the last one
-        // whose first key comes at or before it.
-        const auto owner = std::upper_bound(sections_.begin(), sections_.end(), i,
-                                            [](std::uint32_t k, const Section &s) { return k < s.firstKey; });
-        return keyHash(static_cast<std::uint32_t>(owner - sections_.begin() - 1),
-                       qview(t.substr(keys_[i].nameBegin, keys_[i].nameSize)));
-    };
-    keys_.push_back(key);
-    sections_[section].endKey = static_cast<std::uint32_t>(keys_.size());
-    const auto number = static_cast<std::uint32_t>(keys_.size() - 1);
-    enter(keyCells_, number, hashOf(number), number, hashOf);
 }
 
 std::optional<QByteArray> Document::value(QByteArrayView section, QByteArrayView key) const

@@ -70,8 +70,8 @@ struct Entry {
 
 // A text parsed once: where the sections that count and their keys are, so that each
 // read costs a lookup of its names instead of another pass over the text. Memory
-// beyond the text is a few dozen bytes per section and key that counts; blank lines,
-// comments and duplicates cost nothing.
+// beyond the text is a few dozen bytes per header and entry line; blank lines and
+// comments cost nothing.
 class Document {
 public:
     explicit Document(const QByteArray &text = QByteArray());
@@ -100,11 +100,11 @@ private:
         std::uint32_t valueBegin = 0, valueEnd = 0; // after the "=", up to the line end
     };
 
+    // The cell that holds the name's record, or the free cell where it would go.
+    std::size_t sectionCell(QByteArrayView name) const;
+    std::size_t keyCell(std::uint32_t section, QByteArrayView name) const;
     std::optional<std::uint32_t> findSection(QByteArrayView name) const;
     std::optional<std::uint32_t> findKey(std::uint32_t section, QByteArrayView name) const;
-    std::size_t keyHash(std::uint32_t section, QByteArrayView name) const;
-    void addSection(const Section &section);
-    void addKey(std::uint32_t section, const Key &key);
 
     QByteArray text_;
     std::size_t seed_ = 0;
