@@ -48,13 +48,12 @@ QString readPath(const platform::IniFile &ini, const QString &key, bool (*exists
     if (!raw)
         return QString();
     const QString cp932 = platform::fromCp932(*raw);
-    if (exists(cp932))
-        return cp932;
     const QString utf8 = QString::fromUtf8(*raw);
-    // Bytes that are no valid UTF-8 do not come back from the decoded text.
-    if (utf8.toUtf8() == *raw && exists(utf8))
-        return utf8;
-    return cp932;
+    // ASCII reads the same either way; bytes that are no valid UTF-8 do not come back
+    // from the decoded text. Either way there is only the CP932 reading.
+    if (utf8 == cp932 || utf8.toUtf8() != *raw || exists(cp932))
+        return cp932;
+    return exists(utf8) ? utf8 : cp932;
 }
 
 } // namespace
