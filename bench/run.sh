@@ -223,6 +223,6 @@ esac
 echo "Ctrl+E opens the altitude/azimuth window with the focus in an entry field: $ctrl_e"
 echo
 sed -n '/^operation/,$p' "$work/storage.txt"
-grep -E '^(sparse|4 MiB)' "$work/storage.txt"
+grep -E '^(sparse|non-object file at the cap)' "$work/storage.txt"
 echo
 echo "A MISS is a target missed; see bench/README.md for what the figures mean."

@@ -2,10 +2,14 @@
 // object position file, reading the settings file at start-up and writing it when
 // the window closes. Each is timed in CPU time (user + system, of this process) and
 // in wall time, as the median of seven batches. Then a 1 GiB sparse file that is no
-// object file is opened, which must be refused quickly and without reading it.
+// object file is opened, which must be refused quickly and without reading it; and
+// files at the size cap are opened and saved, which must take bounded CPU time and
+// memory.
 //
 //   storage_bench DIR [DIR...]
 //   storage_bench --loop OPERATION COUNT DIR     (for a profiler: one operation only)
+//   storage_bench --peak OPERATION FILE          (one operation in a fresh process:
+//                                                 prints the growth of its peak memory)
 //
 // The files live in each DIR in turn (a disk folder and a tmpfs folder tell the cost
 // of putting the data on disk apart from the rest). Prints a table; exits 0.
@@ -14,7 +18,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdio>
@@ -185,6 +192,93 @@ int loop(const std::string &operation, long count, const QString &dir)
     return 0;
 }
 
+// The peak memory that one open or save of FILE adds, in KiB, measured in this fresh
+// process so that no memory freed by earlier work hides any of it.
+int peak(const std::string &operation, const QString &file)
+{
+    const storage::ObjectRecord object = typicalObject();
+    // The peak so far may be a passing one of the start-up; from here it is the
+    // present size, so that what the operation adds shows.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = vmHwmKb();
+    if (operation == "open-object")
+        (void)storage::readObjectFile(file);
+    else if (operation == "save-object")
+        storage::writeObjectFile(file, object);
+    else
+        return 2;
+    std::printf("%ld\n", vmHwmKb() - before);
+    return 0;
+}
+
+// Files just under the size cap: an object file padded with empty lines (one like
+// it once took 17 s and 241 MB to open under a 4 MiB cap), and one packed with
+// short distinct keys, the largest index a file of that size can need.
+QByteArray fileAtCap(bool packed)
+{
+    QByteArray bytes("[RA]\r\nHour=19\r\nMin1=30\r\nMin2=73\r\nSec=0\r\n"
+                     "[Dec]\r\nMark=1\r\nDeg=27\r\nMin=57\r\n[Data]\r\nMemo=\r\n");
+    const qint64 room = platform::maxIniFileBytes - 256; // a save may lengthen the values
+    if (!packed) {
+        bytes += QByteArray("\r\n").repeated((room - bytes.size()) / 2);
+        return bytes;
+    }
+    bytes += "[Packed]\r\n";
+    for (long i = 0;; ++i) {
+        const QByteArray line = QByteArray::number(static_cast<qlonglong>(i), 36) + "=\r\n";
+        if (bytes.size() + line.size() > room)
+            break;
+        bytes += line;
+    }
+    return bytes;
+}
+
+void capRows(const QString &dir, const char *self)
+{
+    const storage::ObjectRecord object = typicalObject();
+    std::printf("%-34s %10s %10s %10s %10s %8s  %s\n", "file at the cap (per call)", "CPU ms", "kernel ms", "wall ms",
+                "peak KiB", "x size", "CPU < 100 ms, peak < 10x");
+    for (const bool packed : {false, true}) {
+        const QString path = dir + (packed ? QStringLiteral("/packed.ini") : QStringLiteral("/padded.ini"));
+        const QByteArray bytes = fileAtCap(packed);
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+                std::fprintf(stderr, "storage_bench: cannot write %s\n", qPrintable(path));
+                return;
+            }
+        }
+        struct Row {
+            const char *name;
+            const char *operation;
+            std::function<void()> op;
+        };
+        const Row rows[] = {
+            {"open", "open-object", [&] {
+                 if (!storage::readObjectFile(path))
+                     std::abort();
+             }},
+            {"save", "save-object", [&] { storage::writeObjectFile(path, object); }},
+        };
+        for (const Row &r : rows) {
+            QProcess child;
+            child.start(QString::fromLocal8Bit(self), {QStringLiteral("--peak"), QString::fromLatin1(r.operation), path});
+            child.waitForFinished(60000);
+            bool read = false;
+            const long peakKb = child.readAllStandardOutput().trimmed().toLong(&read);
+            const Timing t = measure(r.op);
+            const double times = read ? peakKb * 1024.0 / static_cast<double>(bytes.size()) : -1;
+            const std::string name = std::string(r.name) + (packed ? ", packed with keys" : ", padded with empty lines");
+            std::printf("%-34s %10.2f %10.2f %10.2f %10ld %8.2f  %s\n", name.c_str(), t.cpuUs / 1e3, t.sysUs / 1e3,
+                        t.wallUs / 1e3, read ? peakKb : -1L, times,
+                        read && t.cpuUs < 100e3 && times < 10 ? "ok" : "MISS");
+            std::fflush(stdout);
+        }
+        std::printf("  (%s: %ld bytes)\n", packed ? "packed" : "padded", static_cast<long>(bytes.size()));
+        QFile::remove(path);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -192,6 +286,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 5 && std::string(argv[1]) == "--loop")
         return loop(argv[2], std::atol(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (argc == 4 && std::string(argv[1]) == "--peak")
+        return peak(argv[2], QString::fromLocal8Bit(argv[3]));
     if (argc < 2) {
         std::fprintf(stderr, "usage: storage_bench DIR [DIR...]\n");
         return 2;
@@ -223,7 +319,7 @@ int main(int argc, char **argv)
 
         // The largest file that is still read and looked into: just under the cap,
         // text without any section.
-        const QString big = dir + QStringLiteral("/junk-4m.ini");
+        const QString big = dir + QStringLiteral("/junk-at-cap.ini");
         {
             QFile f(big);
             if (!f.open(QIODevice::WriteOnly))
@@ -240,9 +336,11 @@ int main(int argc, char **argv)
         const double wall2 = clockMs(CLOCK_MONOTONIC) - w1;
         const double cpu2 = clockMs(CLOCK_PROCESS_CPUTIME_ID) - c1;
         const long hwm3 = vmHwmKb();
+        std::printf("non-object file at the cap (%lld bytes, the largest read): %s in %.3f ms wall, %.3f ms CPU; "
+                    "VmHWM %+ld KiB\n",
+                    static_cast<long long>(QFileInfo(big).size()), opened2 ? "OPENED (wrong)" : "refused", wall2, cpu2,
+                    hwm3 - hwm2);
         QFile::remove(big);
-        std::printf("4 MiB non-object file (largest read): %s in %.3f ms wall, %.3f ms CPU; VmHWM %+ld KiB\n",
-                    opened2 ? "OPENED (wrong)" : "refused", wall2, cpu2, hwm3 - hwm2);
     }
 
     const storage::SettingsRecord settings = typicalSettings();
@@ -286,6 +384,7 @@ int main(int argc, char **argv)
         }
         QFile::remove(iniPath);
         QFile::remove(objPath);
+        capRows(dir, argv[0]);
     }
     return 0;
 }
