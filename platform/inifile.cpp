@@ -277,7 +277,8 @@ std::vector<std::uint32_t> cellsFor(std::size_t records)
 template <typename Matches>
 std::size_t probe(const std::vector<std::uint32_t> &cells, std::size_t hash, Matches &&matches)
 {
-    const auto h = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    const std::uint64_t wide = hash;
+    const auto h = static_cast<std::uint32_t>(wide ^ (wide >> 32));
     std::size_t i = static_cast<std::size_t>((std::uint64_t(h) * cells.size()) >> 32);
     while (cells[i] != kFree && !matches(cells[i] - 1))
         i = i + 1 == cells.size() ? 0 : i + 1;
