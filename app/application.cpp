@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QIcon>
+#include <QTranslator>
 
 #include "platform/fonts.h"
 #include "platform/shell.h"
@@ -12,6 +13,7 @@ RyxApplication::RyxApplication(int &argc, char **argv) : QApplication(argc, argv
     setApplicationName(platform::appTitle);
     setApplicationVersion(QStringLiteral(RYX_VERSION));
     initProgramResources();
+    installQtTranslation();
     setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
     // Menus and message boxes use the proportional user-interface face.
     setFont(platform::uiFont(platform::Face::UIGothic, 12));
@@ -34,6 +36,16 @@ void initProgramResources()
         return true;
     }();
     (void)done;
+}
+
+void installQtTranslation()
+{
+    static QTranslator *translator = nullptr;
+    if (translator)
+        return;
+    translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral(":/translations/qtbase_ja.qm")))
+        QCoreApplication::installTranslator(translator);
 }
 
 void showErrorMessage(const QString &message)

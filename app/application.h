@@ -14,5 +14,10 @@ public:
 // library, whose resource object the linker would otherwise leave out.
 void initProgramResources();
 
+// Makes every text that Qt draws itself (file dialogs, standard buttons, the edit
+// fields' menu) Japanese, whatever the user's locale: the program's interface is
+// Japanese throughout.
+void installQtTranslation();
+
 // Shows an error message the way the program reports every failure it cannot handle.
 void showErrorMessage(const QString &message);

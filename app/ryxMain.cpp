@@ -1,12 +1,16 @@
 #include "app/ryxMain.h"
 
+#include <cstdio>
+
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QDropEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMimeData>
@@ -22,6 +26,7 @@
 #include "core/hourangle.h"
 #include "core/numtext.h"
 #include "core/point.h"
+#include "core/sidereal.h"
 #include "core/timevalue.h"
 #include "dialogs/ryxClear.h"
 #include "dialogs/ryxExp.h"
@@ -33,6 +38,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "platform/signals.h"
 #include "platform/widgets.h"
 #include "storage/objectfile.h"
 #include "storage/settings.h"
@@ -46,12 +52,11 @@ const QString hintCalc = QStringLiteral("時角を計算します");
 const QString hintStop = QStringLiteral("リアルタイム計算を中止します");
 const QString memoPrefix = QStringLiteral("メモ： ");
 const QString fileNotFound = QStringLiteral("ファイルが見つかりません。");
-
-// yyyymmdd: tells one day from the next.
-int dateNumber(const platform::LocalReading &r)
-{
-    return r.year * 10000 + r.month * 100 + r.day;
-}
+const QString autoCaption = QStringLiteral("<Auto>");
+const QString autoHint = QStringLiteral("LST(0)を自動で更新します");
+const QString dateCaption = QStringLiteral("<日付>");
+const QString dateHint = QStringLiteral("LST(0)を日付から計算します");
+const QString lst0FieldHint = QStringLiteral("日付から計算したLST(0)です");
 
 std::string str(const QString &s)
 {
@@ -73,9 +78,13 @@ TRYX::TRYX(const QStringList &args, QWidget *parent) : QMainWindow(parent)
     buildWindow();
     buildMenu();
 
+    // One tick a second. Each tick arms the next one for just after the next whole
+    // second of the clock, so every second is shown once and in order, whatever the
+    // phase of the first tick and however late a tick comes.
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setTimerType(Qt::PreciseTimer);
+    Timer->setSingleShot(true);
     Timer->setInterval(1000);
     connect(Timer, &QTimer::timeout, this, &TRYX::TimerTimer);
 
@@ -84,7 +93,12 @@ TRYX::TRYX(const QStringList &args, QWidget *parent) : QMainWindow(parent)
     RecentItems = {M_Recent0, M_Recent1, M_Recent2, M_Recent3, M_Recent4};
 
     FormCreate(args);
-    Timer->start();
+    armTimer(platform::localNow());
+
+    // kill, a shutdown, Ctrl+C or a closed terminal end the program through its
+    // normal close, which writes the settings.
+    auto *signals_ = new platform::TerminationSignals(this);
+    connect(signals_, &platform::TerminationSignals::received, this, &TRYX::endBySignal);
 }
 
 TRYX::~TRYX()
@@ -194,7 +208,7 @@ void TRYX::buildWindow()
     Dec_Min = edit("Dec_Min", 245, 210);
     L_Dec_min = separator("L_Dec_min", 280, 210, QStringLiteral("'"));
 
-    L_Auto = label(client, "L_Auto", 111, 100, 46, 15, QStringLiteral("<Auto>"), QStringLiteral("LST(0)を自動で更新します"));
+    L_Auto = label(client, "L_Auto", 111, 100, 46, 15, autoCaption, autoHint);
     L_Auto->setFont(uiFont(Face::PGothic, 15, false, true));
     {
         QPalette p = L_Auto->palette();
@@ -202,6 +216,10 @@ void TRYX::buildWindow()
         L_Auto->setPalette(p);
     }
     L_Auto->setVisible(false);
+    // Condensed for the wider of its two captions, so either fits.
+    L_Auto->setText(dateCaption);
+    platform::condenseToFit(L_Auto);
+    L_Auto->setText(autoCaption);
     platform::condenseToFit(L_Auto);
     // The substitute face is a pixel taller than the 15-pixel label; set on the
     // label's bottom edge, its underline stays inside the label instead of being cut.
@@ -330,6 +348,8 @@ void TRYX::buildMenu()
     M_Line1 = separator(M_Option, "M_Line1");
     M_Sec = item(M_Option, "M_Sec", QStringLiteral("赤経を秒単位 (&S)"), &TRYX::M_SecClick, QKeySequence(QStringLiteral("Ctrl+S")), true);
     M_Lst0 = item(M_Option, "M_Lst0", QStringLiteral("LST(0)自動更新 (&L)"), &TRYX::M_Lst0Click, QKeySequence(QStringLiteral("Ctrl+L")), true);
+    M_Lst0Date = item(M_Option, "M_Lst0Date", QStringLiteral("LST(0)を日付から計算 (&G)"), &TRYX::M_Lst0DateClick,
+                      QKeySequence(QStringLiteral("Ctrl+G")), true);
     M_Real = item(M_Option, "M_Real", QStringLiteral("リアルタイム計算 (&R)"), &TRYX::M_RealClick, QKeySequence(QStringLiteral("Ctrl+R")), true);
 
     M_Help = menu("M_Help", QStringLiteral("ヘルプ(&H)"));
@@ -352,7 +372,7 @@ void TRYX::FormCreate(const QStringList &args)
     const platform::LocalReading now = platform::localNow();
     NowDate->setText(platform::dateText(now));
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(now))));
-    m_lastTickDate = dateNumber(now);
+    m_shownDate = m_latestDate = platform::dateNumber(now);
 
     LstValue = 0.0;
     HourAngleValue = 0.0;
@@ -382,7 +402,8 @@ void TRYX::FormCreate(const QStringList &args)
     }
 
     M_Lst0->setChecked(s.lst0Auto);
-    L_Auto->setVisible(M_Lst0->isChecked());
+    M_Lst0Date->setChecked(s.lst0FromDate);
+    applyLst0Source(now);
     M_Real->setChecked(s.realTime);
     setRealTimeCaption();
     SetObservationPoint(s.longitude, s.latitude);
@@ -428,10 +449,11 @@ bool TRYX::FormClose()
     s.dataPath = DataDir;
     s.dragDrop = M_DD->isChecked();
     s.recent = Recent.entries();
+    s.lst0FromDate = M_Lst0Date->isChecked();
     try {
         storage::writeSettings(settingsPath(), s);
     } catch (const platform::IniWriteError &e) {
-        platform::messageBox(this, QString::fromUtf8(e.what()), QMessageBox::Critical, QMessageBox::Ok);
+        m_closeError = QString::fromUtf8(e.what());
         return false;
     }
     return true;
@@ -439,12 +461,34 @@ bool TRYX::FormClose()
 
 void TRYX::closeEvent(QCloseEvent *event)
 {
-    // A settings file that cannot be written keeps the window open, so nothing
-    // typed is lost without the user seeing why.
-    if (FormClose())
+    if (FormClose()) {
+        event->accept();
+        return;
+    }
+    // Ended by a signal, nobody is there to answer: the program ends all the same.
+    if (m_endingBySignal) {
+        std::fprintf(stderr, "ryx: %s\n", qPrintable(m_closeError));
+        event->accept();
+        return;
+    }
+    // A settings file that cannot be written keeps the window open, so nothing typed
+    // is lost without the user seeing why; but the user may still choose to end
+    // without saving, or the program could never be ended at all.
+    platform::messageBox(this, m_closeError, QMessageBox::Critical, QMessageBox::Ok);
+    if (platform::messageBox(this, QStringLiteral("設定を保存せずに終了しますか？"), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes)
         event->accept();
     else
         event->ignore();
+}
+
+void TRYX::endBySignal()
+{
+    // The normal close, so that what the user changed is kept.
+    m_endingBySignal = true;
+    close();
+    QCoreApplication::quit();
 }
 
 void TRYX::M_ExitClick()
@@ -539,16 +583,23 @@ int TRYX::GetTimeZoneOffset() const
 
 void TRYX::CalculateHourAngle()
 {
+    calculateAt(platform::localNow());
+}
+
+void TRYX::calculateAt(const platform::LocalReading &now)
+{
     core::HourAngleInput in;
     int h = 0, m = 0, s = 0;
     ReadLst0Entry(h, m, s);
     in.lst0.hour = h;
     in.lst0.minute = m;
     in.lst0.second = s;
-    in.zoneOffset = GetTimeZoneOffset();
-    // The offset is the zone's standard one, so the clock is read in standard
-    // time too: UT comes out right all year.
-    in.clock = platform::standardTimeValue(platform::localNow());
+    // The zone's standard offset from the same reading of the clock, and the clock in
+    // standard time too: UT comes out right all year, in zones with minutes as well.
+    in.zoneOffset = now.zoneOffset;
+    in.clock = platform::standardTimeValue(now);
+    in.utcMs = now.utcMs;
+    in.lst0FromDate = M_Lst0Date->isChecked();
     in.longitude = Longitude;
     ReadRaEntry(h, m, s);
     in.ra.hour = h;
@@ -594,22 +645,39 @@ void TRYX::AdvanceLst0()
     Lst0_Min2->setText(qstr(f.hundredths));
 }
 
+void TRYX::armTimer(const platform::LocalReading &now)
+{
+    Timer->start(core::msToNextTick(now.msec));
+}
+
 void TRYX::TimerTimer()
 {
     const platform::LocalReading r = platform::localNow();
+    armTimer(r);
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(r))));
-    // The day changes on the first tick of a new date, whichever second that
-    // tick falls into, so a late tick never loses the day's advance.
-    const int date = dateNumber(r);
-    if (date != m_lastTickDate) {
-        m_lastTickDate = date;
+    // The day changes on the first tick of a new date, whichever second that tick
+    // falls into. LST(0) moves on once for every date past the latest one seen, so a
+    // clock set back over midnight never steps it twice, and a machine that slept over
+    // several midnights catches up with all of them.
+    const int date = platform::dateNumber(r);
+    if (date != m_shownDate) {
+        m_shownDate = date;
         NowDate->setText(platform::dateText(r));
-        platform::beep();
-        if (M_Lst0->isChecked())
-            AdvanceLst0();
+    }
+    if (date > m_latestDate) {
+        const int steps = core::datesBetween(m_latestDate, date);
+        m_latestDate = date;
+        if (M_Lst0Date->isChecked()) {
+            fillLst0FromDate(r);
+        } else {
+            platform::beep();
+            if (M_Lst0->isChecked())
+                for (int i = 0; i < steps; ++i)
+                    AdvanceLst0();
+        }
     }
     if (M_Real->isChecked()) {
-        CalculateHourAngle();
+        calculateAt(r);
         updateAltAzWindow();
     }
 }
@@ -630,11 +698,51 @@ void TRYX::M_RealClick()
 void TRYX::M_Lst0Click()
 {
     M_Lst0->setChecked(!M_Lst0->isChecked());
-    L_Auto->setVisible(M_Lst0->isChecked());
+    showLst0Source();
+}
+
+void TRYX::M_Lst0DateClick()
+{
+    M_Lst0Date->setChecked(!M_Lst0Date->isChecked());
+    applyLst0Source(platform::localNow());
+}
+
+void TRYX::applyLst0Source(const platform::LocalReading &now)
+{
+    const bool fromDate = M_Lst0Date->isChecked();
+    // The automatic step keeps its check mark for when the date is no longer used.
+    M_Lst0->setEnabled(!fromDate);
+    for (platform::Edit *e : {Lst0_Hour, Lst0_Min1, Lst0_Min2}) {
+        e->setReadOnly(fromDate);
+        e->setToolTip(fromDate ? lst0FieldHint : QString());
+    }
+    if (fromDate)
+        fillLst0FromDate(now);
+    showLst0Source();
+}
+
+void TRYX::showLst0Source()
+{
+    const bool fromDate = M_Lst0Date->isChecked();
+    L_Auto->setText(fromDate ? dateCaption : autoCaption);
+    L_Auto->setToolTip(fromDate ? dateHint : autoHint);
+    L_Auto->setVisible(fromDate || M_Lst0->isChecked());
+}
+
+void TRYX::fillLst0FromDate(const platform::LocalReading &now)
+{
+    const core::Lst0Fields f = core::lst0FieldsForDate(now.utcMs, now.zoneOffset);
+    Lst0_Hour->setText(qstr(f.hour));
+    Lst0_Min1->setText(qstr(f.minute));
+    Lst0_Min2->setText(qstr(f.hundredths));
 }
 
 void TRYX::L_Lst0DblClick()
 {
+    if (M_Lst0Date->isChecked()) {
+        fillLst0FromDate(platform::localNow());
+        return;
+    }
     if (platform::messageBox(this, QStringLiteral("LST(0)を更新しますか？"), QMessageBox::Question,
                              QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes)
@@ -643,12 +751,15 @@ void TRYX::L_Lst0DblClick()
 
 void TRYX::L_NowDateDblClick()
 {
-    NowDate->setText(platform::dateText(platform::localNow()));
+    const platform::LocalReading now = platform::localNow();
+    m_shownDate = platform::dateNumber(now);
+    NowDate->setText(platform::dateText(now));
 }
 
 void TRYX::L_NowTimeDblClick()
 {
-    platform::openDateTimeSettings();
+    if (!platform::openDateTimeSettings())
+        platform::messageBox(this, platform::noDateTimeSettings, QMessageBox::Warning, QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------------------
@@ -751,8 +862,16 @@ void TRYX::FeatureClosed(int code)
 
 void TRYX::OpenDocument(const QString &fileName)
 {
-    if (platform::openFile(ProgramDir + fileName) == platform::OpenResult::FileNotFound)
+    switch (platform::openFile(ProgramDir + fileName)) {
+    case platform::OpenResult::FileNotFound:
         platform::messageBox(this, fileNotFound, QMessageBox::Critical, QMessageBox::Ok);
+        break;
+    case platform::OpenResult::Failed:
+        platform::messageBox(this, platform::noFileViewer, QMessageBox::Warning, QMessageBox::Ok);
+        break;
+    case platform::OpenResult::Done:
+        break;
+    }
 }
 
 void TRYX::M_ReadMeClick()
@@ -850,7 +969,10 @@ void TRYX::M_OpenClick()
 {
     QFileDialog *dialog = openDialog();
     dialog->setDirectory(DataDir);
-    dialog->selectFile(QString());
+    // Every run starts with an empty name. selectFile() ignores an empty name, so the
+    // dialog's own name field is cleared.
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->clear();
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     const QString path = dialog->selectedFiles().first();

@@ -18,6 +18,7 @@ class QTimer;
 namespace platform {
 class Edit;
 class Label;
+struct LocalReading;
 } // namespace platform
 
 // Feature codes of OpenFeature / FeatureClosed.
@@ -98,7 +99,7 @@ public:
     QMenu *M_File, *M_Option, *M_Help;
     QAction *M_Open, *M_Save, *M_DD, *M_Line2, *M_Recent4, *M_Recent3, *M_Recent2, *M_Recent1, *M_Recent0,
         *M_Line4, *M_Exit;
-    QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Real;
+    QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_Real;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
     QTimer *Timer;
     // The file dialogs are made on first use: building them costs start-up time.
@@ -114,6 +115,7 @@ public slots:
     void M_SecClick();
     void M_RealClick();
     void M_Lst0Click();
+    void M_Lst0DateClick();
     void M_PointClick();
     void M_ExpClick();
     void M_MemoClick();
@@ -126,6 +128,8 @@ public slots:
     void L_Lst0DblClick();
     void L_NowDateDblClick();
     void L_NowTimeDblClick();
+    // Ends the program in order when the system asks it to (SIGTERM, SIGINT, SIGHUP).
+    void endBySignal();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -146,10 +150,20 @@ private:
     void setCaption(const QString &fileName);
     void captionRecentItems();
     void updateAltAzWindow();
+    // The calculation for one reading of the clock.
+    void calculateAt(const platform::LocalReading &now);
+    void armTimer(const platform::LocalReading &now);
+    // LST(0) from the date or from the row: the fields, M_Lst0 and L_Auto follow.
+    void applyLst0Source(const platform::LocalReading &now);
+    void showLst0Source();
+    void fillLst0FromDate(const platform::LocalReading &now);
     QString settingsPath() const;
 
-    int m_lastTickDate = 0;   // yyyymmdd of the previous tick
+    int m_shownDate = 0;      // yyyymmdd of the date label
+    int m_latestDate = 0;     // yyyymmdd of the latest date seen, for LST(0)'s daily step
     QString m_saveFileName;   // what the save dialog proposes
+    QString m_closeError;     // why the last close could not write the settings
+    bool m_endingBySignal = false;
 };
 
 // The one main window.

@@ -177,5 +177,6 @@ void TFrmPoint::BtnCancelClick()
 
 void TFrmPoint::Lbl_TimeZDblClick()
 {
-    platform::openDateTimeSettings();
+    if (!platform::openDateTimeSettings())
+        platform::messageBox(this, platform::noDateTimeSettings, QMessageBox::Warning, QMessageBox::Ok);
 }

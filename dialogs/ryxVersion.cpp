@@ -88,8 +88,8 @@ void TFrmVersion::Lbl_WebClick()
 {
     const auto answer = platform::messageBox(this, QStringLiteral("製作者のＨＰを表示しますか？"),
                                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes)
-        platform::openAddress(Lbl_Web->text());
+    if (answer == QMessageBox::Yes && !platform::openAddress(Lbl_Web->text()))
+        platform::messageBox(this, platform::noBrowser, QMessageBox::Warning, QMessageBox::Ok);
 }
 
 void TFrmVersion::keyPressEvent(QKeyEvent *event)

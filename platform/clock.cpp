@@ -51,11 +51,11 @@ void advanceFakeClock(std::int64_t ms)
         *fakeNow += ms;
 }
 
-LocalReading localNow()
+LocalReading readingAt(std::int64_t ms)
 {
-    const std::int64_t ms = nowUtcMs();
     const ZoneAt z = zoneAt(ms);
     LocalReading r;
+    r.utcMs = ms;
     r.year = z.tm.tm_year + 1900;
     r.month = z.tm.tm_mon + 1;
     r.day = z.tm.tm_mday;
@@ -65,14 +65,50 @@ LocalReading localNow()
     r.second = z.tm.tm_sec;
     r.msec = static_cast<int>(((ms % 1000) + 1000) % 1000);
     r.dstShift = static_cast<int>(z.tm.tm_gmtoff - z.standardEast);
+    // The TZ variable's short form names the offset itself; otherwise the zone's
+    // standard offset at this very instant, the one the clock was read with.
+    const auto rule = core::tzRuleOffset(std::getenv("TZ"));
+    r.zoneOffset = rule ? *rule : static_cast<int>(-z.standardEast);
     return r;
+}
+
+LocalReading localNow()
+{
+    return readingAt(nowUtcMs());
+}
+
+std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 59 || year < 1 || year > 9999)
+        return std::nullopt;
+    tzset();
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1;
+    const std::tm asked = tm;
+    const std::time_t t = std::mktime(&tm);
+    // mktime normalises what it is given (31 February becomes 3 March): such a date
+    // is no date. The hours that summer time skips or repeats are left to mktime.
+    if (t == static_cast<std::time_t>(-1) || tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon
+        || tm.tm_mday != asked.tm_mday)
+        return std::nullopt;
+    return static_cast<std::int64_t>(t) * 1000;
 }
 
 int timeZoneOffset()
 {
-    if (const auto rule = core::tzRuleOffset(std::getenv("TZ")))
-        return *rule;
-    return static_cast<int>(-zoneAt(nowUtcMs()).standardEast);
+    return localNow().zoneOffset;
+}
+
+int dateNumber(const LocalReading &r)
+{
+    return r.year * 10000 + r.month * 100 + r.day;
 }
 
 QString dateText(const LocalReading &r)

@@ -8,7 +8,11 @@
 
 namespace platform {
 
+// One reading of the clock: the instant, and everything the program derives from it
+// in the zone in force at that instant. A tick reads the clock once and takes the
+// date, the time of day and the offset to UT all from the same reading.
 struct LocalReading {
+    std::int64_t utcMs = 0; // milliseconds since 1970-01-01 00:00 UTC
     int year = 0;
     int month = 0;   // 1..12
     int day = 0;     // 1..31
@@ -19,10 +23,20 @@ struct LocalReading {
     int msec = 0;
     // Daylight-saving shift in effect, in seconds (0 in zones without one).
     int dstShift = 0;
+    // Standard-time offset in seconds west of UTC (local standard time + offset = UT),
+    // as timeZoneOffset() gives it.
+    int zoneOffset = 0;
 };
 
 // The current local date and time with milliseconds.
 LocalReading localNow();
+// The same reading for any instant.
+LocalReading readingAt(std::int64_t utcMs);
+
+// The instant of a local civil (wall-clock) date and time in the zone in force;
+// nothing when the fields name no valid date and time. In the hour that summer time
+// skips, the time is read as standard time; in the hour it repeats, the first one.
+std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second);
 
 // Tests pin the clock to an instant (milliseconds since the epoch, UTC); an empty
 // value gives the real clock back.
@@ -33,6 +47,9 @@ void advanceFakeClock(std::int64_t ms);
 // every call: the short TZ form when TZ has it, else the local zone's standard
 // offset. Daylight saving is never part of it.
 int timeZoneOffset();
+
+// yyyymmdd of a reading: tells one date from the next, and which is later.
+int dateNumber(const LocalReading &r);
 
 // "yyyy/mm/dd(ddd)" with the weekday as one Japanese character.
 QString dateText(const LocalReading &r);

@@ -43,9 +43,12 @@ void beep()
 }
 
 QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text, QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons)
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, appTitle, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     box.setObjectName(QStringLiteral("MessageBox"));
     // Messages may carry a file's path: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
@@ -60,12 +63,12 @@ OpenResult openFile(const QString &path)
     return openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? OpenResult::Done : OpenResult::Failed;
 }
 
-void openAddress(const QString &address)
+bool openAddress(const QString &address)
 {
-    openUrl(QUrl::fromUserInput(address));
+    return openUrl(QUrl::fromUserInput(address));
 }
 
-void openDateTimeSettings()
+bool openDateTimeSettings()
 {
     // The settings programs of the common desktops, each with fixed arguments;
     // the first one installed is started, without a shell.
@@ -91,10 +94,11 @@ void openDateTimeSettings()
                 args << QString::fromLatin1(a);
         if (launchHook)
             launchHook(program, args);
-        else
-            QProcess::startDetached(program, args);
-        return;
+        else if (!QProcess::startDetached(program, args))
+            continue;
+        return true;
     }
+    return false;
 }
 
 } // namespace platform

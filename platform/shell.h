@@ -19,16 +19,23 @@ void beep();
 
 // A modal message box captioned with the application title.
 QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text, QMessageBox::Icon icon,
-                                       QMessageBox::StandardButtons buttons);
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
+// Failed: the desktop has no program that could be started for it.
 enum class OpenResult { Done, FileNotFound, Failed };
 
 // Opens a local file with the program the desktop associates with it.
 OpenResult openFile(const QString &path);
-// Opens an address (a web page) in the browser; the outcome is not reported.
-void openAddress(const QString &address);
-// Starts the desktop's date and time settings, when one is installed.
-void openDateTimeSettings();
+// Opens an address (a web page) in the browser; false when no browser could be started.
+bool openAddress(const QString &address);
+// Starts the desktop's date and time settings; false when none is installed.
+bool openDateTimeSettings();
+
+// The program's own reports of a desktop program it could not start.
+inline const QString noDateTimeSettings = QStringLiteral("日付と時刻の設定を開くプログラムが見つかりません。");
+inline const QString noFileViewer = QStringLiteral("ファイルを開くプログラムが見つかりません。");
+inline const QString noBrowser = QStringLiteral("ホームページを開くプログラムが見つかりません。");
 
 // Tests replace what actually reaches the desktop.
 using OpenHook = std::function<bool(const QUrl &)>;

@@ -91,9 +91,11 @@ void Edit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu's paste goes through the same limit as the keyboard's.
+    // The menu's paste goes through the same limit as the keyboard's. The action is
+    // known by its caption, in whichever language Qt shows it.
+    const QString pasteCaption = QLineEdit::tr("&Paste");
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-paste")) {
+        if (action->text().startsWith(pasteCaption)) {
             action->disconnect();
             connect(action, &QAction::triggered, this, &Edit::pasteLimited);
         }

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <unistd.h>
-
 namespace storage {
 
 namespace {
@@ -22,6 +20,8 @@ const QString kLongitude = QStringLiteral("Longitude");
 const QString kLatitude = QStringLiteral("Latitude");
 const QString kPath = QStringLiteral("Path");
 const QString kDandD = QStringLiteral("DandD");
+const QString kOption = QStringLiteral("Option");
+const QString kLst0FromDate = QStringLiteral("Lst0FromDate");
 
 QString recentKey(int slot)
 {
@@ -75,6 +75,7 @@ SettingsRecord readSettings(const QString &iniPath)
     s.dragDrop = ini.readBool(keys::data, kDandD, d.dragDrop);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         s.recent[static_cast<std::size_t>(i)] = readPath(ini, recentKey(i), platform::isExistingFile);
+    s.lst0FromDate = ini.readBool(kOption, kLst0FromDate, d.lst0FromDate);
     return s;
 }
 
@@ -95,18 +96,18 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
     ini.writeString(keys::data, keys::memo, s.object.memo);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         writePath(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
+    if (s.lst0FromDate || ini.readRaw(kOption, kLst0FromDate))
+        ini.writeBool(kOption, kLst0FromDate, s.lst0FromDate);
     ini.commitBatch();
 }
 
-QString settingsFilePath(const QString &programDir)
+QString settingsFilePath(const QString &programDir, bool create)
 {
-    // Creating the replacement file needs write and search permission on the folder.
-    const QByteArray dir = QFile::encodeName(programDir.isEmpty() ? QStringLiteral(".") : programDir);
-    if (::access(dir.constData(), W_OK | X_OK) == 0)
+    if (platform::isWritableFolder(programDir))
         return programDir + QStringLiteral("ryx.ini");
-
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(configDir);
+    if (create)
+        QDir().mkpath(configDir);
     return configDir + QStringLiteral("/ryx.ini");
 }
 

@@ -20,6 +20,7 @@ struct SettingsRecord {
     QString dataPath;                        // [Data] Path (see readSettings for paths)
     bool dragDrop = false;                   // [Data] DandD
     std::array<QString, 5> recent;           // [Data] Recent0..Recent4, slot 0 oldest
+    bool lst0FromDate = false;               // [Option] Lst0FromDate: LST(0) from the date
 
     friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
 };
@@ -34,12 +35,16 @@ SettingsRecord readSettings(const QString &iniPath);
 // Min2; RA Hour, Min1, Min2, Sec; Dec Mark, Deg, Min; LST(0) Auto; HA RealTime; Point
 // Longitude, Latitude; Data Path, DandD, Memo, Recent0..Recent4. Throws
 // platform::IniWriteError at the first refused write; the entries before it stay.
+// Then [Option] Lst0FromDate, after the 22, when the option is on or the file already
+// holds the key: a program that never used the option writes the file exactly as
+// programs that do not know it, and one that did records it being turned off.
 void writeSettings(const QString &iniPath, const SettingsRecord &s);
 
 // Where ryx.ini lives. programDir ends with "/". The program's own folder when the
 // program may create files in it, otherwise the user's configuration folder for this
-// application (created when needed). The file is replaced as a whole on every write,
-// by a new file renamed over it, so a writable file in a read-only folder would not do.
-QString settingsFilePath(const QString &programDir);
+// application (created when needed and `create` is true; a reader that must leave the
+// disk alone passes false). The file is replaced as a whole on every write, by a new
+// file renamed over it, so a writable file in a read-only folder would not do.
+QString settingsFilePath(const QString &programDir, bool create = true);
 
 } // namespace storage

@@ -19,6 +19,8 @@
 #include "guitest.h"
 #include "testfiles.h"
 #include "platform/inifile.h"
+#include "core/hourangle.h"
+#include "core/sidereal.h"
 #include "platform/widgets.h"
 #include "storage/settings.h"
 
@@ -78,11 +80,18 @@ private slots:
     void midnight_data();
     void midnight();
     void daylightSavingUsesStandardTime();
+    void dateStepsOnlyForward();
+    void zonesWithMinutes_data();
+    void zonesWithMinutes();
+    void everySecondShownOnce();
+    void lst0FromTheDate();
+    void missingDesktopPrograms();
     void menuTree();
     void tabOrder();
     void settingsRoundTrip();
     void settingsEdgeCases();
     void closeFailureKeepsWindowOpen();
+    void unwritableSettingsMayBeLeft();
     void commandLine_data();
     void commandLine();
     void commandLineAndRecentList_data();
@@ -503,6 +512,194 @@ void TestMainWindow::daylightSavingUsesStandardTime()
     QCOMPARE(w->LST->text(), QString("05h 03m 53s"));
 }
 
+void TestMainWindow::dateStepsOnlyForward()
+{
+    setJapanClock(2026, 12, 15, 23, 59, 59, 500);
+    TRYX *w = create();
+    BeepCounter beeps;
+    w->M_Lst0->trigger();
+    w->Lst0_Hour->setText("06");
+    w->Lst0_Min1->setText("40");
+    w->Lst0_Min2->setText("50");
+    auto row = [w] { return QStringList{w->Lst0_Hour->text(), w->Lst0_Min1->text(), w->Lst0_Min2->text()}; };
+
+    setJapanClock(2026, 12, 16, 0, 0, 1);
+    w->TimerTimer();
+    QCOMPARE(row(), (QStringList{"06", "44", "45"}));
+    QCOMPARE(beeps.count, 1);
+
+    // The clock is set back over midnight and comes forward again: no second step.
+    setJapanClock(2026, 12, 15, 23, 59, 58);
+    w->TimerTimer();
+    QCOMPARE(w->NowDate->text(), QString("2026/12/15(火)"));
+    setJapanClock(2026, 12, 16, 0, 0, 2);
+    w->TimerTimer();
+    QCOMPARE(w->NowDate->text(), QString("2026/12/16(水)"));
+    QCOMPARE(row(), (QStringList{"06", "44", "45"}));
+    QCOMPARE(beeps.count, 1);
+
+    // Asleep over three midnights: three steps, one beep.
+    setJapanClock(2026, 12, 19, 7, 30, 0);
+    w->TimerTimer();
+    QCOMPARE(w->NowDate->text(), QString("2026/12/19(土)"));
+    QCOMPARE(row(), (QStringList{"06", "56", "30"}));
+    QCOMPARE(beeps.count, 2);
+
+    // A step by hand is as it was.
+    answerBox(QMessageBox::Yes);
+    emit w->L_Lst0->doubleClicked();
+    QCOMPARE(row(), (QStringList{"07", "00", "25"}));
+}
+
+void TestMainWindow::zonesWithMinutes_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    QTest::addColumn<int>("eastSeconds");
+    QTest::newRow("IST-5:30") << QByteArray("IST-5:30") << 19800;
+    QTest::newRow("Asia/Kolkata") << QByteArray("Asia/Kolkata") << 19800;
+    QTest::newRow("NPT-5:45") << QByteArray("NPT-5:45") << 20700;
+    QTest::newRow("Asia/Kathmandu") << QByteArray("Asia/Kathmandu") << 20700;
+    // Newfoundland keeps its standard offset in summer.
+    QTest::newRow("NST3:30NDT in summer") << QByteArray("NST3:30NDT") << -12600;
+}
+
+void TestMainWindow::zonesWithMinutes()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(int, eastSeconds);
+    qputenv("TZ", tz);
+    // 2026-07-01 12:00:00 UT, whatever the zone.
+    platform::setFakeClock(instant(2026, 7, 1, 12, 0, 0, 0, 0));
+    TRYX *w = create();
+    QCOMPARE(w->GetTimeZoneOffset(), -eastSeconds);
+    w->B_Calc->click();
+    // UT 12:00: LST = 1.002738 × 12 h + 135.15°/15 = 12h 01m 58s + 9h 00m 36s.
+    QCOMPARE(w->LST->text(), QString("21h 02m 34s"));
+}
+
+void TestMainWindow::everySecondShownOnce()
+{
+    // The first tick falls just before a whole second; ticks then come a few
+    // milliseconds early or late, as a loaded machine delivers them.
+    setJapanClock(2026, 12, 15, 21, 0, 0, 998);
+    TRYX *w = create();
+    const int jitter[] = {3, -4, 8, 0, 6, -2, 1, 7, -3, 5};
+    QTime shown = QTime::fromString(w->NowTime->text(), "hh：mm：ss");
+    QVERIFY(shown.isValid());
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(w->Timer->isActive());
+        platform::advanceFakeClock(w->Timer->interval() + jitter[i % 10]);
+        w->TimerTimer();
+        const QTime now = QTime::fromString(w->NowTime->text(), "hh：mm：ss");
+        QVERIFY2(now == shown.addSecs(1), qPrintable(QStringLiteral("tick %1: %2 after %3")
+                                                           .arg(i)
+                                                           .arg(now.toString(), shown.toString())));
+        shown = now;
+    }
+}
+
+void TestMainWindow::lst0FromTheDate()
+{
+    // 21:00 in Tokyo on 1 April 2017: LST(0) of that date is 12h 38m 10.54s.
+    setJapanClock(2017, 4, 1, 21, 0, 0);
+    TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    auto row = [&w] { return QStringList{w->Lst0_Hour->text(), w->Lst0_Min1->text(), w->Lst0_Min2->text()}; };
+    w->Lst0_Hour->setText("06");
+    w->Lst0_Min1->setText("40");
+    w->Lst0_Min2->setText("50");
+    w->M_Lst0->trigger();
+    QVERIFY(!w->M_Lst0Date->isChecked());
+    QCOMPARE(w->L_Auto->text(), QString("<Auto>"));
+
+    // Ctrl+G works from an entry field.
+    w->Lst0_Hour->setFocus();
+    QTest::keyClick(w->Lst0_Hour, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(w->M_Lst0Date->isChecked());
+    QCOMPARE(row(), (QStringList{"12", "38", "18"}));
+    QVERIFY(w->Lst0_Hour->isReadOnly() && w->Lst0_Min1->isReadOnly() && w->Lst0_Min2->isReadOnly());
+    QVERIFY(!w->Lst0_Min2->toolTip().isEmpty());
+    QTest::keyClicks(w->Lst0_Hour, "5");
+    QCOMPARE(w->Lst0_Hour->text(), QString("12"));
+    QVERIFY(!w->M_Lst0->isEnabled() && w->M_Lst0->isChecked());
+    QVERIFY(w->L_Auto->isVisible());
+    QCOMPARE(w->L_Auto->text(), QString("<日付>"));
+    QVERIFY(w->L_Auto->fontMetrics().horizontalAdvance(w->L_Auto->text()) <= w->L_Auto->contentsRect().width());
+
+    // The local sidereal time of the instant, from ERFA, plus the longitude.
+    const qint64 now = instant(2017, 4, 1, 21, 0, 0, 0, 9 * 3600);
+    w->B_Calc->click();
+    QCOMPARE(w->LstValue, double(core::apparentSiderealTime(now) + (long double)(135.15L / 360.0L)));
+
+    // A new date refills the row instead of stepping it, without the beep.
+    BeepCounter beeps;
+    setJapanClock(2017, 4, 2, 0, 0, 0, 300);
+    w->TimerTimer();
+    const core::Lst0Fields april2 = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(2017, 4, 2));
+    QCOMPARE(row(), (QStringList{QString::fromStdString(april2.hour), QString::fromStdString(april2.minute),
+                                 QString::fromStdString(april2.hundredths)}));
+    QCOMPARE(beeps.count, 0);
+    // A double-click on the caption fills the row again, with no question.
+    w->Lst0_Hour->setText("00");
+    setJapanClock(2017, 4, 1, 21, 0, 0);
+    emit w->L_Lst0->doubleClicked();
+    QCOMPARE(row(), (QStringList{"12", "38", "18"}));
+
+    // Off again: typeable, the last value kept, M_Lst0 as it was, the almanac formula.
+    w->M_Lst0Date->trigger();
+    QVERIFY(!w->Lst0_Hour->isReadOnly());
+    QCOMPARE(row(), (QStringList{"12", "38", "18"}));
+    QVERIFY(w->M_Lst0->isEnabled() && w->M_Lst0->isChecked());
+    QCOMPARE(w->L_Auto->text(), QString("<Auto>"));
+    w->B_Calc->click();
+    core::HourAngleInput in;
+    in.lst0 = core::readTimeRow({"12", "38", "18"}, false);
+    in.zoneOffset = -32400;
+    in.clock = 21.0 / 24.0;
+    in.longitude = 135.15;
+    QCOMPARE(w->LstValue, core::calculateHourAngle(in).lstValue);
+
+    // Kept in ryx.ini after the described entries, and in force at the next start.
+    w->M_Lst0Date->trigger();
+    QVERIFY(w->close());
+    m_window.reset();
+    QVERIFY(readBytes(path("ryx.ini")).endsWith("Recent4=\r\n[Option]\r\nLst0FromDate=1\r\n"));
+    setJapanClock(2017, 4, 1, 22, 0, 0);
+    w = create();
+    QVERIFY(w->M_Lst0Date->isChecked());
+    QVERIFY(w->Lst0_Hour->isReadOnly());
+    QCOMPARE(row(), (QStringList{"12", "38", "18"}));
+    QVERIFY(!w->M_Lst0->isEnabled() && w->M_Lst0->isChecked());
+}
+
+void TestMainWindow::missingDesktopPrograms()
+{
+    TRYX *w = create();
+    // No date and time settings program on the PATH.
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_dir->path()));
+    QString text, title;
+    answerBox(QMessageBox::Ok, &text, &title);
+    emit w->L_NowTime->doubleClicked();
+    qputenv("PATH", savedPath);
+    QCOMPARE(text, QString("日付と時刻の設定を開くプログラムが見つかりません。"));
+    QCOMPARE(title, QString("RYX"));
+
+    // No program to open a document.
+    platform::setOpenHook([](const QUrl &) { return false; });
+    writeFile(path("ryx.txt"), "readme");
+    text.clear();
+    answerBox(QMessageBox::Ok, &text, &title);
+    w->M_ReadMe->trigger();
+    QCOMPARE(text, QString("ファイルを開くプログラムが見つかりません。"));
+    QCOMPARE(title, QString("RYX"));
+    // A missing document still says so.
+    answerBox(QMessageBox::Ok, &text);
+    w->M_History->trigger();
+    QCOMPARE(text, QString("ファイルが見つかりません。"));
+}
+
 void TestMainWindow::menuTree()
 {
     TRYX *w = create();
@@ -536,6 +733,7 @@ void TestMainWindow::menuTree()
          {"M_Line1", "", "", false},
          {"M_Sec", "赤経を秒単位 (&S)", "Ctrl+S", true},
          {"M_Lst0", "LST(0)自動更新 (&L)", "Ctrl+L", true},
+         {"M_Lst0Date", "LST(0)を日付から計算 (&G)", "Ctrl+G", true},
          {"M_Real", "リアルタイム計算 (&R)", "Ctrl+R", true}},
         {{"M_ReadMe", "ReadMe (&R)...", "", false},
          {"M_History", "更新履歴 (&H)...", "", false},
@@ -639,15 +837,79 @@ void TestMainWindow::closeFailureKeepsWindowOpen()
     TRYX *w = create();
     w->show();
     w->OpenFeature(FeatureAltAz);
-    QString text;
+    QString text, question;
     answerBox(QMessageBox::Ok, &text);
+    QTimer::singleShot(0, [&] { answerBox(QMessageBox::No, &question); });
     QVERIFY(!w->close());
     QVERIFY(text.contains("ryx.ini"));
+    QCOMPARE(question, QString("設定を保存せずに終了しますか？"));
     QVERIFY(w->isVisible());
     QVERIFY(!w->M_Exp->isChecked()); // the window was closed first and stays closed
     QVERIFY(!FrmExp);
     QDir(m_dir->path()).rmdir("ryx.ini");
     QVERIFY(w->close());
+}
+
+void TestMainWindow::unwritableSettingsMayBeLeft()
+{
+    // ryx.ini cannot be replaced: a full disk (root ignores permissions), or a
+    // read-only file.
+    const QString folder = path("full");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray at = QFile::encodeName(folder);
+    struct Unmount {
+        QByteArray at;
+        ~Unmount()
+        {
+            if (!at.isEmpty())
+                ::umount2(at.constData(), MNT_DETACH);
+        }
+    } unmount;
+    const QString ini = folder + "/ryx.ini";
+    const QByteArray stored = "[LST(0)]\r\nHour=07\r\n; kept as it is\r\n";
+    if (::geteuid() == 0) {
+        if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=16k") != 0)
+            QSKIP("mounting a tmpfs is not permitted here");
+        unmount.at = at;
+        writeFile(ini, stored);
+        QFile filler(folder + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(1024, 'x')) > 0 && filler.flush()) {
+        }
+    } else {
+        writeFile(ini, stored);
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+    }
+    platform::setProgramDirOverride(folder);
+    TRYX *w = create();
+    w->show();
+    QCOMPARE(w->Lst0_Hour->text(), QString("07"));
+
+    // No: the window stays, as described.
+    QString text, question;
+    int defaultButton = 0;
+    answerBox(QMessageBox::Ok, &text);
+    QTimer::singleShot(0, [&] {
+        whenModal([&](QWidget *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            question = box->text();
+            defaultButton = box->standardButton(box->defaultButton());
+            box->button(QMessageBox::No)->click();
+        });
+    });
+    QVERIFY(!w->close());
+    QVERIFY(text.contains(ini));
+    QCOMPARE(question, QString("設定を保存せずに終了しますか？"));
+    QCOMPARE(defaultButton, int(QMessageBox::No));
+    QVERIFY(w->isVisible());
+
+    // Yes: the program ends, and the file is as it was.
+    answerBox(QMessageBox::Ok);
+    QTimer::singleShot(0, [&] { answerBox(QMessageBox::Yes); });
+    QVERIFY(w->close());
+    QVERIFY(!w->isVisible());
+    m_window.reset();
+    QCOMPARE(readBytes(ini), stored);
 }
 
 void TestMainWindow::commandLine_data()
@@ -779,6 +1041,14 @@ void TestMainWindow::openAndSaveDialogs()
     w->M_Open->trigger();
     QCOMPARE(w->RA_Hour->text(), QString("18"));
     QCOMPARE(w->DataDir, path("objects") + "/");
+    // The next run starts with an empty name.
+    QString nameShown = "<not run>";
+    whenModal([&](QWidget *dialog) {
+        nameShown = dialog->findChild<QLineEdit *>("fileNameEdit")->text();
+        qobject_cast<QDialog *>(dialog)->reject();
+    });
+    w->M_Open->trigger();
+    QCOMPARE(nameShown, QString());
 
     // Cancelling changes nothing.
     whenModal([](QWidget *dialog) { qobject_cast<QDialog *>(dialog)->reject(); });

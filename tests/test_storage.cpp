@@ -82,6 +82,7 @@ private slots:
     void readSettings_data();
     void readSettings();
     void freshSettingsFileBytes();
+    void optionAfterTheDescribedEntries();
     void settingsReplacedInPlace();
     void settingsRoundTrip();
     void settingsPathsOutsideCp932_data();
@@ -171,6 +172,9 @@ void TestStorage::readSettings_data()
                s.dragDrop = true;
                s.recent = {"/obs/a.ini", "", "", "", "/obs/e.ini"};
            });
+    QTest::newRow("LST(0) from the date")
+        << QByteArray("[Option]\r\nLst0FromDate=1\r\n") << SettingsChange([](SettingsRecord &s) { s.lst0FromDate = true; });
+    QTest::newRow("unparsable option is off") << QByteArray("[Option]\r\nLst0FromDate=yes\r\n") << SettingsChange([](SettingsRecord &) {});
     QTest::newRow("binary junk gives defaults")
         << bytesOf("\x00\xff\x81[RA\x00]\r\n=\r\n\x81") << SettingsChange([](SettingsRecord &) {});
 }
@@ -210,6 +214,28 @@ void TestStorage::freshSettingsFileBytes()
                                   + kMemoCp932
                                   + QByteArray("\r\nRecent0=/home/obs/m31.ini\r\nRecent1=/home/obs/m42.ini\r\n"
                                                "Recent2=\r\nRecent3=\r\nRecent4=\r\n"));
+}
+
+void TestStorage::optionAfterTheDescribedEntries()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ryx.ini");
+    const QByteArray described = "[LST(0)]\r\nHour=00\r\nMin1=00\r\nMin2=00\r\nAuto=0\r\n"
+                                 "[RA]\r\nHour=00\r\nMin1=00\r\nMin2=00\r\nSec=0\r\n"
+                                 "[Dec]\r\nMark=1\r\nDeg=00\r\nMin=00\r\n"
+                                 "[HA]\r\nRealTime=0\r\n"
+                                 "[Point]\r\nLongitude=135.15\r\nLatitude=34.26\r\n"
+                                 "[Data]\r\nPath=\r\nDandD=0\r\nMemo=\r\n"
+                                 "Recent0=\r\nRecent1=\r\nRecent2=\r\nRecent3=\r\nRecent4=\r\n";
+    SettingsRecord s;
+    s.lst0FromDate = true;
+    storage::writeSettings(path, s);
+    QCOMPARE(readBytes(path), described + "[Option]\r\nLst0FromDate=1\r\n");
+    QVERIFY(storage::readSettings(path).lst0FromDate);
+    // Turned off, the file says so.
+    storage::writeSettings(path, SettingsRecord{});
+    QCOMPARE(readBytes(path), described + "[Option]\r\nLst0FromDate=0\r\n");
+    QVERIFY(!storage::readSettings(path).lst0FromDate);
 }
 
 void TestStorage::settingsReplacedInPlace()
