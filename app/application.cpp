@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QIcon>
+#include <QLocale>
 #include <QTranslator>
 
 #include "platform/fonts.h"
@@ -46,6 +47,9 @@ void installQtTranslation()
     translator = new QTranslator(qApp);
     if (translator->load(QStringLiteral(":/translations/qtbase_ja.qm")))
         QCoreApplication::installTranslator(translator);
+    // Sizes and dates that Qt formats itself (the file dialogs' columns) in Japanese
+    // too. The program's own numbers never go through QLocale.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 }
 
 void showErrorMessage(const QString &message)
