@@ -94,6 +94,24 @@ for i in $(seq 1 "$runs"); do
     done
 done
 
+# The command line computes once and prints, with no window and no display: it is
+# timed from the shell's clock (microseconds, no extra process) over as many runs,
+# against the window's start-up above.
+echo "== ryx --print: $runs runs, no display"
+: >"$work/print.ms"
+print_ok=yes
+for i in $(seq 0 "$runs"); do
+    t0=$EPOCHREALTIME
+    if ! env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$work/start/ryx" --print >"$work/print.out" 2>&1; then
+        print_ok=no
+        break
+    fi
+    t1=$EPOCHREALTIME
+    # The first run warms the caches, as for the start-ups.
+    [ "$i" -gt 0 ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f\n", (b - a) * 1000 }' >>"$work/print.ms"
+done
+[ "$print_ok" = yes ] && sed 's/^/  /' "$work/print.out" | head -3
+
 for k in map_ms paint_ms hwm_map_kb hwm_paint_kb; do
     for p in ryx bare; do
         field "$k" <"$work/$p.start" >"$work/$p.$k"
@@ -106,11 +124,21 @@ program_folder "$work/rt" $'[HA]\nRealTime=1\n'
 "$work/rt/ryx" >"$work/rt.log" 2>&1 &
 ryx_pid=$!
 started+=("$ryx_pid")
+# The same with LST(0) from the date, whose every tick asks ERFA for the sidereal time.
+program_folder "$work/rtdate" $'[HA]\nRealTime=1\n[Option]\nLst0FromDate=1\n'
+"$work/rtdate/ryx" >"$work/rtdate.log" 2>&1 &
+date_pid=$!
+started+=("$date_pid")
 "$bin/bare_ryx" >"$work/bare.log" 2>&1 &
 bare_pid=$!
 started+=("$bare_pid")
 
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^RYX v' | head -1 || true)
+# Two RYX windows of the same title: the first mapped is the one started first.
+sleep 1
+wids=$(timeout 30 xdotool search --sync --onlyvisible --name '^RYX v' || true)
+wid=$(xdotool search --onlyvisible --pid "$ryx_pid" --name '^RYX v' 2>/dev/null | head -1 || true)
+date_wid=$(xdotool search --onlyvisible --pid "$date_pid" --name '^RYX v' 2>/dev/null | head -1 || true)
+[ -n "$wid" ] || wid=$(echo "$wids" | head -1)
 bare_wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Bare v' | head -1 || true)
 # Both windows open in the screen's centre; the yardstick moves aside so that
 # neither covers the other.
@@ -136,6 +164,15 @@ if [ -n "$wid" ]; then
             altaz_open="yes, by Ctrl+E from the sign button (MISS: not from the entry field)"
         fi
     fi
+    # The date-option program gets its altitude/azimuth window the same way, so the
+    # two differ in the source of sidereal time alone.
+    if [ -n "$date_wid" ]; then
+        xdotool windowmove --sync "$date_wid" 860 40 || true
+        xdotool windowfocus --sync "$date_wid" || true
+        sleep 0.5
+        xdotool key ctrl+e || true
+        sleep 1
+    fi
     # Neither window keeps the focus, so neither shows a blinking text cursor.
     xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
 fi
@@ -156,27 +193,29 @@ tick_ms=$(awk -v hz="$hz" 'BEGIN { print 1000 / hz }')
 slices=$(( seconds >= 20 ? seconds / 10 : 1 ))
 slice_s=$(awk -v s="$seconds" -v n="$slices" 'BEGIN { print s / n }')
 t0=$(date +%s.%N)
-r0=$(cpu_ticks "$ryx_pid"); rn0=$(cpu_ns "$ryx_pid")
+r0=$(cpu_ticks "$ryx_pid"); rn0=$(cpu_ns "$ryx_pid"); dn0=$(cpu_ns "$date_pid")
 b0=$(cpu_ticks "$bare_pid"); bn0=$(cpu_ns "$bare_pid")
 : >"$work/rt.slices"
-rp=$rn0; bp=$bn0
+: >"$work/date.slices"
+rp=$rn0; bp=$bn0; dp=$dn0
 for i in $(seq 1 "$slices"); do
     sleep "$slice_s"
-    rc=$(cpu_ns "$ryx_pid"); bc=$(cpu_ns "$bare_pid")
+    rc=$(cpu_ns "$ryx_pid"); bc=$(cpu_ns "$bare_pid"); dc=$(cpu_ns "$date_pid")
     echo "$((rc - rp)) $((bc - bp))" >>"$work/rt.slices"
+    echo "$((dc - dp)) $((rc - rp))" >>"$work/date.slices"
     printf '  slice %d: RYX %.2f ms, bare %.2f ms of CPU in %s s\n' "$i" "$(awk -v v=$((rc - rp)) 'BEGIN { print v / 1e6 }')" \
         "$(awk -v v=$((bc - bp)) 'BEGIN { print v / 1e6 }')" "$slice_s"
-    rp=$rc; bp=$bc
+    rp=$rc; bp=$bc; dp=$dc
 done
 t1=$(date +%s.%N)
-r1=$(cpu_ticks "$ryx_pid"); rn1=$rp
+r1=$(cpu_ticks "$ryx_pid"); rn1=$rp; dn1=$dp
 b1=$(cpu_ticks "$bare_pid"); bn1=$bp
 rthreads=$(ls /proc/"$ryx_pid"/task | wc -l)
 bthreads=$(ls /proc/"$bare_pid"/task | wc -l)
 # A screenshot of the screen as it was, for a look by eye at what was measured.
 command -v import >/dev/null && import -window root "$out/realtime.png" 2>/dev/null || true
-kill "$ryx_pid" "$bare_pid" 2>/dev/null || true
-wait "$ryx_pid" "$bare_pid" 2>/dev/null || true
+kill "$ryx_pid" "$bare_pid" "$date_pid" 2>/dev/null || true
+wait "$ryx_pid" "$bare_pid" "$date_pid" 2>/dev/null || true
 started=()
 per_minute() { awk -v a="$1" -v b="$2" -v unit="$3" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", (b - a) * unit * 60 / (t1 - t0) }'; }
 ryx_rt=$(per_minute "$rn0" "$rn1" 1e-6)
@@ -184,6 +223,8 @@ bare_rt=$(per_minute "$bn0" "$bn1" 1e-6)
 ryx_rt_ticks=$(per_minute "$r0" "$r1" "$tick_ms")
 bare_rt_ticks=$(per_minute "$b0" "$b1" "$tick_ms")
 rt_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/rt.slices" | median)
+date_rt=$(per_minute "$dn0" "$dn1" 1e-6)
+date_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/date.slices" | median)
 
 # --- Storage ------------------------------------------------------------------------
 echo "== storage micro-benchmarks"
@@ -215,6 +256,20 @@ echo "  (real-time: ${seconds} s, both at once, CPU from the threads' scheduler 
 echo "   median of $slices slices, the whole span's ratio is $(ratio "$ryx_rt" "$bare_rt"); utime+stime"
 echo "   of /proc/PID/stat, in ${tick_ms} ms steps: RYX $ryx_rt_ticks, bare $bare_rt_ticks ms per minute;"
 echo "   threads: RYX $rthreads, bare $bthreads; altitude/azimuth window open: $altaz_open)"
+q=$(awk -v q="$date_ratio" 'BEGIN { printf "%.3f", q }')
+printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, LST(0) from date" "$date_rt" "$ryx_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
+echo "  (the same slices: RYX with [Option] Lst0FromDate=1 against RYX without it, both with"
+echo "   their altitude/azimuth windows; the second column here is RYX without the option)"
+if [ "$print_ok" = yes ]; then
+    pm=$(median <"$work/print.ms")
+    sm=$(median <"$work/ryx.map_ms")
+    q=$(ratio "$pm" "$sm")
+    printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "ryx --print vs window, ms" "$pm" "$sm" "$q" "<=0.5" "$(verdict "$q" 0.5)"
+    echo "  (wall time of ryx --print from start to exit, median of $runs runs, against RYX's own start-up"
+    echo "   to its mapped window above; the second column here is RYX's start-up)"
+else
+    echo "ryx --print: did not run ($(head -1 "$work/print.out"))"
+fi
 case "$altaz_open" in
     "yes, by Ctrl+E") ctrl_e=ok ;;
     no) ctrl_e="MISS (the window did not open at all)" ;;
