@@ -870,12 +870,9 @@ void TestIni::mountedFailure()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     const QByteArray mountPoint = QFile::encodeName(dir.path());
-    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+    const testfiles::TmpfsMount tmpfs(dir.path(), 0, "size=64k");
+    if (!tmpfs.mounted())
         QSKIP("mounting a tmpfs is not permitted here");
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{mountPoint};
 
     const QString path = dir.filePath("ryx.ini");
     const QByteArray original("[A]\r\nk=1\r\n");

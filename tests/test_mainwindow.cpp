@@ -1,6 +1,7 @@
 // The main window as a user meets it: typing, calculating, the clock, the menu,
 // the settings file, object files, the recent list and dropped files.
 #include <memory>
+#include <optional>
 
 #include <QtTest>
 
@@ -268,19 +269,11 @@ void TestMainWindow::dataFolderOfAnInstalledProgram()
     // The program's folder cannot be written, as when it is installed system-wide.
     const QString programDir = path("installed");
     QVERIFY(QDir().mkpath(programDir));
-    const QByteArray at = QFile::encodeName(programDir);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount()
-        {
-            if (!at.isEmpty())
-                ::umount2(at.constData(), MNT_DETACH);
-        }
-    } unmount;
+    std::optional<testfiles::TmpfsMount> readOnly;
     if (::geteuid() == 0) {
-        if (::mount("tmpfs", at.constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+        readOnly.emplace(programDir, MS_RDONLY, "size=16k");
+        if (!readOnly->mounted())
             QSKIP("mounting a tmpfs is not permitted here");
-        unmount.at = at;
     } else {
         QVERIFY(QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
@@ -856,21 +849,13 @@ void TestMainWindow::unwritableSettingsMayBeLeft()
     // read-only file.
     const QString folder = path("full");
     QVERIFY(QDir().mkpath(folder));
-    const QByteArray at = QFile::encodeName(folder);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount()
-        {
-            if (!at.isEmpty())
-                ::umount2(at.constData(), MNT_DETACH);
-        }
-    } unmount;
     const QString ini = folder + "/ryx.ini";
     const QByteArray stored = "[LST(0)]\r\nHour=07\r\n; kept as it is\r\n";
+    std::optional<testfiles::TmpfsMount> full;
     if (::geteuid() == 0) {
-        if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=16k") != 0)
+        full.emplace(folder, 0, "size=16k");
+        if (!full->mounted())
             QSKIP("mounting a tmpfs is not permitted here");
-        unmount.at = at;
         writeFile(ini, stored);
         QFile filler(folder + "/filler");
         QVERIFY(filler.open(QIODevice::WriteOnly));

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -382,21 +383,13 @@ void TestStorage::settingsFilePathFallback()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     QString programDir = dir.path() + "/";
-    struct Unmount {
-        QByteArray at;
-        ~Unmount()
-        {
-            if (!at.isEmpty())
-                ::umount2(at.constData(), MNT_DETACH);
-        }
-    } unmount;
+    std::optional<testfiles::TmpfsMount> readOnly;
     if (kind == "missing") {
         programDir = dir.path() + "/gone/";
     } else if (kind == "readonly mount") {
-        const QByteArray at = QFile::encodeName(dir.path());
-        if (::mount("tmpfs", at.constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+        readOnly.emplace(dir.path(), MS_RDONLY, "size=16k");
+        if (!readOnly->mounted())
             QSKIP("mounting a tmpfs is not permitted here");
-        unmount.at = at;
     } else {
         if (::geteuid() == 0)
             QSKIP("permissions stop nothing for root");

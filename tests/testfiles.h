@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <sys/mount.h>
+
 namespace testfiles {
 
 inline bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -17,5 +19,29 @@ inline QByteArray readBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
+
+// A tmpfs mounted over a folder for the life of the object: a read-only file system
+// (MS_RDONLY) or a small one that a test fills, which hold for root too. Mounting
+// needs root; mounted() tells whether it worked.
+class TmpfsMount {
+public:
+    TmpfsMount(const QString &folder, unsigned long flags, const char *options)
+        : at_(QFile::encodeName(folder))
+    {
+        if (::mount("tmpfs", at_.constData(), "tmpfs", flags, options) != 0)
+            at_.clear();
+    }
+    ~TmpfsMount()
+    {
+        if (!at_.isEmpty())
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    TmpfsMount(const TmpfsMount &) = delete;
+    TmpfsMount &operator=(const TmpfsMount &) = delete;
+    bool mounted() const { return !at_.isEmpty(); }
+
+private:
+    QByteArray at_;
+};
 
 } // namespace testfiles
