@@ -667,15 +667,17 @@ void TRYX::TimerTimer()
     if (date > m_latestDate) {
         const int steps = core::datesBetween(m_latestDate, date);
         m_latestDate = date;
-        if (M_Lst0Date->isChecked()) {
-            fillLst0FromDate(r);
-        } else {
+        if (!M_Lst0Date->isChecked()) {
             platform::beep();
             if (M_Lst0->isChecked())
                 for (int i = 0; i < steps; ++i)
                     AdvanceLst0();
         }
     }
+    // From the date, the row follows the local standard-time date, whichever way it
+    // moves; it plays no part in the calculation, which takes the instant itself.
+    if (M_Lst0Date->isChecked() && core::standardDayNumber(r.utcMs, r.zoneOffset) != m_lst0Day)
+        fillLst0FromDate(r);
     if (M_Real->isChecked()) {
         calculateAt(r);
         updateAltAzWindow();
@@ -731,6 +733,7 @@ void TRYX::showLst0Source()
 
 void TRYX::fillLst0FromDate(const platform::LocalReading &now)
 {
+    m_lst0Day = core::standardDayNumber(now.utcMs, now.zoneOffset);
     const core::Lst0Fields f = core::lst0FieldsForDate(now.utcMs, now.zoneOffset);
     Lst0_Hour->setText(qstr(f.hour));
     Lst0_Min1->setText(qstr(f.minute));

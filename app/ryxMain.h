@@ -161,6 +161,7 @@ private:
 
     int m_shownDate = 0;      // yyyymmdd of the date label
     int m_latestDate = 0;     // yyyymmdd of the latest date seen, for LST(0)'s daily step
+    qint64 m_lst0Day = 0;     // standard-time day whose LST(0) the row shows, from the date
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings
     bool m_endingBySignal = false;

@@ -73,14 +73,16 @@ Lst0Fields lst0FieldsOf(double siderealDays)
             twoDigits(static_cast<int>(n % 100))};
 }
 
-Lst0Fields lst0FieldsForDate(std::int64_t utcMs, int zoneOffset)
+std::int64_t standardDayNumber(std::int64_t utcMs, int zoneOffset)
 {
     const std::int64_t standardMs = utcMs - std::int64_t{zoneOffset} * 1000;
-    std::int64_t days = standardMs / msPerDayI;
-    if (standardMs % msPerDayI < 0)
-        --days;
+    return standardMs / msPerDayI - (standardMs % msPerDayI < 0 ? 1 : 0);
+}
+
+Lst0Fields lst0FieldsForDate(std::int64_t utcMs, int zoneOffset)
+{
     int year = 0, month = 0, day = 0;
-    civilFromDays(days, year, month, day);
+    civilFromDays(standardDayNumber(utcMs, zoneOffset), year, month, day);
     return lst0FieldsOf(apparentSiderealTimeAt0hUT(year, month, day));
 }
 

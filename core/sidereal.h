@@ -24,4 +24,8 @@ Lst0Fields lst0FieldsOf(double siderealDays);
 // instant (offset in seconds west of UTC).
 Lst0Fields lst0FieldsForDate(std::int64_t utcMs, int zoneOffset);
 
+// That local standard-time date as a day number (days since 1970-01-01): it changes
+// at local standard midnight, an hour after the wall clock's in summer.
+std::int64_t standardDayNumber(std::int64_t utcMs, int zoneOffset);
+
 } // namespace core

@@ -86,6 +86,7 @@ private slots:
     void zonesWithMinutes();
     void everySecondShownOnce();
     void lst0FromTheDate();
+    void lst0FromTheDateInSummer();
     void missingDesktopPrograms();
     void menuTree();
     void tabOrder();
@@ -664,6 +665,34 @@ void TestMainWindow::lst0FromTheDate()
     QVERIFY(w->Lst0_Hour->isReadOnly());
     QCOMPARE(row(), (QStringList{"12", "38", "18"}));
     QVERIFY(!w->M_Lst0->isEnabled() && w->M_Lst0->isChecked());
+}
+
+void TestMainWindow::lst0FromTheDateInSummer()
+{
+    // Berlin in summer: the wall clock's midnight is 23:00 standard time, and the
+    // row changes to the new date's LST(0) at the standard midnight, 01:00 CEST.
+    qputenv("TZ", "Europe/Berlin");
+    writeFile(path("ryx.ini"), "[Option]\r\nLst0FromDate=1\r\n");
+    platform::setFakeClock(instant(2026, 7, 1, 23, 59, 59, 500, 2 * 3600));
+    TRYX *w = create();
+    auto row = [w] { return QStringList{w->Lst0_Hour->text(), w->Lst0_Min1->text(), w->Lst0_Min2->text()}; };
+    auto lst0Of = [](int day) {
+        const core::Lst0Fields f = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(2026, 7, day));
+        return QStringList{QString::fromStdString(f.hour), QString::fromStdString(f.minute),
+                           QString::fromStdString(f.hundredths)};
+    };
+    QCOMPARE(row(), lst0Of(1));
+    platform::setFakeClock(instant(2026, 7, 2, 0, 30, 0, 0, 2 * 3600));
+    w->TimerTimer();
+    QCOMPARE(w->NowDate->text(), QString("2026/07/02(木)"));
+    QCOMPARE(row(), lst0Of(1));
+    platform::setFakeClock(instant(2026, 7, 2, 1, 0, 0, 300, 2 * 3600));
+    w->TimerTimer();
+    QCOMPARE(row(), lst0Of(2));
+    // The clock set back over that midnight takes the row back too.
+    platform::setFakeClock(instant(2026, 7, 2, 0, 59, 0, 0, 2 * 3600));
+    w->TimerTimer();
+    QCOMPARE(row(), lst0Of(1));
 }
 
 void TestMainWindow::missingDesktopPrograms()
