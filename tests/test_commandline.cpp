@@ -1,0 +1,576 @@
+// The command line as a script meets it: the built program, run in a folder of its
+// own with a settings file, without a display; and the same values in the windows.
+#include <cmath>
+#include <csignal>
+
+#include <QtTest>
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRadioButton>
+
+#include "app/ryxMain.h"
+#include "dialogs/ryxExp.h"
+#include "guitest.h"
+#include "platform/cp932.h"
+#include "platform/widgets.h"
+#include "testfiles.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+// A settings file: the LST(0) row as "hh mm xx", the right ascension the same way
+// (with " sec" when its third field holds seconds), the declination as "+dd mm" or
+// "-dd mm", then any further sections.
+QString settings(const QString &lst0, const QString &ra, const QString &dec, const QString &more = {})
+{
+    const QStringList l = lst0.split(' '), r = ra.split(' ');
+    const QString sign = dec.left(1);
+    const QStringList d = dec.mid(1).split(' ');
+    return "[LST(0)]\nHour=" + l[0] + "\nMin1=" + l[1] + "\nMin2=" + l[2] + "\n[RA]\nHour=" + r[0] + "\nMin1=" + r[1]
+           + "\nMin2=" + r[2] + "\nSec=" + (r.size() > 3 ? "1" : "0") + "\n[Dec]\nMark=" + (sign == "-" ? "0" : "1")
+           + "\nDeg=" + d[0] + "\nMin=" + d[1] + "\n" + more;
+}
+
+// The almanac example: LST(0) 06 40 50, the object at 05 35 30 and +20 00.
+QString almanac(const QString &more = "[Data]\nMemo=設定の天体\n")
+{
+    return settings("06 40 50", "05 35 30", "+20 00", more);
+}
+
+// Files as the program writes them: CP932 with CR LF line ends.
+QByteArray iniBytes(const QString &text)
+{
+    QByteArray bytes = platform::toCp932(text);
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+struct Output {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QStringList lines() const { return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts); }
+    // The value of the line "label: value", or a null text when there is none.
+    QString value(const QString &label) const
+    {
+        for (const QString &line : lines())
+            if (line.startsWith(label + ": "))
+                return line.mid(label.size() + 2);
+        return {};
+    }
+};
+
+// Every file and folder below a folder, with the files' bytes.
+QMap<QString, QByteArray> contentsOf(const QString &folder)
+{
+    QMap<QString, QByteArray> all;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        all.insert(p, it.fileInfo().isFile() ? testfiles::readBytes(p) : QByteArray("<folder>"));
+    }
+    return all;
+}
+
+// A program folder: the built program, a settings file and a few object files.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const QString &settingsText)
+    {
+        QVERIFY(QFile::copy(RYX_EXECUTABLE, path("ryx")));
+        write("ryx.ini", settingsText);
+        write("m42.ini", "[RA]\nHour=05\nMin1=35\nMin2=17\nSec=1\n[Dec]\nMark=0\nDeg=05\nMin=23\n"
+                         "[Data]\nMemo=M42 オリオン大星雲\n");
+        write("-odd.ini", "[RA]\nHour=12\nMin1=00\nMin2=00\n[Dec]\nDeg=10\nMin=00\n[Data]\nMemo=odd\n");
+        write("refused.ini", "[RA]\nHour=05\nMin1=35\n[Data]\nMemo=no Dec\n");
+        QVERIFY(QDir(m_dir.path()).mkdir("folder.ini"));
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    // Runs the program in its folder with the zone tz, with no display at all.
+    Output run(const QStringList &args, const QString &tz,
+               const QProcessEnvironment &more = QProcessEnvironment()) const
+    {
+        QProcess ryx;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(more);
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        env.insert("TZ", tz);
+        // Output is UTF-8 whatever the locale says.
+        env.insert("LC_ALL", "C");
+        ryx.setProcessEnvironment(env);
+        ryx.setWorkingDirectory(m_dir.path());
+        ryx.start(m_program, args);
+        const bool ended = ryx.waitForFinished(30000) && ryx.exitStatus() == QProcess::NormalExit;
+        Output o;
+        o.exitCode = ended ? ryx.exitCode() : -1; // -1: crashed or hung
+        o.out = ryx.readAllStandardOutput();
+        o.err = ryx.readAllStandardError();
+        return o;
+    }
+
+    // Runs the program installed elsewhere, from this folder.
+    void setProgram(const QString &program) { m_program = program; }
+
+    QMap<QString, QByteArray> contents() const { return contentsOf(m_dir.path()); }
+
+private:
+    void write(const QString &name, const QString &text) { QVERIFY(testfiles::writeBytes(path(name), iniBytes(text))); }
+
+    QTemporaryDir m_dir;
+    QString m_program = path("ryx");
+};
+
+// The program in a folder that cannot be written, as when it is installed for all
+// users: a read-only file system of its own (or, for a user other than root, a folder
+// without write permission).
+class InstalledProgram {
+public:
+    InstalledProgram()
+    {
+        const QByteArray at = QFile::encodeName(m_dir.path());
+        if (::geteuid() == 0) {
+            if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=64m") != 0)
+                return;
+            m_mounted = at;
+        }
+        if (!QFile::copy(RYX_EXECUTABLE, program()))
+            return;
+        m_ready = m_mounted.isEmpty()
+                      ? QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner)
+                      : ::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~InstalledProgram()
+    {
+        if (!m_mounted.isEmpty())
+            ::umount2(m_mounted.constData(), MNT_DETACH);
+        else
+            QFile::setPermissions(m_dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    bool ready() const { return m_ready; }
+    QString program() const { return m_dir.filePath("ryx"); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_mounted;
+    bool m_ready = false;
+};
+
+// Runs --print and checks that it changed nothing in its folder.
+Output printQuietly(const ProgramFolder &folder, const QStringList &args, const QString &tz)
+{
+    const auto before = folder.contents();
+    const Output o = folder.run(args, tz);
+    const auto after = folder.contents();
+    if (after != before)
+        qWarning() << "the folder changed:" << before.keys() << "->" << after.keys();
+    return after == before ? o : Output{};
+}
+
+// Altitude and azimuth (from south towards west) worked out here, apart from the
+// program: the hour angle in hours, declination and latitude in degrees.
+std::pair<double, double> altAzOf(double haHours, double dec, double lat)
+{
+    const double rad = M_PI / 180.0;
+    const double h = haHours * 15.0 * rad, d = dec * rad, p = lat * rad;
+    const double alt = std::asin(std::sin(p) * std::sin(d) + std::cos(p) * std::cos(d) * std::cos(h));
+    const double az =
+        std::atan2(std::cos(d) * std::sin(h), std::sin(p) * std::cos(d) * std::cos(h) - std::cos(p) * std::sin(d));
+    return {alt / rad, std::fmod(az / rad + 360.0, 360.0)};
+}
+
+// True once the process catches the signal: from then on it ends in order on it.
+bool catches(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    return false;
+}
+
+const QString japan = "JST-9";
+const QString greenwich = "UTC0";
+// Central Europe with its summer time, which the calculation leaves out.
+const QString europe = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+} // namespace
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+private slots:
+    void options_data();
+    void options();
+    void printed_data();
+    void printed();
+    void json_data();
+    void json();
+    void windowAgrees_data();
+    void windowAgrees();
+    void fileAfterDoubleDashOpensInTheWindow();
+    void installedProgram_data();
+    void installedProgram();
+};
+
+void TestCommandLine::options_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("outLines"); // whole lines of standard output
+    QTest::addColumn<QStringList>("errParts"); // texts in standard error
+
+    const QString at = "2026-12-16 21:00";
+    const QStringList usage{"使い方:"};
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QStringList();
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QStringList();
+    QTest::newRow("--help before others") << QStringList{"--print", "--help", "m42.ini"} << 0 << usage << QStringList();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringList{"RYX 2.8.5.0"} << QStringList();
+
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << QStringList()
+                                    << QStringList{"不明なオプションです: --bogus", "使い方:"};
+    QTest::newRow("unknown short option") << QStringList{"-x", "m42.ini"} << 2 << QStringList()
+                                          << QStringList{"不明なオプションです: -x", "使い方:"};
+    QTest::newRow("file name with a dash, without --")
+        << QStringList{"-odd.ini"} << 2 << QStringList() << QStringList{"-odd.ini", "使い方:"};
+    QTest::newRow("unknown option with --print")
+        << QStringList{"--print", "--bogus"} << 2 << QStringList() << QStringList{"--bogus"};
+    QTest::newRow("--at without --print") << QStringList{"--at", at} << 2 << QStringList() << QStringList{"--print"};
+    QTest::newRow("--json without --print") << QStringList{"--json", "m42.ini"} << 2 << QStringList()
+                                            << QStringList{"--print"};
+    QTest::newRow("--at without a value") << QStringList{"--print", "--at"} << 2 << QStringList()
+                                          << QStringList{"--at", "使い方:"};
+    QTest::newRow("value for an option without one")
+        << QStringList{"--print=1"} << 2 << QStringList() << QStringList{"--print=1", "使い方:"};
+    for (const char *bad : {"2026-12-16", "2026-02-30 21:00", "2026-12-16 24:00", "2026-12-16 21:60",
+                            "2026-12-16 21:00:60", "16.12.2026 21:00", "２０２６-12-16 21:00", "tonight", ""})
+        QTest::addRow("--at \"%s\"", bad) << QStringList{"--print", "--at", bad} << 2 << QStringList()
+                                          << QStringList{"--at", "使い方:"};
+    QTest::newRow("two files") << QStringList{"--print", "m42.ini", "m42.ini"} << 2 << QStringList()
+                               << QStringList{"使い方:"};
+
+    QTest::newRow("missing file") << QStringList{"--print", "nowhere.ini"} << 1 << QStringList()
+                                  << QStringList{"nowhere.ini"};
+    QTest::newRow("refused file") << QStringList{"--print", "refused.ini"} << 1 << QStringList()
+                                  << QStringList{"refused.ini", "[Dec]"};
+    QTest::newRow("a folder") << QStringList{"--print", "folder.ini"} << 1 << QStringList()
+                              << QStringList{"folder.ini"};
+
+    QTest::newRow("object from the settings")
+        << QStringList{"--print", "--at", at} << 0
+        << QStringList{"赤経: 05h35.30m", "赤緯: ＋20ﾟ00'", "メモ: 設定の天体"} << QStringList();
+    QTest::newRow("object from a file")
+        << QStringList{"--print", "--at", at, "m42.ini"} << 0
+        << QStringList{"LST(0): 06h40.50m", "赤経: 05h35m17s", "赤緯: －05ﾟ23'", "メモ: M42 オリオン大星雲"}
+        << QStringList();
+    QTest::newRow("file first, options after")
+        << QStringList{"m42.ini", "--at", at, "--print"} << 0 << QStringList{"メモ: M42 オリオン大星雲"}
+        << QStringList();
+    QTest::newRow("-- before a file name with a dash")
+        << QStringList{"--print", "--at", at, "--", "-odd.ini"} << 0
+        << QStringList{"赤経: 12h00.00m", "メモ: odd"} << QStringList();
+    QTest::newRow("--at=value") << QStringList{"--print", "--at=" + at} << 0 << QStringList{"現在時刻: 21：00：00"}
+                                << QStringList();
+    QTest::newRow("--at with seconds") << QStringList{"--print", "--at", "2026-12-16 21:00:30"} << 0
+                                       << QStringList{"日付: 2026/12/16(水)", "現在時刻: 21：00：30"} << QStringList();
+    // Without --at the clock decides; only the shape of the lines is certain.
+    QTest::newRow("now") << QStringList{"--print"} << 0 << QStringList{"メモ: 設定の天体"} << QStringList();
+}
+
+void TestCommandLine::options()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outLines);
+    QFETCH(QStringList, errParts);
+    ProgramFolder folder(almanac());
+    const Output o = printQuietly(folder, args, japan);
+    QVERIFY2(o.exitCode == exitCode, qPrintable(QString("exit %1, stderr: %2").arg(o.exitCode).arg(o.err)));
+    for (const QString &line : outLines)
+        QVERIFY2(o.lines().contains(line), qPrintable(line + " not in:\n" + o.out));
+    for (const QString &part : errParts)
+        QVERIFY2(QString::fromUtf8(o.err).contains(part), qPrintable(part + " not in:\n" + o.err));
+    // A failure says nothing on standard output; a success nothing on standard error.
+    QCOMPARE(exitCode == 0 ? o.err : o.out, QByteArray());
+}
+
+void TestCommandLine::printed_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QStringList>("lines");
+
+    // The almanac example, worked by hand: UT 12:00, LST 27h 43m 04.28s, HA 22h 07m
+    // 46.28s; the meridian is 1h 52m 13.72s of sidereal time away, 1h 51m 55.33s of
+    // clock time; there the object stands 90 - 34.26 + 20 degrees high.
+    QTest::newRow("almanac example, 21:00 in Japan")
+        << almanac("[Data]\nMemo=M42\n") << japan << "2026-12-16 21:00"
+        << QStringList{"日付: 2026/12/16(水)",
+                       "現在時刻: 21：00：00",
+                       "LST(0): 06h40.50m",
+                       "地方恒星時: 03h 43m 04s",
+                       "赤経: 05h35.30m",
+                       "赤緯: ＋20ﾟ00'",
+                       "時角: 22h 07m 46s",
+                       "時角(下): 10h 07m 46s",
+                       "高度: 61.391ﾟ",
+                       "方位角: 292.61ﾟ",
+                       "メモ: M42",
+                       "南中時刻: 2026/12/16(水) 22：51：55",
+                       "南中高度: 75.74ﾟ"};
+    // Two hours on the object is past the meridian: the next transit is tomorrow.
+    QTest::newRow("transit tomorrow") << almanac() << japan << "2026-12-16 23:00"
+                                      << QStringList{"南中時刻: 2026/12/17(木) 22：47：59"};
+    // UT is negative before 09:00 in Japan: the local sidereal time wraps below zero.
+    QTest::newRow("just after midnight in Japan")
+        << settings("00 00 00", "23 59 99", "+00 00") << japan << "2026-12-16 00:00:30"
+        << QStringList{"地方恒星時: 23h 59m 37s", "時角: 23h 59m 38s", "時角(下): 11h 59m 38s",
+                       "南中時刻: 2026/12/16(水) 00：00：52", "南中高度: 55.74ﾟ"};
+    // Summer time is taken out: 22:00 on the wall clock is 21:00 standard time, UT 20:00.
+    QTest::newRow("summer time") << almanac() << europe << "2026-07-01 22:00"
+                                 << QStringList{"日付: 2026/07/01(水)", "現在時刻: 22：00：00",
+                                                "地方恒星時: 11h 44m 23s", "時角: 06h 09m 05s", "時角(下): 18h 09m 05s"};
+
+    // Altitude and azimuth at latitude 34.26 and declination +20 00, for the hour
+    // angles 3, 6, 15 and 21 hours: at Greenwich at 0h UT the local sidereal time is
+    // LST(0), so the hour angle is LST(0) less a right ascension of 0.
+    const QString greenwichPoint = "[Point]\nLongitude=0\nLatitude=34.26\n";
+    const struct {
+        const char *lst0, *ha, *altitude, *azimuth;
+    } altAz[] = {{"03 00 00", "03h 00m 00s", "47.877ﾟ", "82.169ﾟ"},
+                 {"06 00 00", "06h 00m 00s", "11.101ﾟ", "106.74ﾟ"},
+                 {"15 00 00", "15h 00m 00s", "-20.89ﾟ", "225.33ﾟ"},
+                 {"21 00 00", "21h 00m 00s", "47.877ﾟ", "277.83ﾟ"}};
+    for (const auto &c : altAz)
+        QTest::addRow("hour angle %s", c.ha)
+            << settings(c.lst0, "00 00 00", "+20 00", greenwichPoint) << greenwich << "2026-12-16 00:00"
+            << QStringList{QString("時角: ") + c.ha, QString("高度: ") + c.altitude, QString("方位角: ") + c.azimuth};
+    // On the meridian the transit is the instant itself, at the altitude shown.
+    QTest::newRow("on the meridian") << settings("05 35 30", "05 35 30", "+20 00", greenwichPoint) << greenwich
+                                     << "2026-12-16 00:00"
+                                     << QStringList{"時角: 00h 00m 00s", "高度: 75.74ﾟ",
+                                                    "南中時刻: 2026/12/16(水) 00：00：00", "南中高度: 75.74ﾟ"};
+
+    // Fields a reading clears show empty, as on the window after 計算.
+    QTest::newRow("cleared fields") << settings("06 60 50", "24 35 30", "+90 00") << japan << "2026-12-16 21:00"
+                                    << QStringList{"LST(0): 06h.50m", "赤経: h35.30m", "赤緯: ＋ﾟ00'"};
+    QTest::newRow("seconds and the minus sign")
+        << settings("06 40 50", "05 35 18 sec", "-05 23") << japan << "2026-12-16 21:00"
+        << QStringList{"赤経: 05h35m18s", "赤緯: －05ﾟ23'", "時角: 22h 07m 46s"};
+    // A memo is text, never a command to the terminal.
+    QTest::newRow("control characters in the memo")
+        << almanac("[Data]\nMemo=\x1b[2Jred\x07\n") << japan << "2026-12-16 21:00"
+        << QStringList{"メモ: \uFFFD[2Jred\uFFFD"};
+    // A longitude out of range counts as the default, as in the window.
+    QTest::newRow("longitude out of range") << almanac("[Point]\nLongitude=200\n") << japan << "2026-12-16 21:00"
+                                            << QStringList{"地方恒星時: 03h 43m 04s"};
+}
+
+void TestCommandLine::printed()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QString, at);
+    QFETCH(QStringList, lines);
+    ProgramFolder folder(settingsText);
+    const Output o = printQuietly(folder, {"--print", "--at", at}, tz);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QCOMPARE(o.err, QByteArray());
+    for (const QString &line : lines)
+        QVERIFY2(o.lines().contains(line), qPrintable(line + " not in:\n" + o.out));
+    // Every item on a line of its own, labelled, in the windows' order.
+    QStringList labels;
+    for (const QString &line : o.lines())
+        labels << line.section(": ", 0, 0);
+    QCOMPARE(labels, (QStringList{"日付", "現在時刻", "LST(0)", "地方恒星時", "赤経", "赤緯", "時角", "時角(下)", "高度",
+                                  "方位角", "メモ", "南中時刻", "南中高度"}));
+}
+
+void TestCommandLine::json_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<double>("declination");
+    QTest::addColumn<double>("lstHours");
+    QTest::addColumn<double>("haHours");
+    QTest::addColumn<QString>("transit");
+
+    // The hand-worked values of the text output.
+    QTest::newRow("almanac example") << almanac() << "2026-12-16 21:00" << 20.0 << 3 + 43 / 60.0 + 4.2816 / 3600
+                                     << 22 + 7 / 60.0 + 46.2816 / 3600 << "2026-12-16 22:51:55";
+    // Values a little below zero come out just below 24 hours.
+    QTest::newRow("below zero") << settings("00 00 00", "23 59 99", "-10 30") << "2026-12-16 00:00:30" << -10.5
+                                << 24 - 22.62906 / 3600 << 24 - 21.62906 / 3600 << "2026-12-16 00:00:52";
+}
+
+void TestCommandLine::json()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, at);
+    QFETCH(double, declination);
+    QFETCH(double, lstHours);
+    QFETCH(double, haHours);
+    QFETCH(QString, transit);
+    ProgramFolder folder(settingsText);
+    const Output text = printQuietly(folder, {"--print", "--at", at}, japan);
+    const Output o = printQuietly(folder, {"--print", "--json", "--at", at}, japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QJsonParseError error;
+    const QJsonObject j = QJsonDocument::fromJson(o.out, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+
+    // The texts are those of the text output.
+    const QList<std::pair<QString, QString>> shown{
+        {"date", "日付"},     {"time", "現在時刻"}, {"lst0", "LST(0)"},      {"lst", "地方恒星時"},
+        {"ra", "赤経"},       {"dec", "赤緯"},      {"ha", "時角"},          {"ha_lower", "時角(下)"},
+        {"altitude", "高度"}, {"azimuth", "方位角"}, {"memo", "メモ"}, {"transit_altitude", "南中高度"}};
+    QStringList keys{"transit", "lst_hours", "ha_hours", "altitude_deg", "azimuth_deg", "transit_altitude_deg"};
+    for (const auto &[key, label] : shown) {
+        keys << key;
+        QVERIFY2(j.value(key).isString(), qPrintable(key));
+        QCOMPARE(j.value(key).toString(), text.value(label));
+    }
+    keys.sort();
+    QCOMPARE(j.keys(), keys);
+    QCOMPARE(j.value("transit").toString(), transit);
+
+    // The numbers behind the texts.
+    QVERIFY2(std::abs(j.value("lst_hours").toDouble() - lstHours) < 1e-6, qPrintable(o.out));
+    QVERIFY2(std::abs(j.value("ha_hours").toDouble() - haHours) < 1e-6, qPrintable(o.out));
+    const auto [altitude, azimuth] = altAzOf(j.value("ha_hours").toDouble(), declination, 34.26);
+    QVERIFY2(std::abs(j.value("altitude_deg").toDouble() - altitude) < 1e-9, qPrintable(o.out));
+    QVERIFY2(std::abs(j.value("azimuth_deg").toDouble() - azimuth) < 1e-9, qPrintable(o.out));
+    QVERIFY2(std::abs(j.value("transit_altitude_deg").toDouble() - (90 - 34.26 + declination)) < 1e-9,
+             qPrintable(o.out));
+}
+
+void TestCommandLine::windowAgrees_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QDateTime>("wallClock"); // with the offset from UTC it has then
+
+    const QDateTime japan2100(QDate(2026, 12, 16), QTime(21, 0), QTimeZone(9 * 3600));
+    QTest::newRow("almanac example") << almanac() << japan << japan2100;
+    QTest::newRow("seconds and the minus sign")
+        << settings("06 40 50", "05 35 18 sec", "-05 23") << japan << japan2100;
+    QTest::newRow("cleared fields") << settings("06 60 7", "24 35 5", "+90 61") << japan << japan2100;
+    QTest::newRow("point of one's own") << almanac("[Point]\nLongitude=-70.4\nLatitude=-24.6\n") << japan
+                                        << japan2100;
+    QTest::newRow("point out of range") << almanac("[Point]\nLongitude=200\nLatitude=-91\n") << japan << japan2100;
+    QTest::newRow("LST(0) from the date") << almanac("[Option]\nLst0FromDate=1\n") << japan << japan2100;
+    QTest::newRow("summer time") << almanac() << europe
+                                 << QDateTime(QDate(2026, 7, 1), QTime(22, 0, 15), QTimeZone(2 * 3600));
+}
+
+void TestCommandLine::windowAgrees()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QDateTime, wallClock);
+    ProgramFolder folder(settingsText);
+    const Output o = printQuietly(folder, {"--print", "--at", wallClock.toString("yyyy-MM-dd HH:mm:ss")}, tz);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+
+    // The window over the same folder, zone and instant, after 計算.
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", tz.toUtf8());
+    platform::setProgramDirOverride(folder.path(""));
+    platform::setFakeClock(wallClock.toMSecsSinceEpoch());
+    auto w = std::make_unique<TRYX>();
+    w->OpenFeature(FeatureAltAz);
+    w->B_CalcClick();
+    QVERIFY(FrmExp);
+    const QString decSign = w->Dec_Minus->isChecked() ? w->Dec_Minus->text() : w->Dec_Plus->text();
+    const QList<std::pair<QString, QString>> shown{
+        {"日付", w->NowDate->text()},
+        {"現在時刻", w->NowTime->text()},
+        {"LST(0)", w->Lst0_Hour->text() + w->Lst0_h->text() + w->Lst0_Min1->text() + w->Lst0_point->text()
+                       + w->Lst0_Min2->text() + w->Lst0_m->text()},
+        {"地方恒星時", w->LST->text()},
+        {"赤経", w->RA_Hour->text() + w->RA_h->text() + w->RA_Min1->text() + w->RA_point->text()
+                     + w->RA_Min2->text() + w->RA_m->text()},
+        {"赤緯", decSign + w->Dec_Deg->text() + w->L_Dec_deg->text() + w->Dec_Min->text() + w->L_Dec_min->text()},
+        {"時角", w->HA->text()},
+        {"時角(下)", w->HA_2->text()},
+        {"高度", FrmExp->Lbl_h->text()},
+        {"方位角", FrmExp->Lbl_A->text()},
+        {"メモ", w->GetMemo()}};
+    w.reset();
+    platform::setFakeClock(std::nullopt);
+    platform::setProgramDirOverride({});
+    qputenv("TZ", oldTz);
+
+    for (const auto &[label, value] : shown)
+        QVERIFY2(o.value(label) == value, qPrintable(label + ": printed " + o.value(label) + ", shown " + value));
+}
+
+void TestCommandLine::fileAfterDoubleDashOpensInTheWindow()
+{
+    ProgramFolder folder(almanac());
+    QProcess ryx;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    ryx.setProcessEnvironment(env);
+    ryx.setWorkingDirectory(folder.path(""));
+    ryx.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    ryx.start(folder.path("ryx"), {"--", "-odd.ini"});
+    QVERIFY(ryx.waitForStarted());
+    // The window is up once the program catches SIGTERM; then it ends in order on it.
+    QTRY_VERIFY_WITH_TIMEOUT(catches(ryx.processId(), SIGTERM), 20000);
+    QCOMPARE(::kill(static_cast<pid_t>(ryx.processId()), SIGTERM), 0);
+    QVERIFY(ryx.waitForFinished(20000));
+    QCOMPARE(ryx.exitCode(), 0);
+    // The file was opened: it is the newest recent file, and its object was kept.
+    const QByteArray ini = testfiles::readBytes(folder.path("ryx.ini"));
+    QVERIFY2(ini.contains("Recent0=" + QFile::encodeName(folder.path("-odd.ini")) + "\r\n"), ini.constData());
+    QVERIFY2(ini.contains("[RA]\r\nHour=12\r\n") && ini.contains("Memo=odd\r\n"), ini.constData());
+}
+
+void TestCommandLine::installedProgram_data()
+{
+    QTest::addColumn<bool>("userSettings");
+    QTest::addColumn<QString>("lst0");
+    QTest::newRow("no settings yet") << false << "00h00.00m";
+    QTest::newRow("settings in the user's folder") << true << "06h40.50m";
+}
+
+void TestCommandLine::installedProgram()
+{
+    QFETCH(bool, userSettings);
+    QFETCH(QString, lst0);
+    InstalledProgram installed;
+    if (!installed.ready())
+        QSKIP("no folder that cannot be written can be made here");
+    // The settings are then where the window keeps them, in the user's configuration
+    // folder; reading them creates nothing there.
+    QTemporaryDir home;
+    if (userSettings) {
+        QVERIFY(QDir(home.path()).mkpath(".config/RYX"));
+        QVERIFY(testfiles::writeBytes(home.filePath(".config/RYX/ryx.ini"), iniBytes(almanac())));
+    }
+    QProcessEnvironment env;
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    ProgramFolder folder(almanac("[Data]\nMemo=not this one\n"));
+    folder.setProgram(installed.program());
+    const auto before = contentsOf(home.path());
+    const Output o = folder.run({"--print", "--at", "2026-12-16 21:00"}, japan, env);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QCOMPARE(o.value("LST(0)"), lst0);
+    QCOMPARE(contentsOf(home.path()), before);
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "test_commandline.moc"
