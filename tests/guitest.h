@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -72,6 +73,20 @@ inline void answerBox(QMessageBox::StandardButton button, QString *text = nullpt
             *title = box->windowTitle();
         box->button(button)->click();
     });
+}
+
+// True once the process catches the signal: from then on the program ends in order on
+// it, so sending it tests the program's own handling rather than the moment of
+// start-up.
+inline bool catches(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    return false;
 }
 
 // Counts system beeps for the lifetime of the object.

@@ -188,18 +188,6 @@ std::pair<double, double> altAzOf(double haHours, double dec, double lat)
     return {alt / rad, std::fmod(az / rad + 360.0, 360.0)};
 }
 
-// True once the process catches the signal: from then on it ends in order on it.
-bool catches(qint64 pid, int signalNumber)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
-    return false;
-}
-
 const QString japan = "JST-9";
 const QString greenwich = "UTC0";
 // Central Europe with its summer time, which the calculation leaves out.
@@ -528,7 +516,7 @@ void TestCommandLine::fileAfterDoubleDashOpensInTheWindow()
     ryx.start(folder.path("ryx"), {"--", "-odd.ini"});
     QVERIFY(ryx.waitForStarted());
     // The window is up once the program catches SIGTERM; then it ends in order on it.
-    QTRY_VERIFY_WITH_TIMEOUT(catches(ryx.processId(), SIGTERM), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(guitest::catches(ryx.processId(), SIGTERM), 20000);
     QCOMPARE(::kill(static_cast<pid_t>(ryx.processId()), SIGTERM), 0);
     QVERIFY(ryx.waitForFinished(20000));
     QCOMPARE(ryx.exitCode(), 0);

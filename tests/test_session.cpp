@@ -22,23 +22,6 @@
 
 using namespace guitest;
 
-namespace {
-
-// True once the process catches the signal, so that sending it tests the program's
-// own handling rather than the moment of start-up.
-bool catches(qint64 pid, int signalNumber)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
-    return false;
-}
-
-} // namespace
-
 class TestSession : public QObject {
     Q_OBJECT
 private slots:
