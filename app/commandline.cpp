@@ -75,12 +75,6 @@ QString qstr(const std::string &s)
     return QString::fromStdString(s);
 }
 
-// A field as shown after the calculation: empty when the reading cleared it.
-QString shownField(const std::string &text, bool cleared)
-{
-    return cleared ? QString() : qstr(text);
-}
-
 // Hours of the day, 0 <= h < 24, of a time value in days.
 double hoursOfDay(double days)
 {
@@ -125,11 +119,11 @@ Shown shownOf(const core::ObservationInput &in, const core::ObservationResult &r
     s.lst0 = qstr(r.lst0Fields.hour) + QLatin1Char('h') + qstr(r.lst0Fields.minute) + QLatin1Char('.')
              + qstr(r.lst0Fields.hundredths) + QLatin1Char('m');
     s.lst = qstr(r.hourAngle.lstText);
-    s.ra = shownField(in.ra.hour, r.ra.clearHour) + QLatin1Char('h') + shownField(in.ra.minute, r.ra.clearMinute)
-           + (in.raInSeconds ? QLatin1Char('m') : QLatin1Char('.')) + shownField(in.ra.third, r.ra.clearThird)
+    s.ra = qstr(r.raFields.hour) + QLatin1Char('h') + qstr(r.raFields.minute)
+           + (in.raInSeconds ? QLatin1Char('m') : QLatin1Char('.')) + qstr(r.raFields.third)
            + (in.raInSeconds ? QLatin1Char('s') : QLatin1Char('m'));
-    s.dec = (in.decMinus ? QStringLiteral("－") : QStringLiteral("＋")) + shownField(in.decDegrees, r.dec.clearDegrees)
-            + QString::fromUtf8(core::degreeMark) + shownField(in.decMinutes, r.dec.clearMinutes) + QLatin1Char('\'');
+    s.dec = (in.decMinus ? QStringLiteral("－") : QStringLiteral("＋")) + qstr(r.decDegreesField)
+            + QString::fromUtf8(core::degreeMark) + qstr(r.decMinutesField) + QLatin1Char('\'');
     s.ha = qstr(r.hourAngle.haText);
     s.haLower = qstr(r.hourAngle.ha2Text);
     s.altitude = qstr(r.altAz.altitudeText);

@@ -15,6 +15,13 @@ double dayFraction(double v)
     return v - std::floor(v);
 }
 
+// A row's texts as the fields show them once read: a cleared field is empty.
+TimeRowText shownRow(const TimeRowText &typed, const TimeRowReading &read)
+{
+    return {read.clearHour ? std::string() : typed.hour, read.clearMinute ? std::string() : typed.minute,
+            read.clearThird ? std::string() : typed.third};
+}
+
 std::int64_t roundToSecond(double ms)
 {
     return std::llround(ms / 1000.0) * 1000;
@@ -58,12 +65,14 @@ ObservationResult observe(const ObservationInput &in)
     r.ra = readTimeRow(in.ra, in.raInSeconds);
     r.dec = readDecRow(in.decDegrees, in.decMinutes);
     r.declination = declinationDegrees(r.dec.degrees, r.dec.minutes, in.decMinus);
+    r.raFields = shownRow(in.ra, r.ra);
+    r.decDegreesField = r.dec.clearDegrees ? std::string() : in.decDegrees;
+    r.decMinutesField = r.dec.clearMinutes ? std::string() : in.decMinutes;
     if (in.lst0FromDate) {
         r.lst0Fields = lst0FieldsForDate(in.utcMs, in.zoneOffset);
     } else {
-        r.lst0Fields = {r.lst0.clearHour ? std::string() : in.lst0.hour,
-                        r.lst0.clearMinute ? std::string() : in.lst0.minute,
-                        r.lst0.clearThird ? std::string() : in.lst0.third};
+        const TimeRowText shown = shownRow(in.lst0, r.lst0);
+        r.lst0Fields = {shown.hour, shown.minute, shown.third};
     }
 
     HourAngleInput h;

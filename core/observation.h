@@ -40,8 +40,12 @@ struct ObservationResult {
     TimeRowReading lst0;
     TimeRowReading ra;
     DecReading dec;
-    // The LST(0) row as shown: the texts typed, or from the date.
+    // The rows as shown after the calculation: the texts typed less the fields a
+    // reading cleared; the LST(0) row from the date when that option is on.
     Lst0Fields lst0Fields;
+    TimeRowText raFields;
+    std::string decDegreesField;
+    std::string decMinutesField;
     double declination = 0.0;
     HourAngleResult hourAngle;
     AltAzResult altAz;
