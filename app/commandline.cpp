@@ -68,134 +68,6 @@ QString parseProblem(const QStringList &args, const QStringList &unknownNames)
 }
 
 // ---------------------------------------------------------------------------
-// What --print shows
-
-QString qstr(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
-// Hours of the day, 0 <= h < 24, of a time value in days.
-double hoursOfDay(double days)
-{
-    const double h = (days - std::floor(days)) * 24.0;
-    return h < 24.0 ? h : 0.0;
-}
-
-struct Shown {
-    QString date, time, lst0, lst, ra, dec, ha, haLower, altitude, azimuth, memo;
-    QString transit, transitIso, transitAltitude;
-    double lstHours = 0, haHours = 0, altitudeDeg = 0, azimuthDeg = 0, transitAltitudeDeg = 0;
-};
-
-core::ObservationInput observationInput(const storage::SettingsRecord &s, const storage::ObjectRecord &o,
-                                        const platform::LocalReading &reading)
-{
-    core::ObservationInput in;
-    in.lst0 = {s.lst0Hour.toStdString(), s.lst0Min1.toStdString(), s.lst0Min2.toStdString()};
-    in.ra = {o.raHour.toStdString(), o.raMin1.toStdString(), o.raMin2.toStdString()};
-    in.raInSeconds = o.sec;
-    in.decDegrees = o.decDeg.toStdString();
-    in.decMinutes = o.decMin.toStdString();
-    in.decMinus = !o.mark;
-    // The window replaces a stored coordinate out of range by its default.
-    const core::CheckedPoint point = core::checkPoint(s.longitude, s.latitude);
-    in.longitude = point.longitude;
-    in.latitude = point.latitude;
-    in.utcMs = reading.utcMs;
-    // The zone offset is a standard-time one, so the clock is read in standard time.
-    in.clock = platform::standardTimeValue(reading);
-    in.zoneOffset = reading.zoneOffset;
-    in.lst0FromDate = s.lst0FromDate;
-    return in;
-}
-
-Shown shownOf(const core::ObservationInput &in, const core::ObservationResult &r, const QString &memo,
-              const platform::LocalReading &reading)
-{
-    Shown s;
-    s.date = platform::dateText(reading);
-    s.time = qstr(core::formatClock(platform::wallTimeValue(reading)));
-    s.lst0 = qstr(r.lst0Fields.hour) + QLatin1Char('h') + qstr(r.lst0Fields.minute) + QLatin1Char('.')
-             + qstr(r.lst0Fields.hundredths) + QLatin1Char('m');
-    s.lst = qstr(r.hourAngle.lstText);
-    s.ra = qstr(r.raFields.hour) + QLatin1Char('h') + qstr(r.raFields.minute)
-           + (in.raInSeconds ? QLatin1Char('m') : QLatin1Char('.')) + qstr(r.raFields.third)
-           + (in.raInSeconds ? QLatin1Char('s') : QLatin1Char('m'));
-    s.dec = (in.decMinus ? QStringLiteral("－") : QStringLiteral("＋")) + qstr(r.decDegreesField)
-            + QString::fromUtf8(core::degreeMark) + qstr(r.decMinutesField) + QLatin1Char('\'');
-    s.ha = qstr(r.hourAngle.haText);
-    s.haLower = qstr(r.hourAngle.ha2Text);
-    s.altitude = qstr(r.altAz.altitudeText);
-    s.azimuth = qstr(r.altAz.azimuthText);
-    s.memo = memo;
-
-    const platform::LocalReading t = platform::readingAt(r.transit.utcMs);
-    s.transit = platform::dateText(t) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(t)));
-    s.transitIso = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                                     t.second);
-    s.transitAltitude = qstr(r.transit.altAz.altitudeText);
-
-    s.lstHours = hoursOfDay(r.hourAngle.lstValue);
-    s.haHours = hoursOfDay(r.hourAngle.hourAngleValue);
-    s.altitudeDeg = r.altAz.altitude;
-    s.azimuthDeg = r.altAz.azimuth;
-    s.transitAltitudeDeg = r.transit.altAz.altitude;
-    return s;
-}
-
-// A text from a file as it may go to a terminal: a control character (an escape
-// sequence's start among them) shows as U+FFFD instead of acting on the terminal.
-QString printable(QString text)
-{
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    return text;
-}
-
-// One item a line, labelled as on the windows, in the windows' order; then the two
-// planning lines.
-QString textOf(const Shown &s)
-{
-    const std::pair<const char16_t *, const QString *> lines[] = {
-        {u"日付", &s.date},     {u"現在時刻", &s.time},       {u"LST(0)", &s.lst0},      {u"地方恒星時", &s.lst},
-        {u"赤経", &s.ra},       {u"赤緯", &s.dec},            {u"時角", &s.ha},          {u"時角(下)", &s.haLower},
-        {u"高度", &s.altitude}, {u"方位角", &s.azimuth},      {u"メモ", &s.memo},        {u"南中時刻", &s.transit},
-        {u"南中高度", &s.transitAltitude},
-    };
-    QString out;
-    for (const auto &[label, value] : lines)
-        out += QString::fromUtf16(label) + QStringLiteral(": ") + printable(*value) + QLatin1Char('\n');
-    return out;
-}
-
-QString jsonOf(const Shown &s)
-{
-    const QJsonObject o{
-        {QStringLiteral("date"), s.date},
-        {QStringLiteral("time"), s.time},
-        {QStringLiteral("lst0"), s.lst0},
-        {QStringLiteral("lst"), s.lst},
-        {QStringLiteral("ra"), s.ra},
-        {QStringLiteral("dec"), s.dec},
-        {QStringLiteral("ha"), s.ha},
-        {QStringLiteral("ha_lower"), s.haLower},
-        {QStringLiteral("altitude"), s.altitude},
-        {QStringLiteral("azimuth"), s.azimuth},
-        {QStringLiteral("memo"), s.memo},
-        {QStringLiteral("transit"), s.transitIso},
-        {QStringLiteral("transit_altitude"), s.transitAltitude},
-        {QStringLiteral("lst_hours"), s.lstHours},
-        {QStringLiteral("ha_hours"), s.haHours},
-        {QStringLiteral("altitude_deg"), s.altitudeDeg},
-        {QStringLiteral("azimuth_deg"), s.azimuthDeg},
-        {QStringLiteral("transit_altitude_deg"), s.transitAltitudeDeg},
-    };
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
-}
-
-// ---------------------------------------------------------------------------
 // Output: UTF-8 whatever the locale, since scripts and terminals expect it.
 
 bool write(std::FILE *stream, const QString &text)
@@ -221,6 +93,196 @@ int output(const QString &text)
     return 1;
 }
 
+// ---------------------------------------------------------------------------
+// What --print shows
+
+QString qstr(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// Hours of the day, 0 <= h < 24, of a time value in days.
+double hoursOfDay(double days)
+{
+    const double h = (days - std::floor(days)) * 24.0;
+    return h < 24.0 ? h : 0.0;
+}
+
+// Where the LST(0) row of a calculation comes from.
+enum class Lst0Source { Typed, Stepped, Date };
+
+struct Shown {
+    QString date, time, lst0, lst, ra, dec, ha, haLower, altitude, azimuth, memo;
+    QString transit, transitIso, transitUtc, transitAltitude;
+    double lstHours = 0, haHours = 0, altitudeDeg = 0, azimuthDeg = 0, transitAltitudeDeg = 0;
+    bool transitAboveHorizon = true;
+    Lst0Source lst0Source = Lst0Source::Typed;
+};
+
+// ISO 8601 with the offset the wall clock had then, which tells the repeated hour
+// of an autumn night apart; and the same instant in UTC.
+QString isoLocal(const platform::LocalReading &t)
+{
+    const int east = t.utcOffsetEast;
+    const int a = east < 0 ? -east : east;
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                             t.second, east < 0 ? '-' : '+', a / 3600, a / 60 % 60);
+}
+
+QString isoUtc(std::int64_t utcMs)
+{
+    std::int64_t secs = utcMs / 1000;
+    if (utcMs % 1000 < 0)
+        --secs;
+    const std::int64_t days = secs / 86400 - (secs % 86400 < 0 ? 1 : 0);
+    const std::int64_t inDay = secs - days * 86400;
+    int y = 0, m = 0, d = 0;
+    core::civilFromDays(days, y, m, d);
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, int(inDay / 3600), int(inDay / 60 % 60),
+                             int(inDay % 60));
+}
+
+core::ObservationInput observationInput(const storage::SettingsRecord &s, const storage::ObjectRecord &o,
+                                        const platform::LocalReading &reading)
+{
+    core::ObservationInput in;
+    in.lst0 = {s.lst0Hour.toStdString(), s.lst0Min1.toStdString(), s.lst0Min2.toStdString()};
+    in.ra = {o.raHour.toStdString(), o.raMin1.toStdString(), o.raMin2.toStdString()};
+    in.raInSeconds = o.sec;
+    in.decDegrees = o.decDeg.toStdString();
+    in.decMinutes = o.decMin.toStdString();
+    in.decMinus = !o.mark;
+    // The window replaces a stored coordinate out of range by its default.
+    const core::CheckedPoint point = core::checkPoint(s.longitude, s.latitude);
+    in.longitude = point.longitude;
+    in.latitude = point.latitude;
+    in.utcMs = reading.utcMs;
+    // The zone offset is a standard-time one, so the clock is read in standard time.
+    in.clock = platform::standardTimeValue(reading);
+    in.zoneOffset = reading.zoneOffset;
+    in.lst0FromDate = s.lst0FromDate;
+    return in;
+}
+
+// The typed LST(0) row belongs to today. For another date the window, with the
+// automatic step, would have stepped it once a date, backwards too; without it the
+// row is used as typed, which is a day's 3 min 57 s off for each date between.
+Lst0Source lst0ForDate(const storage::SettingsRecord &s, const platform::LocalReading &reading,
+                       core::ObservationInput &in)
+{
+    if (s.lst0FromDate)
+        return Lst0Source::Date;
+    const std::int64_t days = platform::dayNumber(reading) - platform::dayNumber(platform::localNow());
+    if (days == 0)
+        return Lst0Source::Typed;
+    if (!s.lst0Auto) {
+        complain(QStringLiteral("注意: LST(0) は入力された値のままです（%1 日分ずれます）。"
+                                "その日付の値は「LST(0)を日付から計算」で求まります")
+                     .arg(days));
+        return Lst0Source::Typed;
+    }
+    for (std::int64_t i = 0; i != days; i += days > 0 ? 1 : -1) {
+        const core::TimeRowReading row = core::readTimeRow(in.lst0, false);
+        const core::Lst0Fields f = days > 0 ? core::advanceLst0(row) : core::retreatLst0(row);
+        in.lst0 = {f.hour, f.minute, f.hundredths};
+    }
+    return Lst0Source::Stepped;
+}
+
+Shown shownOf(const core::ObservationInput &in, const core::ObservationResult &r, const QString &memo,
+              const platform::LocalReading &reading)
+{
+    Shown s;
+    s.date = platform::dateText(reading);
+    s.time = qstr(core::formatClock(platform::wallTimeValue(reading)));
+    s.lst0 = qstr(r.lst0Fields.hour) + QLatin1Char('h') + qstr(r.lst0Fields.minute) + QLatin1Char('.')
+             + qstr(r.lst0Fields.hundredths) + QLatin1Char('m');
+    s.lst = qstr(r.hourAngle.lstText);
+    s.ra = qstr(r.raFields.hour) + QLatin1Char('h') + qstr(r.raFields.minute)
+           + (in.raInSeconds ? QLatin1Char('m') : QLatin1Char('.')) + qstr(r.raFields.third)
+           + (in.raInSeconds ? QLatin1Char('s') : QLatin1Char('m'));
+    s.dec = (in.decMinus ? QStringLiteral("－") : QStringLiteral("＋")) + qstr(r.decDegreesField)
+            + QString::fromUtf8(core::degreeMark) + qstr(r.decMinutesField) + QLatin1Char('\'');
+    s.ha = qstr(r.hourAngle.haText);
+    s.haLower = qstr(r.hourAngle.ha2Text);
+    s.altitude = qstr(r.altAz.altitudeText);
+    s.azimuth = qstr(r.altAz.azimuthText);
+    s.memo = memo;
+
+    const core::Transit transit = core::nextTransit(in, r);
+    const platform::LocalReading t = platform::readingAt(transit.utcMs);
+    s.transit = platform::dateText(t) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(t)));
+    s.transitIso = isoLocal(t);
+    s.transitUtc = isoUtc(transit.utcMs);
+    s.transitAltitude = qstr(transit.altAz.altitudeText);
+    s.transitAboveHorizon = transit.altAz.altitude >= 0.0;
+
+    s.lstHours = hoursOfDay(r.hourAngle.lstValue);
+    s.haHours = hoursOfDay(r.hourAngle.hourAngleValue);
+    s.altitudeDeg = r.altAz.altitude;
+    s.azimuthDeg = r.altAz.azimuth;
+    s.transitAltitudeDeg = transit.altAz.altitude;
+    return s;
+}
+
+// A text from a file as it may go to a terminal: a control character (an escape
+// sequence's start among them) shows as U+FFFD instead of acting on the terminal.
+QString printable(QString text)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    return text;
+}
+
+// One item a line, labelled as on the windows, in the windows' order; then the two
+// planning lines.
+QString textOf(const Shown &s)
+{
+    // An object that never rises still culminates, below the horizon.
+    const QString transitAltitude = s.transitAltitude + (s.transitAboveHorizon ? QString() : QStringLiteral("（地平線下）"));
+    const std::pair<const char16_t *, const QString *> lines[] = {
+        {u"日付", &s.date},     {u"現在時刻", &s.time},       {u"LST(0)", &s.lst0},      {u"地方恒星時", &s.lst},
+        {u"赤経", &s.ra},       {u"赤緯", &s.dec},            {u"時角", &s.ha},          {u"時角(下)", &s.haLower},
+        {u"高度", &s.altitude}, {u"方位角", &s.azimuth},      {u"メモ", &s.memo},        {u"南中時刻", &s.transit},
+        {u"南中高度", &transitAltitude},
+    };
+    QString out;
+    for (const auto &[label, value] : lines)
+        out += QString::fromUtf16(label) + QStringLiteral(": ") + printable(*value) + QLatin1Char('\n');
+    return out;
+}
+
+QString jsonOf(const Shown &s)
+{
+    const QJsonObject o{
+        {QStringLiteral("date"), s.date},
+        {QStringLiteral("time"), s.time},
+        {QStringLiteral("lst0"), s.lst0},
+        {QStringLiteral("lst"), s.lst},
+        {QStringLiteral("ra"), s.ra},
+        {QStringLiteral("dec"), s.dec},
+        {QStringLiteral("ha"), s.ha},
+        {QStringLiteral("ha_lower"), s.haLower},
+        {QStringLiteral("altitude"), s.altitude},
+        {QStringLiteral("azimuth"), s.azimuth},
+        {QStringLiteral("memo"), s.memo},
+        {QStringLiteral("transit"), s.transitIso},
+        {QStringLiteral("transit_utc"), s.transitUtc},
+        {QStringLiteral("transit_altitude"), s.transitAltitude},
+        {QStringLiteral("transit_above_horizon"), s.transitAboveHorizon},
+        {QStringLiteral("lst0_source"), s.lst0Source == Lst0Source::Date      ? QStringLiteral("date")
+                                        : s.lst0Source == Lst0Source::Stepped ? QStringLiteral("stepped")
+                                                                              : QStringLiteral("typed")},
+        {QStringLiteral("lst_hours"), s.lstHours},
+        {QStringLiteral("ha_hours"), s.haHours},
+        {QStringLiteral("altitude_deg"), s.altitudeDeg},
+        {QStringLiteral("azimuth_deg"), s.azimuthDeg},
+        {QStringLiteral("transit_altitude_deg"), s.transitAltitudeDeg},
+    };
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
+}
+
 int print(const Request &request)
 {
     // Where the window finds the settings, but never creating a folder for them.
@@ -228,26 +290,19 @@ int print(const Request &request)
         storage::readSettings(storage::settingsFilePath(platform::programDir(), false));
     storage::ObjectRecord object = settings.object;
     if (!request.file.isEmpty()) {
-        const QString &name = request.file;
-        if (!platform::isExistingFile(name)) {
-            complain(QStringLiteral("ファイルが見つかりません: %1").arg(name));
+        const storage::ObjectFileRead o = storage::loadObjectFile(QFileInfo(request.file).absoluteFilePath());
+        if (!o.record) {
+            complain(storage::problemText(o.problem, request.file));
             return 1;
         }
-        if (QFile file(name); !file.open(QIODevice::ReadOnly)) {
-            complain(QStringLiteral("ファイルを読めません: %1").arg(name));
-            return 1;
-        }
-        const std::optional<storage::ObjectRecord> o = storage::readObjectFile(QFileInfo(name).absoluteFilePath());
-        if (!o) {
-            complain(QStringLiteral("天体位置ファイルとして読めません（[RA] と [Dec] にキーがありません）: %1").arg(name));
-            return 1;
-        }
-        object = *o;
+        object = *o.record;
     }
 
     const platform::LocalReading reading = request.at ? platform::readingAt(*request.at) : platform::localNow();
-    const core::ObservationInput in = observationInput(settings, object, reading);
-    const Shown shown = shownOf(in, core::observe(in), object.memo, reading);
+    core::ObservationInput in = observationInput(settings, object, reading);
+    const Lst0Source source = lst0ForDate(settings, reading, in);
+    Shown shown = shownOf(in, core::observe(in), object.memo, reading);
+    shown.lst0Source = source;
     return output(request.json ? jsonOf(shown) : textOf(shown));
 }
 

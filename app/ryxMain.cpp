@@ -25,6 +25,7 @@
 #include "core/entry.h"
 #include "core/hourangle.h"
 #include "core/numtext.h"
+#include "core/observation.h"
 #include "core/point.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
@@ -260,6 +261,9 @@ void TRYX::buildWindow()
     connect(L_NowDate, &platform::Label::doubleClicked, this, &TRYX::L_NowDateDblClick);
     connect(L_NowTime, &platform::Label::doubleClicked, this, &TRYX::L_NowTimeDblClick);
     connect(L_Lst0, &platform::Label::doubleClicked, this, &TRYX::L_Lst0DblClick);
+    // A row typed anew holds the almanac's value for the date the clock shows.
+    for (platform::Edit *e : {Lst0_Hour, Lst0_Min1, Lst0_Min2})
+        connect(e, &QLineEdit::textEdited, this, [this] { m_day.rowSet(platform::dayNumber(platform::localNow())); });
 
     // The status bar holds one text across its whole width: the memo.
     SBar = new QStatusBar(this);
@@ -372,7 +376,7 @@ void TRYX::FormCreate(const QStringList &args)
     const platform::LocalReading now = platform::localNow();
     NowDate->setText(platform::dateText(now));
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(now))));
-    m_shownDate = m_latestDate = platform::dateNumber(now);
+    m_day = core::ObservingDay(platform::dayNumber(now));
 
     LstValue = 0.0;
     HourAngleValue = 0.0;
@@ -388,18 +392,8 @@ void TRYX::FormCreate(const QStringList &args)
     bool opened = false;
     if (!args.isEmpty() && platform::isExistingFile(args.first()))
         opened = OpenObjectFile(QFileInfo(args.first()).absoluteFilePath());
-    if (!opened) {
-        const storage::ObjectRecord &o = s.object;
-        RA_Hour->setText(o.raHour);
-        RA_Min1->setText(o.raMin1);
-        RA_Min2->setText(o.raMin2);
-        M_Sec->setChecked(o.sec);
-        setSecUnitLabels();
-        (o.mark ? Dec_Plus : Dec_Minus)->setChecked(true);
-        Dec_Deg->setText(o.decDeg);
-        Dec_Min->setText(o.decMin);
-        SetMemo(o.memo);
-    }
+    if (!opened)
+        showObject(s.object);
 
     M_Lst0->setChecked(s.lst0Auto);
     M_Lst0Date->setChecked(s.lst0FromDate);
@@ -435,14 +429,7 @@ bool TRYX::FormClose()
     s.lst0Min1 = Lst0_Min1->text();
     s.lst0Min2 = Lst0_Min2->text();
     s.lst0Auto = M_Lst0->isChecked();
-    s.object.raHour = RA_Hour->text();
-    s.object.raMin1 = RA_Min1->text();
-    s.object.raMin2 = RA_Min2->text();
-    s.object.sec = M_Sec->isChecked();
-    s.object.mark = Dec_Plus->isChecked();
-    s.object.decDeg = Dec_Deg->text();
-    s.object.decMin = Dec_Min->text();
-    s.object.memo = MemoText;
+    s.object = shownObject();
     s.realTime = M_Real->isChecked();
     s.longitude = Longitude;
     s.latitude = Latitude;
@@ -586,38 +573,64 @@ void TRYX::CalculateHourAngle()
     calculateAt(platform::localNow());
 }
 
-void TRYX::calculateAt(const platform::LocalReading &now)
+core::ObservationInput TRYX::observationInput(const platform::LocalReading &now) const
 {
-    core::HourAngleInput in;
-    int h = 0, m = 0, s = 0;
-    ReadLst0Entry(h, m, s);
-    in.lst0.hour = h;
-    in.lst0.minute = m;
-    in.lst0.second = s;
+    core::ObservationInput in;
+    in.lst0 = {str(Lst0_Hour->text()), str(Lst0_Min1->text()), str(Lst0_Min2->text())};
+    in.ra = {str(RA_Hour->text()), str(RA_Min1->text()), str(RA_Min2->text())};
+    in.raInSeconds = M_Sec->isChecked();
+    in.decDegrees = str(Dec_Deg->text());
+    in.decMinutes = str(Dec_Min->text());
+    in.decMinus = Dec_Minus->isChecked();
+    in.longitude = Longitude;
+    in.latitude = Latitude;
     // The zone's standard offset from the same reading of the clock, and the clock in
     // standard time too: UT comes out right all year, in zones with minutes as well.
-    in.zoneOffset = now.zoneOffset;
-    in.clock = platform::standardTimeValue(now);
     in.utcMs = now.utcMs;
+    in.clock = platform::standardTimeValue(now);
+    in.zoneOffset = now.zoneOffset;
     in.lst0FromDate = M_Lst0Date->isChecked();
-    in.longitude = Longitude;
-    ReadRaEntry(h, m, s);
-    in.ra.hour = h;
-    in.ra.minute = m;
-    in.ra.second = s;
+    in.lst0Day = m_day.lst0Day(platform::dayNumber(now), M_Lst0->isChecked());
+    return in;
+}
 
-    const core::HourAngleResult r = core::calculateHourAngle(in);
-    LstValue = r.lstValue;
-    HourAngleValue = r.hourAngleValue;
-    LST->setText(qstr(r.lstText));
-    HA->setText(qstr(r.haText));
-    HA_2->setText(qstr(r.ha2Text));
+namespace {
+// A field that must change: one a reading clears, or the row from the date. A field
+// that keeps its text is left alone, so typing in it goes on undisturbed.
+void setField(platform::Edit *field, const std::string &text)
+{
+    const QString t = qstr(text);
+    if (field->text() != t)
+        field->setText(t);
+}
+} // namespace
+
+void TRYX::calculateAt(const platform::LocalReading &now)
+{
+    m_observation = core::observe(observationInput(now));
+    const core::ObservationResult &r = m_observation;
+    setField(Lst0_Hour, r.lst0Fields.hour);
+    setField(Lst0_Min1, r.lst0Fields.minute);
+    setField(Lst0_Min2, r.lst0Fields.hundredths);
+    setField(RA_Hour, r.raFields.hour);
+    setField(RA_Min1, r.raFields.minute);
+    setField(RA_Min2, r.raFields.third);
+    LstValue = r.hourAngle.lstValue;
+    HourAngleValue = r.hourAngle.hourAngleValue;
+    LST->setText(qstr(r.hourAngle.lstText));
+    HA->setText(qstr(r.hourAngle.haText));
+    HA_2->setText(qstr(r.hourAngle.ha2Text));
 }
 
 void TRYX::updateAltAzWindow()
 {
-    if (M_Exp->isChecked() && FrmExp)
-        FrmExp->UpdateAltAz();
+    if (!M_Exp->isChecked() || !FrmExp)
+        return;
+    // The declination row is the altitude and azimuth window's: its bad fields are
+    // cleared when that window shows the calculation.
+    setField(Dec_Deg, m_observation.decDegreesField);
+    setField(Dec_Min, m_observation.decMinutesField);
+    FrmExp->UpdateAltAz();
 }
 
 void TRYX::B_CalcClick()
@@ -655,29 +668,16 @@ void TRYX::TimerTimer()
     const platform::LocalReading r = platform::localNow();
     armTimer(r);
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(r))));
-    // The day changes on the first tick of a new date, whichever second that tick
-    // falls into. LST(0) moves on once for every date past the latest one seen, so a
-    // clock set back over midnight never steps it twice, and a machine that slept over
-    // several midnights catches up with all of them.
-    const int date = platform::dateNumber(r);
-    if (date != m_shownDate) {
-        m_shownDate = date;
+    const std::int64_t day = platform::dayNumber(r);
+    const core::ObservingDay::Tick t = m_day.tick(day, M_Lst0->isChecked(), M_Lst0Date->isChecked());
+    if (t.showDate)
         NowDate->setText(platform::dateText(r));
-    }
-    if (date > m_latestDate) {
-        const int steps = core::datesBetween(m_latestDate, date);
-        m_latestDate = date;
-        if (!M_Lst0Date->isChecked()) {
-            platform::beep();
-            if (M_Lst0->isChecked())
-                for (int i = 0; i < steps; ++i)
-                    AdvanceLst0();
-        }
-    }
-    // From the date, the row follows the local standard-time date, whichever way it
-    // moves; it plays no part in the calculation, which takes the instant itself.
-    if (M_Lst0Date->isChecked() && core::standardDayNumber(r.utcMs, r.zoneOffset) != m_lst0Day)
-        fillLst0FromDate(r);
+    if (t.newDate)
+        platform::beep();
+    for (int i = 0; i < t.steps; ++i)
+        AdvanceLst0();
+    if (t.refill)
+        showLst0OfDay(day);
     if (M_Real->isChecked()) {
         calculateAt(r);
         updateAltAzWindow();
@@ -720,6 +720,8 @@ void TRYX::applyLst0Source(const platform::LocalReading &now)
     }
     if (fromDate)
         fillLst0FromDate(now);
+    else
+        m_day.rowSet(platform::dayNumber(now));
     showLst0Source();
 }
 
@@ -733,8 +735,14 @@ void TRYX::showLst0Source()
 
 void TRYX::fillLst0FromDate(const platform::LocalReading &now)
 {
-    m_lst0Day = core::standardDayNumber(now.utcMs, now.zoneOffset);
-    const core::Lst0Fields f = core::lst0FieldsForDate(now.utcMs, now.zoneOffset);
+    showLst0OfDay(platform::dayNumber(now));
+}
+
+void TRYX::showLst0OfDay(std::int64_t day)
+{
+    // The LST(0) of the date the clock shows: the almanac formula counts UT from it.
+    m_day.rowSet(day);
+    const core::Lst0Fields f = core::lst0FieldsForDay(day);
     Lst0_Hour->setText(qstr(f.hour));
     Lst0_Min1->setText(qstr(f.minute));
     Lst0_Min2->setText(qstr(f.hundredths));
@@ -755,7 +763,7 @@ void TRYX::L_Lst0DblClick()
 void TRYX::L_NowDateDblClick()
 {
     const platform::LocalReading now = platform::localNow();
-    m_shownDate = platform::dateNumber(now);
+    m_day.reshow(platform::dayNumber(now));
     NowDate->setText(platform::dateText(now));
 }
 
@@ -932,27 +940,20 @@ void TRYX::setCaption(const QString &fileName)
                    + QStringLiteral(" ]"));
 }
 
-bool TRYX::OpenObjectFile(const QString &path)
+void TRYX::showObject(const storage::ObjectRecord &o)
 {
-    const std::optional<storage::ObjectRecord> o = storage::readObjectFile(path);
-    if (!o)
-        return false;
-    RA_Hour->setText(o->raHour);
-    RA_Min1->setText(o->raMin1);
-    RA_Min2->setText(o->raMin2);
-    M_Sec->setChecked(o->sec);
+    RA_Hour->setText(o.raHour);
+    RA_Min1->setText(o.raMin1);
+    RA_Min2->setText(o.raMin2);
+    M_Sec->setChecked(o.sec);
     setSecUnitLabels();
-    (o->mark ? Dec_Plus : Dec_Minus)->setChecked(true);
-    Dec_Deg->setText(o->decDeg);
-    Dec_Min->setText(o->decMin);
-    SetMemo(o->memo);
-    m_saveFileName = path;
-    setCaption(platform::fileNamePart(path));
-    AddRecentFile(path);
-    return true;
+    (o.mark ? Dec_Plus : Dec_Minus)->setChecked(true);
+    Dec_Deg->setText(o.decDeg);
+    Dec_Min->setText(o.decMin);
+    SetMemo(o.memo);
 }
 
-void TRYX::SaveObjectFile(const QString &path)
+storage::ObjectRecord TRYX::shownObject() const
 {
     storage::ObjectRecord o;
     o.raHour = RA_Hour->text();
@@ -963,7 +964,24 @@ void TRYX::SaveObjectFile(const QString &path)
     o.decDeg = Dec_Deg->text();
     o.decMin = Dec_Min->text();
     o.memo = MemoText;
-    storage::writeObjectFile(path, o);
+    return o;
+}
+
+bool TRYX::OpenObjectFile(const QString &path)
+{
+    const std::optional<storage::ObjectRecord> o = storage::readObjectFile(path);
+    if (!o)
+        return false;
+    showObject(*o);
+    m_saveFileName = path;
+    setCaption(platform::fileNamePart(path));
+    AddRecentFile(path);
+    return true;
+}
+
+void TRYX::SaveObjectFile(const QString &path)
+{
+    storage::writeObjectFile(path, shownObject());
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);
 }

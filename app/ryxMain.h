@@ -1,9 +1,13 @@
 #pragma once
 // The main window: the three entry rows, the clock, the results and the menu.
 #include <array>
+#include <cstdint>
 
 #include <QMainWindow>
 
+#include "core/observation.h"
+#include "core/observingday.h"
+#include "storage/objectfile.h"
 #include "storage/recentlist.h"
 
 class QAction;
@@ -50,8 +54,11 @@ public:
     void ReadDecEntry(int &degrees, int &minutes);
     double GetDeclination();
 
-    // Calculation.
+    // Calculation. Every calculation (計算, Enter, a real-time tick) is one call of
+    // the calculation shared with the command line; its result is kept for the
+    // altitude and azimuth window.
     void CalculateHourAngle();
+    const core::ObservationResult &lastObservation() const { return m_observation; }
     double GetHourAngle() const { return HourAngleValue; }
     int GetTimeZoneOffset() const;
     void AdvanceLst0();
@@ -150,18 +157,23 @@ private:
     void setCaption(const QString &fileName);
     void captionRecentItems();
     void updateAltAzWindow();
-    // The calculation for one reading of the clock.
+    // The window's state and one reading of the clock, as the calculation takes them.
+    core::ObservationInput observationInput(const platform::LocalReading &now) const;
+    // The calculation for one reading of the clock, shown.
     void calculateAt(const platform::LocalReading &now);
+    // The one mapping between an object record and the window's fields and memo.
+    void showObject(const storage::ObjectRecord &o);
+    storage::ObjectRecord shownObject() const;
     void armTimer(const platform::LocalReading &now);
     // LST(0) from the date or from the row: the fields, M_Lst0 and L_Auto follow.
     void applyLst0Source(const platform::LocalReading &now);
     void showLst0Source();
     void fillLst0FromDate(const platform::LocalReading &now);
+    void showLst0OfDay(std::int64_t day);
     QString settingsPath() const;
 
-    int m_shownDate = 0;      // yyyymmdd of the date label
-    int m_latestDate = 0;     // yyyymmdd of the latest date seen, for LST(0)'s daily step
-    qint64 m_lst0Day = 0;     // standard-time day whose LST(0) the row shows, from the date
+    core::ObservingDay m_day{0}; // the date shown, the daily step, the LST(0) row's day
+    core::ObservationResult m_observation; // the latest calculation
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings
     bool m_endingBySignal = false;

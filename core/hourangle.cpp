@@ -36,7 +36,9 @@ HourAngleResult calculateHourAngle(const HourAngleInput &in)
         r.lstValue = rd(static_cast<long double>(apparentSiderealTime(in.utcMs)) + l);
     } else {
         const double u = rd(static_cast<long double>(in.zoneOffset) * perSecond);
-        const double ut = rd(static_cast<long double>(in.clock) + u);
+        double ut = rd(static_cast<long double>(in.clock) + u);
+        if (in.utDayShift != 0)
+            ut = rd(static_cast<long double>(ut) + in.utDayShift);
         const double s = rd(static_cast<long double>(ut) * almanacRate);
         const double e0 = rowValue(in.lst0);
         const double a = rd(static_cast<long double>(e0) + s);
@@ -58,11 +60,22 @@ double siderealRate(bool lst0FromDate)
     return lst0FromDate ? 1.00273781191135448 : 1.002738;
 }
 
-Lst0Fields advanceLst0(const TimeRowReading &lst0)
+namespace {
+Lst0Fields lst0FieldsOfTime(double t)
 {
-    const double t = rd(static_cast<long double>(rowValue(lst0)) + timeValue(0, 3, 57, 0));
     const TimeOfDay tod = splitTimeOfDay(t);
     return {twoDigits(tod.hour), twoDigits(tod.minute), hundredthsText(tod.second * 100 / 60)};
+}
+} // namespace
+
+Lst0Fields advanceLst0(const TimeRowReading &lst0)
+{
+    return lst0FieldsOfTime(rd(static_cast<long double>(rowValue(lst0)) + timeValue(0, 3, 57, 0)));
+}
+
+Lst0Fields retreatLst0(const TimeRowReading &lst0)
+{
+    return lst0FieldsOfTime(rd(static_cast<long double>(rowValue(lst0)) - timeValue(0, 3, 57, 0)));
 }
 
 } // namespace core

@@ -12,6 +12,10 @@ struct HourAngleInput {
     TimeRowReading ra;     // right-ascension row, already in range
     std::int32_t zoneOffset = 0; // seconds west of UTC
     double clock = 0.0;    // local (standard) time of day, days
+    // Whole days from 0h UT of the LST(0) row's day to 0h UT of the clock's date: UT
+    // counts from the row's day. 0 unless the clock went back over midnight after the
+    // row stepped on.
+    std::int32_t utDayShift = 0;
     double longitude = 0.0; // degrees, east positive
     // The same instant as the clock reading, milliseconds since 1970 UTC.
     std::int64_t utcMs = 0;
@@ -42,5 +46,7 @@ struct Lst0Fields {
 
 // The LST(0) row moved on by 3 min 57 s (one day's worth of sidereal time).
 Lst0Fields advanceLst0(const TimeRowReading &lst0);
+// The same step back, for a day before the row's.
+Lst0Fields retreatLst0(const TimeRowReading &lst0);
 
 } // namespace core

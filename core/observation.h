@@ -1,10 +1,11 @@
 #pragma once
 // One calculation from everything it depends on: the rows as typed, the observation
 // point, one reading of the clock and the options, to every text the main window and
-// the altitude and azimuth window show, and the object's next transit. The command
-// line prints what this gives; the windows are built from the very same steps
-// (readTimeRow, calculateHourAngle, altAz), so the two cannot disagree.
+// the altitude and azimuth window show. The windows and the command line all call
+// observe(), so they cannot disagree; the object's next transit follows from its
+// input and result.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/altaz.h"
@@ -28,7 +29,14 @@ struct ObservationInput {
     double clock = 0.0;
     std::int32_t zoneOffset = 0;
     bool lst0FromDate = false;
+    // The day the LST(0) row belongs to (days since 1970-01-01). The almanac formula
+    // counts UT from its 0h, and from the date the row shows its LST(0). Unset: the
+    // date the clock shows.
+    std::optional<std::int64_t> lst0Day;
 };
+
+// The date the clock shows at the input's reading, as days since 1970-01-01.
+std::int64_t clockDay(const ObservationInput &in);
 
 struct Transit {
     std::int64_t utcMs = 0; // to the second
@@ -49,7 +57,6 @@ struct ObservationResult {
     double declination = 0.0;
     HourAngleResult hourAngle;
     AltAzResult altAz;
-    Transit transit;
 };
 
 ObservationResult observe(const ObservationInput &in);
@@ -58,7 +65,6 @@ ObservationResult observe(const ObservationInput &in);
 // calculation, at the sidereal rate of the local sidereal time in force. An object
 // whose hour angle shows 00h 00m 00s is on the meridian: its transit is that
 // instant, at the altitude shown.
-Transit nextTransit(const HourAngleInput &in, const HourAngleResult &now, double latitude, double declination,
-                    const AltAzResult &altAzNow);
+Transit nextTransit(const ObservationInput &in, const ObservationResult &now);
 
 } // namespace core

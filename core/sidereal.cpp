@@ -73,17 +73,21 @@ Lst0Fields lst0FieldsOf(double siderealDays)
             twoDigits(static_cast<int>(n % 100))};
 }
 
-std::int64_t standardDayNumber(std::int64_t utcMs, int zoneOffset)
+Lst0Fields lst0FieldsForDay(std::int64_t day)
 {
-    const std::int64_t standardMs = utcMs - std::int64_t{zoneOffset} * 1000;
-    return standardMs / msPerDayI - (standardMs % msPerDayI < 0 ? 1 : 0);
-}
-
-Lst0Fields lst0FieldsForDate(std::int64_t utcMs, int zoneOffset)
-{
-    int year = 0, month = 0, day = 0;
-    civilFromDays(standardDayNumber(utcMs, zoneOffset), year, month, day);
-    return lst0FieldsOf(apparentSiderealTimeAt0hUT(year, month, day));
+    // Every calculation shows the row, and it changes once a day: the last day's
+    // fields are kept rather than the nutation series summed again each second.
+    static std::int64_t lastDay = 0;
+    static Lst0Fields last;
+    static bool known = false;
+    if (!known || day != lastDay) {
+        int y = 0, m = 0, d = 0;
+        civilFromDays(day, y, m, d);
+        last = lst0FieldsOf(apparentSiderealTimeAt0hUT(y, m, d));
+        lastDay = day;
+        known = true;
+    }
+    return last;
 }
 
 } // namespace core

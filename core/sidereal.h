@@ -19,13 +19,8 @@ double apparentSiderealTimeAt0hUT(int year, int month, int day);
 // minute, rounded to the nearest hundredth (12h 38m 10.54s gives "12", "38", "18").
 Lst0Fields lst0FieldsOf(double siderealDays);
 
-// The LST(0) row from the date: the apparent sidereal time at 0h UT of the day that
-// the calculation's UT counts from, which is the local standard-time date of the
-// instant (offset in seconds west of UTC).
-Lst0Fields lst0FieldsForDate(std::int64_t utcMs, int zoneOffset);
-
-// That local standard-time date as a day number (days since 1970-01-01): it changes
-// at local standard midnight, an hour after the wall clock's in summer.
-std::int64_t standardDayNumber(std::int64_t utcMs, int zoneOffset);
+// The LST(0) row from the date: the apparent sidereal time at 0h UT of a day (days
+// since 1970-01-01), the day the almanac formula counts UT from.
+Lst0Fields lst0FieldsForDay(std::int64_t day);
 
 } // namespace core

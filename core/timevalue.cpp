@@ -55,12 +55,6 @@ void civilFromDays(std::int64_t days, int &year, int &month, int &day)
     year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-int datesBetween(int from, int to)
-{
-    const auto days = [](int d) { return daysFromCivil(d / 10000, d / 100 % 100, d % 100); };
-    return static_cast<int>(days(to) - days(from));
-}
-
 int msToNextTick(int msec)
 {
     // A few milliseconds past the second: a timer that fires a little early still

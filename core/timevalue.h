@@ -27,9 +27,6 @@ std::string twoDigits(int n);
 std::int64_t daysFromCivil(int year, int month, int day);
 void civilFromDays(std::int64_t days, int &year, int &month, int &day);
 
-// Dates from one yyyymmdd to a later one (one from a day to the next).
-int datesBetween(int fromYyyymmdd, int toYyyymmdd);
-
 // Milliseconds from a clock reading (its milliseconds into the second) to just after
 // the next whole second: when the next tick is due.
 int msToNextTick(int msec);

@@ -1,5 +1,7 @@
 #include "core/timezone.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace core {
@@ -29,23 +31,15 @@ std::optional<int> tzRuleOffset(const char *tz)
     }
     if (!isDigit(*p))
         return std::nullopt;
-    // Hours, then ":minutes" and ":seconds" as the C library reads them: the clock is
-    // read with the full offset, so UT must be formed with it too.
-    long seconds = 0;
-    long scale = 3600;
-    for (int part = 0; part < 3; ++part) {
-        if (part > 0) {
-            if (p[0] != ':' || !isDigit(p[1]))
-                break;
-            ++p;
-        }
-        long n = 0;
-        while (isDigit(*p) && n < 100000)
-            n = n * 10 + (*p++ - '0');
-        seconds += n * scale;
-        scale /= 60;
-    }
-    return static_cast<int>(negative ? -seconds : seconds);
+    // Hours, then ":minutes" and ":seconds", read as the C library reads them: the
+    // clock is read with its offset, so UT must be formed with the very same one.
+    // Fields out of range are not refused but held to 24 hours, 59 minutes and 59
+    // seconds ("JST-9:75" is nine hours and 59 minutes).
+    unsigned short hours = 0, minutes = 0, seconds = 0;
+    if (std::sscanf(p, "%hu:%hu:%hu", &hours, &minutes, &seconds) < 1)
+        return std::nullopt;
+    const int total = std::min<int>(hours, 24) * 3600 + std::min<int>(minutes, 59) * 60 + std::min<int>(seconds, 59);
+    return negative ? -total : total;
 }
 
 } // namespace core

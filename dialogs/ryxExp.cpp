@@ -74,12 +74,9 @@ void TFrmExp::FormCreate()
 
 void TFrmExp::UpdateAltAz()
 {
-    double latitude = 0.0;
-    RYX->GetObservationPoint(nullptr, &latitude);
-    const double hourAngle = RYX->GetHourAngle();
-    const double declination = RYX->GetDeclination();
-
-    const core::AltAzResult r = core::altAz(latitude, hourAngle, declination);
+    // The altitude and azimuth of the main window's latest calculation: the hour
+    // angle, the declination row and the latitude it was made with.
+    const core::AltAzResult &r = RYX->lastObservation().altAz;
     switch (r.warning) {
     case core::Warning::Show:
         platform::beep();

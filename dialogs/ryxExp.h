@@ -14,9 +14,8 @@ public:
 
     QLabel *Lbl_height, *Lbl_h, *Lbl_Angle, *Lbl_A, *Lbl_xyz;
 
-    // Reads the latitude, the hour angle and the declination from the main window
-    // and shows the altitude and azimuth; a failed cross-check of the azimuth
-    // beeps and shows the red warning.
+    // Shows the altitude and azimuth of the main window's latest calculation; a
+    // failed cross-check of the azimuth beeps and shows the red warning.
     void UpdateAltAz();
 
 public slots:

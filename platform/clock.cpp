@@ -65,6 +65,7 @@ LocalReading readingAt(std::int64_t ms)
     r.second = z.tm.tm_sec;
     r.msec = static_cast<int>(((ms % 1000) + 1000) % 1000);
     r.dstShift = static_cast<int>(z.tm.tm_gmtoff - z.standardEast);
+    r.utcOffsetEast = static_cast<int>(z.tm.tm_gmtoff);
     // The TZ variable's short form names the offset itself; otherwise the zone's
     // standard offset at this very instant, the one the clock was read with.
     const auto rule = core::tzRuleOffset(std::getenv("TZ"));
@@ -91,12 +92,14 @@ std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hou
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
+    // mktime answers -1 both for an error and for the second before 1970 in UTC; it
+    // fills in the weekday only when it succeeds.
+    tm.tm_wday = -1;
     const std::tm asked = tm;
     const std::time_t t = std::mktime(&tm);
     // mktime normalises what it is given (31 February becomes 3 March): such a date
     // is no date. The hours that summer time skips or repeats are left to mktime.
-    if (t == static_cast<std::time_t>(-1) || tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon
-        || tm.tm_mday != asked.tm_mday)
+    if (tm.tm_wday < 0 || tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon || tm.tm_mday != asked.tm_mday)
         return std::nullopt;
     return static_cast<std::int64_t>(t) * 1000;
 }
@@ -106,9 +109,9 @@ int timeZoneOffset()
     return localNow().zoneOffset;
 }
 
-int dateNumber(const LocalReading &r)
+std::int64_t dayNumber(const LocalReading &r)
 {
-    return r.year * 10000 + r.month * 100 + r.day;
+    return core::daysFromCivil(r.year, r.month, r.day);
 }
 
 QString dateText(const LocalReading &r)

@@ -26,6 +26,9 @@ struct LocalReading {
     // Standard-time offset in seconds west of UTC (local standard time + offset = UT),
     // as timeZoneOffset() gives it.
     int zoneOffset = 0;
+    // The wall clock's offset from UTC, seconds east, summer time included: what a
+    // time stamp with an offset carries.
+    int utcOffsetEast = 0;
 };
 
 // The current local date and time with milliseconds.
@@ -48,8 +51,9 @@ void advanceFakeClock(std::int64_t ms);
 // offset. Daylight saving is never part of it.
 int timeZoneOffset();
 
-// yyyymmdd of a reading: tells one date from the next, and which is later.
-int dateNumber(const LocalReading &r);
+// The date of a reading as days since 1970-01-01: tells one date from the next, and
+// which is later.
+std::int64_t dayNumber(const LocalReading &r);
 
 // "yyyy/mm/dd(ddd)" with the weekday as one Japanese character.
 QString dateText(const LocalReading &r);

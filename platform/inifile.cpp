@@ -542,19 +542,25 @@ FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteA
     // Look before opening: opening a device or FIFO can block or have effects.
     struct stat before {};
     if (::stat(native.constData(), &before) != 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Refused;
-    if (!S_ISREG(before.st_mode) || before.st_size > maxBytes)
-        return FileReadStatus::Refused;
+        return (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Unreadable;
+    if (!S_ISREG(before.st_mode))
+        return FileReadStatus::NotRegular;
+    if (before.st_size > maxBytes)
+        return FileReadStatus::TooLarge;
 
     // O_NONBLOCK: should the path have become a FIFO in between, the open returns at once.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Refused;
+        return (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Unreadable;
 
     FileReadStatus status = FileReadStatus::Ok;
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_size > maxBytes) {
-        status = FileReadStatus::Refused;
+    if (::fstat(fd, &opened) != 0) {
+        status = FileReadStatus::Unreadable;
+    } else if (!S_ISREG(opened.st_mode)) {
+        status = FileReadStatus::NotRegular;
+    } else if (opened.st_size > maxBytes) {
+        status = FileReadStatus::TooLarge;
     } else {
         // Read up to one byte past the cap, so that a file that grew is noticed.
         QByteArray data;
@@ -570,7 +576,7 @@ FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteA
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                status = FileReadStatus::Refused;
+                status = FileReadStatus::Unreadable;
                 break;
             }
             if (n == 0)
@@ -578,7 +584,7 @@ FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteA
             used += n;
         }
         if (status == FileReadStatus::Ok && used > maxBytes)
-            status = FileReadStatus::Refused;
+            status = FileReadStatus::TooLarge;
         if (status == FileReadStatus::Ok) {
             data.truncate(used);
             content = std::move(data);
@@ -604,6 +610,8 @@ void setReplacementRefusalForTests(std::function<QString(const QString &path)> r
 }
 
 IniFile::IniFile(const QString &path) : path_(path) {}
+
+IniFile::IniFile(const QString &path, const QByteArray &content) : path_(path), content_(content) {}
 
 const QByteArray &IniFile::content() const
 {
@@ -772,7 +780,9 @@ QByteArray IniFile::currentBytes()
     case FileReadStatus::Missing:
         current.clear();
         break;
-    case FileReadStatus::Refused:
+    case FileReadStatus::NotRegular:
+    case FileReadStatus::TooLarge:
+    case FileReadStatus::Unreadable:
         // Never replace what could not be read whole: it is no INI file of ours.
         setContent(QByteArray());
         throw IniWriteError(path_, QStringLiteral("not a readable regular file of at most %1 bytes")

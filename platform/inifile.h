@@ -130,9 +130,11 @@ QByteArray withValue(QByteArrayView text, QByteArrayView section, QByteArrayView
 
 // Result of reading a file that should be a small regular file.
 enum class FileReadStatus {
-    Ok,      // read whole
-    Missing, // no such file (or a parent is no folder)
-    Refused, // not a regular file, larger than the cap, or unreadable
+    Ok,         // read whole
+    Missing,    // no such file (or a parent is no folder)
+    NotRegular, // a folder, a FIFO, a device or a socket
+    TooLarge,   // larger than the cap
+    Unreadable, // the system refused to read it
 };
 
 // Files larger than this are no INI files of this program and are never read, nor
@@ -157,6 +159,9 @@ void setReplacementRefusalForTests(std::function<QString(const QString &path)> r
 class IniFile {
 public:
     explicit IniFile(const QString &path);
+    // The file's content as already read: reads parse these bytes exactly as they
+    // would parse the file's, without touching the disk.
+    IniFile(const QString &path, const QByteArray &content);
 
     QString path() const { return path_; }
 

@@ -34,12 +34,59 @@ void writeRaDecEntries(platform::IniFile &ini, const ObjectRecord &r)
     ini.writeString(keys::dec, keys::min, r.decMin);
 }
 
+ObjectFileRead loadObjectFile(const QString &path)
+{
+    QByteArray bytes;
+    ObjectFileRead r;
+    switch (platform::readSmallRegularFile(path, platform::maxIniFileBytes, bytes)) {
+    case platform::FileReadStatus::Ok: {
+        const platform::IniFile ini(path, bytes);
+        if (holdsObject(ini))
+            r.record = readObjectEntries(ini);
+        else
+            r.problem = FileProblem::NotAnObject;
+        break;
+    }
+    case platform::FileReadStatus::Missing:
+        r.problem = FileProblem::Missing;
+        break;
+    case platform::FileReadStatus::NotRegular:
+        r.problem = FileProblem::NotAFile;
+        break;
+    case platform::FileReadStatus::TooLarge:
+        r.problem = FileProblem::TooLarge;
+        break;
+    case platform::FileReadStatus::Unreadable:
+        r.problem = FileProblem::Unreadable;
+        break;
+    }
+    return r;
+}
+
+QString problemText(FileProblem problem, const QString &path)
+{
+    switch (problem) {
+    case FileProblem::None:
+        break;
+    case FileProblem::Missing:
+        return QStringLiteral("ファイルが見つかりません: %1").arg(path);
+    case FileProblem::NotAFile:
+        return QStringLiteral("通常のファイルではありません（フォルダーやデバイスなど）: %1").arg(path);
+    case FileProblem::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます（天体位置ファイルは %1 KiB まで）: %2")
+            .arg(platform::maxIniFileBytes / 1024)
+            .arg(path);
+    case FileProblem::Unreadable:
+        return QStringLiteral("ファイルを読めません: %1").arg(path);
+    case FileProblem::NotAnObject:
+        return QStringLiteral("天体位置ファイルとして読めません（[RA] と [Dec] にキーがありません）: %1").arg(path);
+    }
+    return path;
+}
+
 std::optional<ObjectRecord> readObjectFile(const QString &path)
 {
-    const platform::IniFile ini(path);
-    if (!holdsObject(ini))
-        return std::nullopt;
-    return readObjectEntries(ini);
+    return loadObjectFile(path).record;
 }
 
 void writeObjectFile(const QString &path, const ObjectRecord &r)

@@ -49,6 +49,27 @@ ObjectRecord readObjectEntries(const platform::IniFile &ini);
 // own. The memo is left to the caller, whose order differs between the two files.
 void writeRaDecEntries(platform::IniFile &ini, const ObjectRecord &r);
 
+// Why a file could not be opened as an object position file.
+enum class FileProblem {
+    None,
+    Missing,     // no such file
+    NotAFile,    // a folder, a FIFO, a device
+    TooLarge,    // over the INI files' size cap
+    Unreadable,  // the system refused to read it
+    NotAnObject, // no key under "RA", or none under "Dec"
+};
+
+struct ObjectFileRead {
+    std::optional<ObjectRecord> record;
+    FileProblem problem = FileProblem::None;
+};
+
+// Reads the file once and tells what is wrong when it is no object position file.
+ObjectFileRead loadObjectFile(const QString &path);
+
+// The problem in words, naming the file.
+QString problemText(FileProblem problem, const QString &path);
+
 // nullopt when the file is refused (no key under "RA", or none under "Dec"); a
 // missing, unreadable or non-INI file is refused the same way.
 std::optional<ObjectRecord> readObjectFile(const QString &path);

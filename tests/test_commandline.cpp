@@ -12,6 +12,8 @@
 #include <QRadioButton>
 
 #include "app/ryxMain.h"
+#include "core/hourangle.h"
+#include "core/sidereal.h"
 #include "dialogs/ryxExp.h"
 #include "guitest.h"
 #include "platform/cp932.h"
@@ -19,6 +21,7 @@
 #include "testfiles.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -55,6 +58,16 @@ struct Output {
     QByteArray out;
     QByteArray err;
     QStringList lines() const { return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts); }
+    // Standard error less the note that a typed LST(0) row is used on another date
+    // than today's (the tests run on any day).
+    QByteArray errBesidesNote() const
+    {
+        QByteArray rest;
+        for (const QByteArray &line : err.split('\n'))
+            if (!line.isEmpty() && !line.contains("LST(0) は入力された値のまま"))
+                rest += line + '\n';
+        return rest;
+    }
     // The value of the line "label: value", or a null text when there is none.
     QString value(const QString &label) const
     {
@@ -209,6 +222,12 @@ private slots:
     void fileAfterDoubleDashOpensInTheWindow();
     void installedProgram_data();
     void installedProgram();
+    void lst0OnOtherDates_data();
+    void lst0OnOtherDates();
+    void transitStamps_data();
+    void transitStamps();
+    void fileProblems_data();
+    void fileProblems();
 };
 
 void TestCommandLine::options_data()
@@ -289,7 +308,7 @@ void TestCommandLine::options()
     for (const QString &part : errParts)
         QVERIFY2(QString::fromUtf8(o.err).contains(part), qPrintable(part + " not in:\n" + o.err));
     // A failure says nothing on standard output; a success nothing on standard error.
-    QCOMPARE(exitCode == 0 ? o.err : o.out, QByteArray());
+    QCOMPARE(exitCode == 0 ? o.errBesidesNote() : o.out, QByteArray());
 }
 
 void TestCommandLine::printed_data()
@@ -374,7 +393,7 @@ void TestCommandLine::printed()
     ProgramFolder folder(settingsText);
     const Output o = printQuietly(folder, {"--print", "--at", at}, tz);
     QVERIFY2(o.exitCode == 0, o.err.constData());
-    QCOMPARE(o.err, QByteArray());
+    QCOMPARE(o.errBesidesNote(), QByteArray());
     for (const QString &line : lines)
         QVERIFY2(o.lines().contains(line), qPrintable(line + " not in:\n" + o.out));
     // Every item on a line of its own, labelled, in the windows' order.
@@ -396,10 +415,10 @@ void TestCommandLine::json_data()
 
     // The hand-worked values of the text output.
     QTest::newRow("almanac example") << almanac() << "2026-12-16 21:00" << 20.0 << 3 + 43 / 60.0 + 4.2816 / 3600
-                                     << 22 + 7 / 60.0 + 46.2816 / 3600 << "2026-12-16 22:51:55";
+                                     << 22 + 7 / 60.0 + 46.2816 / 3600 << "2026-12-16T22:51:55+09:00";
     // Values a little below zero come out just below 24 hours.
     QTest::newRow("below zero") << settings("00 00 00", "23 59 99", "-10 30") << "2026-12-16 00:00:30" << -10.5
-                                << 24 - 22.62906 / 3600 << 24 - 21.62906 / 3600 << "2026-12-16 00:00:52";
+                                << 24 - 22.62906 / 3600 << 24 - 21.62906 / 3600 << "2026-12-16T00:00:52+09:00";
 }
 
 void TestCommandLine::json()
@@ -423,7 +442,9 @@ void TestCommandLine::json()
         {"date", "日付"},     {"time", "現在時刻"}, {"lst0", "LST(0)"},      {"lst", "地方恒星時"},
         {"ra", "赤経"},       {"dec", "赤緯"},      {"ha", "時角"},          {"ha_lower", "時角(下)"},
         {"altitude", "高度"}, {"azimuth", "方位角"}, {"memo", "メモ"}, {"transit_altitude", "南中高度"}};
-    QStringList keys{"transit", "lst_hours", "ha_hours", "altitude_deg", "azimuth_deg", "transit_altitude_deg"};
+    QStringList keys{"transit",     "transit_utc",  "transit_above_horizon", "lst0_source",
+                     "lst_hours",   "ha_hours",     "altitude_deg",          "azimuth_deg",
+                     "transit_altitude_deg"};
     for (const auto &[key, label] : shown) {
         keys << key;
         QVERIFY2(j.value(key).isString(), qPrintable(key));
@@ -432,6 +453,7 @@ void TestCommandLine::json()
     keys.sort();
     QCOMPARE(j.keys(), keys);
     QCOMPARE(j.value("transit").toString(), transit);
+    QVERIFY(j.value("transit_above_horizon").toBool());
 
     // The numbers behind the texts.
     QVERIFY2(std::abs(j.value("lst_hours").toDouble() - lstHours) < 1e-6, qPrintable(o.out));
@@ -558,6 +580,141 @@ void TestCommandLine::installedProgram()
     QVERIFY2(o.exitCode == 0, o.err.constData());
     QCOMPARE(o.value("LST(0)"), lst0);
     QCOMPARE(contentsOf(home.path()), before);
+}
+
+void TestCommandLine::lst0OnOtherDates_data()
+{
+    QTest::addColumn<bool>("autoStep");
+    QTest::addColumn<bool>("fromDate");
+    QTest::addColumn<int>("days"); // from today to the --at date
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("note");
+    QTest::newRow("today") << false << false << 0 << "typed" << false;
+    QTest::newRow("today, stepping") << true << false << 0 << "typed" << false;
+    QTest::newRow("another date, as typed") << false << false << 10 << "typed" << true;
+    QTest::newRow("ten dates on, stepped") << true << false << 10 << "stepped" << false;
+    QTest::newRow("three dates back, stepped back") << true << false << -3 << "stepped" << false;
+    QTest::newRow("from the date") << false << true << 10 << "date" << false;
+}
+
+void TestCommandLine::lst0OnOtherDates()
+{
+    QFETCH(bool, autoStep);
+    QFETCH(bool, fromDate);
+    QFETCH(int, days);
+    QFETCH(QString, source);
+    QFETCH(bool, note);
+    QString text = almanac(fromDate ? "[Option]\nLst0FromDate=1\n" : "");
+    if (autoStep)
+        text.replace("[LST(0)]\n", "[LST(0)]\nAuto=1\n");
+    ProgramFolder folder(text);
+    const QDate date = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date().addDays(days);
+    const QString at = date.toString("yyyy-MM-dd") + " 21:00";
+    const Output o = printQuietly(folder, {"--print", "--json", "--at", at}, japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    QCOMPARE(j.value("lst0_source").toString(), source);
+    QVERIFY2(o.err.contains("LST(0) は入力された値のまま") == note, o.err.constData());
+    QCOMPARE(o.errBesidesNote(), QByteArray());
+
+    // The row the window would show on that date: stepped once a date, or from the date.
+    core::Lst0Fields row{"06", "40", "50"};
+    if (source == "stepped")
+        for (int i = 0; i != days; i += days > 0 ? 1 : -1) {
+            const core::TimeRowReading r = core::readTimeRow({row.hour, row.minute, row.hundredths}, false);
+            row = days > 0 ? core::advanceLst0(r) : core::retreatLst0(r);
+        }
+    if (source == "date")
+        row = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(date.year(), date.month(), date.day()));
+    QCOMPARE(j.value("lst0").toString(), QString::fromStdString(row.hour + "h" + row.minute + "." + row.hundredths + "m"));
+    if (source == "stepped") {
+        // The steps keep the sidereal time moving as it does from today to that date,
+        // within their rounding of 0.4 s a day.
+        const QDate today = QDateTime::currentDateTimeUtc().addSecs(9 * 3600).date();
+        const Output now = printQuietly(folder, {"--print", "--json", "--at", today.toString("yyyy-MM-dd") + " 21:00"}, japan);
+        const double typed = QJsonDocument::fromJson(now.out).object().value("lst_hours").toDouble();
+        auto gast = [](QDate d) {
+            return core::apparentSiderealTime(QDateTime(d, QTime(21, 0), QTimeZone(9 * 3600)).toMSecsSinceEpoch());
+        };
+        const double moved = (j.value("lst_hours").toDouble() - typed) / 24.0;
+        const double apart = std::fabs(std::remainder(moved - (gast(date) - gast(today)), 1.0)) * 86400.0;
+        QVERIFY2(apart < 0.5 * std::abs(days) + 2.0, qPrintable(QStringLiteral("%1 s off the date's sidereal time").arg(apart)));
+    }
+}
+
+void TestCommandLine::transitStamps_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("transit");
+    QTest::addColumn<QString>("transitUtc");
+    QTest::addColumn<QString>("altitudeLine");
+    QTest::addColumn<bool>("above");
+    QTest::newRow("Japan") << almanac() << japan << "2026-12-16 21:00" << "2026-12-16T22:51:55+09:00"
+                           << "2026-12-16T13:51:55Z" << "南中高度: 75.74ﾟ" << true;
+    QTest::newRow("summer time") << almanac() << europe << "2026-07-01 22:00" << "2026-07-02T15:47:59+02:00"
+                                 << "2026-07-02T13:47:59Z" << "南中高度: 75.74ﾟ" << true;
+    QTest::newRow("never rises") << settings("06 40 50", "05 35 30", "-70 00") << japan << "2026-12-16 21:00"
+                                 << "2026-12-16T22:51:55+09:00" << "2026-12-16T13:51:55Z"
+                                 << "南中高度: -14.26ﾟ（地平線下）" << false;
+    // Just before 1970 in UTC the C library's -1 is an instant like any other.
+    QTest::newRow("the last second of 1969") << almanac() << greenwich << "1969-12-31 23:59:59"
+                                             << "1970-01-01T13:47:59+00:00" << "1970-01-01T13:47:59Z"
+                                             << "南中高度: 75.74ﾟ" << true;
+}
+
+void TestCommandLine::transitStamps()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QString, at);
+    QFETCH(QString, transit);
+    QFETCH(QString, transitUtc);
+    QFETCH(QString, altitudeLine);
+    QFETCH(bool, above);
+    ProgramFolder folder(settingsText);
+    const Output text = printQuietly(folder, {"--print", "--at", at}, tz);
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    QVERIFY2(text.lines().contains(altitudeLine), qPrintable(text.out));
+    const Output o = printQuietly(folder, {"--print", "--json", "--at", at}, tz);
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    QCOMPARE(j.value("transit").toString(), transit);
+    QCOMPARE(j.value("transit_utc").toString(), transitUtc);
+    QCOMPARE(j.value("transit_above_horizon").toBool(true), above);
+}
+
+void TestCommandLine::fileProblems_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing") << "missing" << "ファイルが見つかりません: ";
+    QTest::newRow("folder") << "folder" << "通常のファイルではありません";
+    QTest::newRow("FIFO") << "fifo" << "通常のファイルではありません";
+    QTest::newRow("device") << "device" << "通常のファイルではありません";
+    QTest::newRow("over the cap") << "large" << "ファイルが大きすぎます";
+    QTest::newRow("no [Dec]") << "refused" << "[RA] と [Dec] にキーがありません";
+}
+
+void TestCommandLine::fileProblems()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    ProgramFolder folder(almanac());
+    QString name = kind + ".ini";
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(folder.path(name)).constData(), 0600), 0);
+    else if (kind == "device")
+        name = "/dev/null";
+    else if (kind == "large")
+        QVERIFY(testfiles::writeBytes(folder.path(name), "[RA]\r\nHour=1\r\n[Dec]\r\nDeg=1\r\n;"
+                                                           + QByteArray(1024 * 1024, 'x')));
+    else if (kind == "refused")
+        name = "refused.ini";
+    const Output o = folder.run({"--print", name}, japan);
+    QCOMPARE(o.exitCode, 1);
+    QVERIFY2(QString::fromUtf8(o.err).contains(said), o.err.constData());
+    QVERIFY2(QString::fromUtf8(o.err).contains(name), o.err.constData());
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -2,6 +2,7 @@
 // and, for altitude and azimuth, against the IAU's standard routines (ERFA).
 #include <clocale>
 #include <cmath>
+#include <ctime>
 
 #include <QtTest>
 
@@ -54,6 +55,8 @@ private slots:
     void zone();
     void tzRule_data();
     void tzRule();
+    void tzRuleAsTheLibraryReadsIt_data();
+    void tzRuleAsTheLibraryReadsIt();
     void keyFilter();
     void memoTrim_data();
     void memoTrim();
@@ -558,6 +561,36 @@ void TestCore::tzRule_data()
     QTest::newRow("NST3:30NDT") << "NST3:30NDT" << true << 12600;
     QTest::newRow("LMT-0:19:32") << "LMT-0:19:32" << true << -1172;
     QTest::newRow("colon without minutes") << "ABC-5:" << true << -18000;
+}
+
+// Out-of-range and odd fields are read as the C library reads them: it sets the clock
+// with them, so the offset that forms UT must be the same. The library itself is the
+// oracle.
+void TestCore::tzRuleAsTheLibraryReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    for (const char *tz : {"JST-9", "JST-9:75", "JST-25", "JST-9:30:99", "JST-99999", "JST-9:-5", "JST-9: 30",
+                           "JST-9:+5", "JST-65536", "JST-65561", "EST5", "JST-09:05:07", "JST-9::5", "JST-9x",
+                           "JST-1:2:3:4", "JST-0024", "JST-24:30", "ABC-4294967305", "NST3:30NDT"})
+        QTest::newRow(tz) << QByteArray(tz);
+}
+
+void TestCore::tzRuleAsTheLibraryReadsIt()
+{
+    QFETCH(QByteArray, tz);
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", tz);
+    tzset();
+    const long library = timezone;
+    if (wasSet)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+    const auto ours = tzRuleOffset(tz.constData());
+    QVERIFY(ours);
+    QCOMPARE(long(*ours), library);
 }
 
 void TestCore::tzRule()

@@ -533,25 +533,43 @@ void TestDialogs::altAzBeforeCalculation()
     QVERIFY(!FrmExp->isMinimized());
 }
 
-// Latitude 34.26, declination +20° 00′, the hour angle as the main window holds it.
+namespace {
+// A calculation at Greenwich at 0h UT for an object at right ascension 0: the hour
+// angle is the LST(0) row ("hh mm xx"), as the main window then holds it.
+void calculateHourAngle(const QString &lst0)
+{
+    const QStringList f = lst0.split(QLatin1Char(' '));
+    RYX->Lst0_Hour->setText(f[0]);
+    RYX->Lst0_Min1->setText(f[1]);
+    RYX->Lst0_Min2->setText(f[2]);
+    for (platform::Edit *e : {RYX->RA_Hour, RYX->RA_Min1, RYX->RA_Min2})
+        e->setText(QStringLiteral("00"));
+    double latitude = 0.0;
+    RYX->GetObservationPoint(nullptr, &latitude);
+    RYX->SetObservationPoint(0.0, latitude);
+    platform::setFakeClock(fixedInstant - 12 * 3600 * 1000); // 09:00 in Japan
+    RYX->B_CalcClick();
+    platform::setFakeClock(fixedInstant);
+}
+} // namespace
+
+// Latitude 34.26, declination +20° 00′, the hour angle of the calculation.
 void TestDialogs::altAzValues_data()
 {
-    QTest::addColumn<double>("hourAngle");
+    QTest::addColumn<QString>("lst0");
     QTest::addColumn<QString>("altitude");
     QTest::addColumn<QString>("azimuth");
 
-    QTest::newRow("3 h") << 1.125 << "47.877ﾟ" << "82.169ﾟ";
-    QTest::newRow("6 h") << 1.25 << "11.101ﾟ" << "106.74ﾟ";
-    QTest::newRow("15 h") << 1.625 << "-20.89ﾟ" << "225.33ﾟ";
-    QTest::newRow("21 h") << 1.875 << "47.877ﾟ" << "277.83ﾟ";
-    QTest::newRow("18 h") << 0.75 << "11.101ﾟ" << "253.25ﾟ";
-    QTest::newRow("18 h, a day on") << 1.75 << "11.101ﾟ" << "253.25ﾟ";
-    QTest::newRow("18 h, a day back") << -0.25 << "11.101ﾟ" << "253.25ﾟ";
+    QTest::newRow("3 h") << "03 00 00" << "47.877ﾟ" << "82.169ﾟ";
+    QTest::newRow("6 h") << "06 00 00" << "11.101ﾟ" << "106.74ﾟ";
+    QTest::newRow("15 h") << "15 00 00" << "-20.89ﾟ" << "225.33ﾟ";
+    QTest::newRow("21 h") << "21 00 00" << "47.877ﾟ" << "277.83ﾟ";
+    QTest::newRow("18 h") << "18 00 00" << "11.101ﾟ" << "253.25ﾟ";
 }
 
 void TestDialogs::altAzValues()
 {
-    QFETCH(double, hourAngle);
+    QFETCH(QString, lst0);
     QFETCH(QString, altitude);
     QFETCH(QString, azimuth);
 
@@ -560,8 +578,7 @@ void TestDialogs::altAzValues()
     RYX->Dec_Min->setText(QStringLiteral("00"));
     RYX->Dec_Plus->setChecked(true);
     RYX->OpenFeature(FeatureAltAz);
-    RYX->HourAngleValue = hourAngle;
-    FrmExp->UpdateAltAz();
+    calculateHourAngle(lst0);
 
     QCOMPARE(FrmExp->Lbl_h->text(), altitude);
     QCOMPARE(FrmExp->Lbl_A->text(), azimuth);
@@ -577,16 +594,16 @@ void TestDialogs::altAzWarning_data()
     QTest::addColumn<double>("latitude");
     QTest::addColumn<bool>("south");
     QTest::addColumn<QString>("degrees");
-    QTest::addColumn<double>("hourAngle");
+    QTest::addColumn<QString>("lst0"); // the hour angle
     QTest::addColumn<bool>("shownBefore");
     QTest::addColumn<bool>("shownAfter");
     QTest::addColumn<int>("beeps");
 
     // At the pole the azimuth has no meaning, and the two computations part.
-    QTest::newRow("disagreement shows") << -90.0 << true << "89" << 1.0 + 120.0 / 86400 << false << true << 1;
-    QTest::newRow("corrected agreement hides") << 34.26 << false << "20" << 1.25 << true << false << 0;
-    QTest::newRow("immediate agreement keeps") << 34.26 << false << "20" << 1.125 << true << true << 0;
-    QTest::newRow("immediate agreement keeps hidden") << 34.26 << false << "20" << 1.125 << false << false << 0;
+    QTest::newRow("disagreement shows") << -90.0 << true << "89" << "00 02 00" << false << true << 1;
+    QTest::newRow("corrected agreement hides") << 34.26 << false << "20" << "06 00 00" << true << false << 0;
+    QTest::newRow("immediate agreement keeps") << 34.26 << false << "20" << "03 00 00" << true << true << 0;
+    QTest::newRow("immediate agreement keeps hidden") << 34.26 << false << "20" << "03 00 00" << false << false << 0;
 }
 
 void TestDialogs::altAzWarning()
@@ -594,7 +611,7 @@ void TestDialogs::altAzWarning()
     QFETCH(double, latitude);
     QFETCH(bool, south);
     QFETCH(QString, degrees);
-    QFETCH(double, hourAngle);
+    QFETCH(QString, lst0);
     QFETCH(bool, shownBefore);
     QFETCH(bool, shownAfter);
     QFETCH(int, beeps);
@@ -606,8 +623,7 @@ void TestDialogs::altAzWarning()
     RYX->OpenFeature(FeatureAltAz);
     FrmExp->Lbl_xyz->setVisible(shownBefore);
     m_beeps = 0;
-    RYX->HourAngleValue = hourAngle;
-    FrmExp->UpdateAltAz();
+    calculateHourAngle(lst0);
 
     QCOMPARE(!FrmExp->Lbl_xyz->isHidden(), shownAfter);
     QCOMPARE(m_beeps, beeps);

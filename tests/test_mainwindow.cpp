@@ -87,6 +87,7 @@ private slots:
     void everySecondShownOnce();
     void lst0FromTheDate();
     void lst0FromTheDateInSummer();
+    void typedRowAfterTheClockWentBack();
     void missingDesktopPrograms();
     void menuTree();
     void tabOrder();
@@ -669,8 +670,9 @@ void TestMainWindow::lst0FromTheDate()
 
 void TestMainWindow::lst0FromTheDateInSummer()
 {
-    // Berlin in summer: the wall clock's midnight is 23:00 standard time, and the
-    // row changes to the new date's LST(0) at the standard midnight, 01:00 CEST.
+    // Berlin in summer: the row follows the date the clock shows, whose 0h UT the
+    // almanac formula counts from, also in the first hour of the day, which is still
+    // the day before in standard time.
     qputenv("TZ", "Europe/Berlin");
     writeFile(path("ryx.ini"), "[Option]\r\nLst0FromDate=1\r\n");
     platform::setFakeClock(instant(2026, 7, 1, 23, 59, 59, 500, 2 * 3600));
@@ -682,17 +684,50 @@ void TestMainWindow::lst0FromTheDateInSummer()
                            QString::fromStdString(f.hundredths)};
     };
     QCOMPARE(row(), lst0Of(1));
-    platform::setFakeClock(instant(2026, 7, 2, 0, 30, 0, 0, 2 * 3600));
+    const qint64 halfPastMidnight = instant(2026, 7, 2, 0, 30, 0, 0, 2 * 3600);
+    platform::setFakeClock(halfPastMidnight);
     w->TimerTimer();
     QCOMPARE(w->NowDate->text(), QString("2026/07/02(木)"));
-    QCOMPARE(row(), lst0Of(1));
-    platform::setFakeClock(instant(2026, 7, 2, 1, 0, 0, 300, 2 * 3600));
-    w->TimerTimer();
+    QCOMPARE(row(), (QStringList{"18", "40", "20"}));
     QCOMPARE(row(), lst0Of(2));
+
+    // Turned off in that hour, the row it leaves gives the almanac formula the right
+    // sidereal time, within the row's hundredth of a minute.
+    w->M_Lst0Date->trigger();
+    w->B_Calc->click();
+    const double exact = core::apparentSiderealTime(halfPastMidnight) + 135.15 / 360.0;
+    const double apart = std::fabs(std::remainder(w->LstValue - exact, 1.0)) * 86400.0;
+    QVERIFY2(apart < 1.0, qPrintable(QStringLiteral("%1 s off").arg(apart)));
+
     // The clock set back over that midnight takes the row back too.
-    platform::setFakeClock(instant(2026, 7, 2, 0, 59, 0, 0, 2 * 3600));
+    w->M_Lst0Date->trigger();
+    platform::setFakeClock(instant(2026, 7, 1, 23, 59, 0, 0, 2 * 3600));
     w->TimerTimer();
     QCOMPARE(row(), lst0Of(1));
+}
+
+void TestMainWindow::typedRowAfterTheClockWentBack()
+{
+    // Japan, the automatic step on: at midnight the row steps to the new date's; with
+    // the clock set back over midnight the stepped row still belongs to the new date,
+    // and the local sidereal time stays right instead of jumping 3 min 57 s ahead.
+    setJapanClock(2026, 12, 15, 23, 59, 0);
+    TRYX *w = create();
+    w->M_Lst0->trigger();
+    w->Lst0_Hour->setText("06");
+    w->Lst0_Min1->setText("40");
+    w->Lst0_Min2->setText("50");
+    w->B_Calc->click();
+    QCOMPARE(w->LST->text(), QString("06h 42m 33s"));
+    const double before = w->LstValue;
+    setJapanClock(2026, 12, 16, 0, 0, 1);
+    w->TimerTimer();
+    QCOMPARE(w->Lst0_Min1->text(), QString("44"));
+    setJapanClock(2026, 12, 15, 23, 59, 0);
+    w->TimerTimer();
+    w->B_Calc->click();
+    const double apart = std::fabs(std::remainder(w->LstValue - before, 1.0)) * 86400.0;
+    QVERIFY2(apart < 1.0, qPrintable(w->LST->text()));
 }
 
 void TestMainWindow::missingDesktopPrograms()

@@ -8,6 +8,7 @@
 #include <erfa.h>
 
 #include "core/observation.h"
+#include "core/observingday.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 
@@ -61,8 +62,11 @@ private slots:
     void lst0FromDate();
     void lst0Rounding_data();
     void lst0Rounding();
-    void lst0DateFollowsTheLocalStandardDate_data();
-    void lst0DateFollowsTheLocalStandardDate();
+    void lst0RowFollowsTheClocksDate_data();
+    void lst0RowFollowsTheClocksDate();
+    void observingDay_data();
+    void observingDay();
+    void steppedRowAfterTheClockWentBack();
     void siderealAgreesWithErfa();
     void calendar_data();
     void calendar();
@@ -117,27 +121,138 @@ void TestObservation::lst0Rounding()
     QCOMPARE(texts(lst0FieldsOf(seconds / 86400.0)), fields);
 }
 
-void TestObservation::lst0DateFollowsTheLocalStandardDate_data()
+// A clock reading: the instant, the wall-clock date and time there, and the
+// standard offset (seconds west of UTC) and summer shift (seconds) in force.
+ObservationInput reading(std::int64_t instant, int zoneOffset, int summerShift)
+{
+    ObservationInput in;
+    in.utcMs = instant;
+    in.zoneOffset = zoneOffset;
+    // The standard time of day, counted from the wall date's midnight (negative in the
+    // first hour of a summer day).
+    const std::int64_t wallMs = instant - std::int64_t{zoneOffset} * 1000 + std::int64_t{summerShift} * 1000;
+    const std::int64_t day = wallMs >= 0 ? wallMs / 86'400'000 : -((-wallMs + 86'399'999) / 86'400'000);
+    in.clock = static_cast<double>(wallMs - day * 86'400'000 - std::int64_t{summerShift} * 1000) / msDay;
+    return in;
+}
+
+void TestObservation::lst0RowFollowsTheClocksDate_data()
 {
     QTest::addColumn<qint64>("instant");
     QTest::addColumn<int>("zoneOffset");
-    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("summerShift");
+    QTest::addColumn<QDate>("date"); // the date the clock shows
     // Tokyo at 05:00 on 2 April is 20:00 UT on 1 April; its UT counts from 0h UT of
     // the local date, 2 April.
-    QTest::newRow("Tokyo before 09:00") << qint64(utcMs(2017, 4, 1, 20)) << -32400
-                                        << texts(lst0FieldsOf(apparentSiderealTimeAt0hUT(2017, 4, 2)));
-    QTest::newRow("Tokyo after 09:00") << qint64(utcMs(2017, 4, 1, 1)) << -32400 << QStringList{"12", "38", "18"};
+    QTest::newRow("Tokyo before 09:00") << qint64(utcMs(2017, 4, 1, 20)) << -32400 << 0 << QDate(2017, 4, 2);
+    QTest::newRow("Tokyo after 09:00") << qint64(utcMs(2017, 4, 1, 1)) << -32400 << 0 << QDate(2017, 4, 1);
     // New York at 21:00 standard time on 1 April is 02:00 UT on 2 April.
-    QTest::newRow("New York late") << qint64(utcMs(2017, 4, 2, 2)) << 18000 << QStringList{"12", "38", "18"};
-    QTest::newRow("Greenwich") << qint64(utcMs(2017, 4, 1, 23, 59, 59)) << 0 << QStringList{"12", "38", "18"};
+    QTest::newRow("New York late") << qint64(utcMs(2017, 4, 2, 2)) << 18000 << 0 << QDate(2017, 4, 1);
+    QTest::newRow("Greenwich") << qint64(utcMs(2017, 4, 1, 23, 59, 59)) << 0 << 0 << QDate(2017, 4, 1);
+    // Berlin at 00:30 summer time is 23:30 standard time of the day before; the clock
+    // shows the new date, and the almanac formula counts UT from its 0h.
+    QTest::newRow("Berlin, first hour of a summer day")
+        << qint64(utcMs(2026, 7, 1, 22, 30)) << -3600 << 3600 << QDate(2026, 7, 2);
+    QTest::newRow("Berlin, last hour of a summer day")
+        << qint64(utcMs(2026, 7, 1, 21, 30)) << -3600 << 3600 << QDate(2026, 7, 1);
+    // Before 1970 the day number is negative and rounds down.
+    QTest::newRow("New York on the last evening of 1969")
+        << qint64(utcMs(1970, 1, 1, 1)) << 18000 << 0 << QDate(1969, 12, 31);
+    QTest::newRow("Tokyo in 1969") << qint64(utcMs(1969, 7, 20, 20, 17)) << -32400 << 0 << QDate(1969, 7, 21);
 }
 
-void TestObservation::lst0DateFollowsTheLocalStandardDate()
+void TestObservation::lst0RowFollowsTheClocksDate()
 {
     QFETCH(qint64, instant);
     QFETCH(int, zoneOffset);
-    QFETCH(QStringList, fields);
-    QCOMPARE(texts(lst0FieldsForDate(instant, zoneOffset)), fields);
+    QFETCH(int, summerShift);
+    QFETCH(QDate, date);
+    ObservationInput in = reading(instant, zoneOffset, summerShift);
+    QCOMPARE(clockDay(in), daysFromCivil(date.year(), date.month(), date.day()));
+    in.lst0FromDate = true;
+    QCOMPARE(texts(observe(in).lst0Fields),
+             texts(lst0FieldsOf(apparentSiderealTimeAt0hUT(date.year(), date.month(), date.day()))));
+    // Taken back to the typed row, that LST(0) gives the date's sidereal time.
+    const ObservationResult fromDate = observe(in);
+    in.lst0FromDate = false;
+    in.lst0 = {fromDate.lst0Fields.hour, fromDate.lst0Fields.minute, fromDate.lst0Fields.hundredths};
+    const double apart = msApart(observe(in).hourAngle.lstValue, fromDate.hourAngle.lstValue);
+    QVERIFY2(apart < 2000, qPrintable(QStringLiteral("typed and from the date %1 ms apart").arg(apart)));
+}
+
+void TestObservation::observingDay_data()
+{
+    // Ticks on dates (days from the first), with the options, and what each does.
+    QTest::addColumn<QList<int>>("days");
+    QTest::addColumn<bool>("autoStep");
+    QTest::addColumn<bool>("fromDate");
+    QTest::addColumn<QList<int>>("steps");    // per tick
+    QTest::addColumn<QList<int>>("beeps");    // per tick
+    QTest::addColumn<QList<int>>("shown");    // the date label after each tick
+    QTest::addColumn<QList<int>>("lst0Day");  // the day UT counts from after each tick
+    QTest::addColumn<QList<int>>("refills");  // from the date: the row refilled
+
+    QTest::newRow("midnight, stepping") << QList<int>{0, 1, 1} << true << false << QList<int>{0, 1, 0}
+                                        << QList<int>{0, 1, 0} << QList<int>{0, 1, 1} << QList<int>{0, 1, 1}
+                                        << QList<int>{0, 0, 0};
+    QTest::newRow("midnight, not stepping") << QList<int>{0, 1} << false << false << QList<int>{0, 0}
+                                            << QList<int>{0, 1} << QList<int>{0, 1} << QList<int>{0, 1}
+                                            << QList<int>{0, 0};
+    QTest::newRow("clock set back and forward again")
+        << QList<int>{1, 0, 1, 2} << true << false << QList<int>{1, 0, 0, 1} << QList<int>{1, 0, 0, 1}
+        << QList<int>{1, 0, 1, 2} << QList<int>{1, 1, 1, 2} << QList<int>{0, 0, 0, 0};
+    QTest::newRow("asleep over three midnights") << QList<int>{3} << true << false << QList<int>{3} << QList<int>{1}
+                                                 << QList<int>{3} << QList<int>{3} << QList<int>{0};
+    QTest::newRow("from the date, both ways") << QList<int>{0, 1, 0, 1} << true << true << QList<int>{0, 0, 0, 0}
+                                              << QList<int>{0, 0, 0, 0} << QList<int>{0, 1, 0, 1}
+                                              << QList<int>{0, 1, 0, 1} << QList<int>{0, 1, 1, 1};
+}
+
+void TestObservation::observingDay()
+{
+    QFETCH(QList<int>, days);
+    QFETCH(bool, autoStep);
+    QFETCH(bool, fromDate);
+    QFETCH(QList<int>, steps);
+    QFETCH(QList<int>, beeps);
+    QFETCH(QList<int>, shown);
+    QFETCH(QList<int>, lst0Day);
+    QFETCH(QList<int>, refills);
+    const std::int64_t first = daysFromCivil(2026, 12, 15);
+    ObservingDay d(first);
+    for (int i = 0; i < days.size(); ++i) {
+        const std::int64_t day = first + days[i];
+        const ObservingDay::Tick t = d.tick(day, autoStep, fromDate);
+        const QString at = QStringLiteral("tick %1 on day %2").arg(i).arg(days[i]);
+        QVERIFY2(t.steps == steps[i], qPrintable(at + QStringLiteral(": %1 steps").arg(t.steps)));
+        QVERIFY2(int(t.newDate) == beeps[i], qPrintable(at + ": beep"));
+        QVERIFY2(d.shownDay() == first + shown[i], qPrintable(at + ": shown date"));
+        QVERIFY2(d.lst0Day(day, autoStep) == first + lst0Day[i],
+                 qPrintable(at + QStringLiteral(": UT from day %1").arg(d.lst0Day(day, autoStep) - first)));
+        QVERIFY2(int(t.refill) == refills[i], qPrintable(at + ": refill"));
+    }
+}
+
+void TestObservation::steppedRowAfterTheClockWentBack()
+{
+    // Japan, LST(0) typed on 15 December and stepped at midnight, then the clock set
+    // back over midnight to 23:59: the stepped row belongs to the 16th, and UT counts
+    // from it. Only the step's rounding to whole seconds may part the two.
+    ObservationInput in;
+    in.longitude = 135.15;
+    in.zoneOffset = -32400;
+    in.clock = (23 * 3600 + 59 * 60) / 86400.0;
+    in.utcMs = utcMs(2026, 12, 15, 14, 59);
+    in.lst0 = {"06", "40", "50"};
+    in.lst0Day = daysFromCivil(2026, 12, 15);
+    const ObservationResult before = observe(in);
+    QCOMPARE(before.hourAngle.lstText, std::string("06h 42m 33s"));
+    const Lst0Fields stepped = advanceLst0(before.lst0);
+    in.lst0 = {stepped.hour, stepped.minute, stepped.hundredths};
+    in.lst0Day = daysFromCivil(2026, 12, 16);
+    const ObservationResult after = observe(in);
+    const double apart = msApart(after.hourAngle.lstValue, before.hourAngle.lstValue);
+    QVERIFY2(apart < 1000, qPrintable(QStringLiteral("%1 ms apart: %2").arg(apart).arg(after.hourAngle.lstText.c_str())));
 }
 
 void TestObservation::siderealAgreesWithErfa()
@@ -188,7 +303,8 @@ void TestObservation::calendar()
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(int, dates);
-    QCOMPARE(datesBetween(from, to), dates);
+    QCOMPARE(daysFromCivil(to / 10000, to / 100 % 100, to % 100) - daysFromCivil(from / 10000, from / 100 % 100, from % 100),
+             std::int64_t(dates));
     int y = 0, m = 0, d = 0;
     civilFromDays(daysFromCivil(to / 10000, to / 100 % 100, to % 100), y, m, d);
     QCOMPARE(y * 10000 + m * 100 + d, to);
@@ -268,7 +384,8 @@ void TestObservation::transit()
     in.utcMs = utcMs(2026, 12, 16, 12);
     in.lst0FromDate = fromDate;
     const ObservationResult r = observe(in);
-    const double wait = static_cast<double>(r.transit.utcMs - in.utcMs) / msDay;
+    const Transit transit = nextTransit(in, r);
+    const double wait = static_cast<double>(transit.utcMs - in.utcMs) / msDay;
     QVERIFY(wait > 0 && wait < 1.0);
     // At that instant the hour angle is 0, to the second.
     HourAngleInput at;
@@ -276,13 +393,13 @@ void TestObservation::transit()
     at.ra = r.ra;
     at.zoneOffset = in.zoneOffset;
     at.clock = in.clock + wait;
-    at.utcMs = r.transit.utcMs;
+    at.utcMs = transit.utcMs;
     at.longitude = in.longitude;
     at.lst0FromDate = fromDate;
     const double ha = calculateHourAngle(at).hourAngleValue;
     QVERIFY2(msApart(ha, 0.0) <= 600.0, qPrintable(QStringLiteral("%1 ms off the meridian").arg(msApart(ha, 0.0))));
     // On the meridian the altitude is 90 - |latitude - declination|.
-    QCOMPARE(r.transit.altAz.altitudeText, degreeText(90.0 - (34.26 - 20.0)));
+    QCOMPARE(transit.altAz.altitudeText, degreeText(90.0 - (34.26 - 20.0)));
 }
 
 void TestObservation::transitOnTheMeridian()
@@ -297,8 +414,8 @@ void TestObservation::transitOnTheMeridian()
     in.utcMs = utcMs(2026, 12, 16, 0, 0, 0, 400);
     const ObservationResult r = observe(in);
     QCOMPARE(r.hourAngle.haText, std::string("00h 00m 00s"));
-    QCOMPARE(r.transit.utcMs, utcMs(2026, 12, 16));
-    QCOMPARE(r.transit.altAz.altitudeText, r.altAz.altitudeText);
+    QCOMPARE(nextTransit(in, r).utcMs, utcMs(2026, 12, 16));
+    QCOMPARE(nextTransit(in, r).altAz.altitudeText, r.altAz.altitudeText);
 }
 
 QTEST_GUILESS_MAIN(TestObservation)
