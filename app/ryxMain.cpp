@@ -406,7 +406,7 @@ void TRYX::FormCreate(const QStringList &args)
     // files at home, where the first save then succeeds.
     DataDir = s.dataPath;
     if (DataDir.isEmpty() || !platform::folderExists(DataDir))
-        DataDir = platform::isWritableFolder(ProgramDir) ? ProgramDir : platform::homeDir();
+        DataDir = platform::keepsFilesInProgramDir(ProgramDir) ? ProgramDir : platform::homeDir();
 
     M_DD->setChecked(s.dragDrop);
     AcceptDroppedFiles(M_DD->isChecked());
@@ -1064,7 +1064,11 @@ void TRYX::OpenRecentFile(const QString &path, int slot)
         OpenObjectFile(p);
         return;
     }
-    platform::messageBox(this, fileNotFound, QMessageBox::Critical, QMessageBox::Ok);
+    // Something that is there but is no file (a FIFO, a device) is named as such.
+    const QFileInfo info(p);
+    const bool special = info.exists() && !info.isFile() && !info.isDir();
+    platform::messageBox(this, special ? storage::problemText(storage::FileProblem::NotAFile, p) : fileNotFound,
+                         QMessageBox::Critical, QMessageBox::Ok);
     Recent.drop(slot);
     captionRecentItems();
 }

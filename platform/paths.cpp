@@ -61,6 +61,11 @@ bool isWritableFolder(const QString &path)
     return ::access(dir.constData(), W_OK | X_OK) == 0;
 }
 
+bool keepsFilesInProgramDir(const QString &programDir)
+{
+    return !QFileInfo::exists(programDir + installedMarker) && isWritableFolder(programDir);
+}
+
 QString homeDir()
 {
     QString dir = QDir::homePath();

@@ -24,6 +24,15 @@ bool folderExists(const QString &path);
 // True when this user may create files in the folder.
 bool isWritableFolder(const QString &path);
 
+// The file that the install step puts beside an installed program's executable.
+inline const QString installedMarker = QStringLiteral("ryx.installed");
+
+// True when the program keeps its settings and object files in its own folder: a
+// copy of it that runs on its own where it was put. An installed program (marked so
+// beside its executable) keeps them in the user's folders instead, for every user,
+// root too, whose rights would otherwise let it write into the installed folder.
+bool keepsFilesInProgramDir(const QString &programDir);
+
 // The user's home folder, with a trailing "/".
 QString homeDir();
 

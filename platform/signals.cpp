@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
+#include <iterator>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +16,10 @@ namespace {
 // number into a pipe, whose other end the event loop watches.
 int pipeEnds[2] = {-1, -1};
 constexpr int caught[] = {SIGTERM, SIGINT, SIGHUP};
+// What each signal did before: restored when the object goes, and left alone when
+// it was to be ignored (nohup, or SIGINT for a program started with & from a script).
+struct sigaction previous[std::size(caught)];
+bool installed[std::size(caught)] = {};
 
 extern "C" void onSignal(int signalNumber)
 {
@@ -36,17 +41,20 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int s : caught)
-        ::sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(caught); ++i) {
+        if (::sigaction(caught[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN)
+            continue;
+        installed[i] = ::sigaction(caught[i], &action, nullptr) == 0;
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int s : caught)
-        ::sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(caught); ++i) {
+        if (installed[i])
+            ::sigaction(caught[i], &previous[i], nullptr);
+        installed[i] = false;
+    }
 }
 
 void TerminationSignals::readPipe()

@@ -11,8 +11,9 @@ namespace platform {
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    // Catches the three signals while the object lives; afterwards they have their
-    // default effect again.
+    // Catches the three signals while the object lives, except one the program was
+    // started to ignore (nohup), which stays ignored; afterwards each does what it did
+    // before.
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 

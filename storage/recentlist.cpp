@@ -61,7 +61,11 @@ QString RecentList::caption(int slot) const
     if (!validSlot(slot) || slot >= count_ || paths_[static_cast<std::size_t>(slot)].isEmpty())
         return QString();
     const QString &p = paths_[static_cast<std::size_t>(slot)];
-    return QStringLiteral("&") + QString::number(count_ - slot) + QLatin1Char(' ') + p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+    // A menu takes "&" for the access key, so "a&b.ini" would show as "ab.ini" with b
+    // underlined: doubled, it shows as written.
+    QString name = p.mid(p.lastIndexOf(QLatin1Char('/')) + 1);
+    name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QStringLiteral("&") + QString::number(count_ - slot) + QLatin1Char(' ') + name;
 }
 
 } // namespace storage

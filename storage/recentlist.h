@@ -26,7 +26,8 @@ public:
     void drop(int slot);
 
     // Menu caption of a slot: "&", the entry's number counted from the newest (1),
-    // a space and the file-name part of the path; empty for a slot holding no path.
+    // a space and the file-name part of the path with each "&" doubled; empty for a
+    // slot holding no path.
     QString caption(int slot) const;
 
     // All five slots, oldest first, empty texts after the entries. (Not named "slots":

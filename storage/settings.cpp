@@ -22,6 +22,7 @@ const QString kPath = QStringLiteral("Path");
 const QString kDandD = QStringLiteral("DandD");
 const QString kOption = QStringLiteral("Option");
 const QString kLst0FromDate = QStringLiteral("Lst0FromDate");
+const QString kUtf8 = QStringLiteral("Utf8");
 
 QString recentKey(int slot)
 {
@@ -32,28 +33,34 @@ QString recentKey(int slot)
 // what the Windows program writes and reads. One that CP932 cannot hold (accented
 // letters, Hangul, emoji) would come back with "?" in it and name nothing, so the
 // folder or recent file would be lost at the next start; it is written as its UTF-8
-// bytes instead. The file stays plain INI text, and the Windows program merely finds
-// no such path, as it would with the "?". Nothing marks the UTF-8 form: a read takes
-// the CP932 reading first, as always, and the UTF-8 reading only when the CP932 one
-// names nothing of the expected kind and the UTF-8 one does. A value is thus never
-// read otherwise than before unless that finds the folder or file it was written for.
-void writePath(platform::IniFile &ini, const QString &key, const QString &path)
+// bytes instead, and its key is marked in a section of its own, [Utf8], after the
+// entries the Windows program knows. The mark, not a guess, decides how a value is
+// read: CP932 text can be valid UTF-8 as well (the half-width kana "ﾃｩ" are the bytes
+// of "é"), and a guess could take one file for another.
+bool needsUtf8(const QString &path)
 {
-    ini.writeRaw(keys::data, key, platform::cp932HoldsExactly(path) ? platform::toCp932(path) : path.toUtf8());
+    return !platform::cp932HoldsExactly(path);
 }
 
-QString readPath(const platform::IniFile &ini, const QString &key, bool (*exists)(const QString &))
+void writePath(platform::IniFile &ini, const QString &key, const QString &path)
+{
+    ini.writeRaw(keys::data, key, needsUtf8(path) ? path.toUtf8() : platform::toCp932(path));
+}
+
+// The marks after everything else: set for a UTF-8 value, cleared where a mark was
+// left from before. A file with no such path gets no [Utf8] section at all.
+void writeUtf8Mark(platform::IniFile &ini, const QString &key, const QString &path)
+{
+    if (needsUtf8(path) || ini.readRaw(kUtf8, key))
+        ini.writeBool(kUtf8, key, needsUtf8(path));
+}
+
+QString readPath(const platform::IniFile &ini, const QString &key)
 {
     const auto raw = ini.readRaw(keys::data, key);
     if (!raw)
         return QString();
-    const QString cp932 = platform::fromCp932(*raw);
-    const QString utf8 = QString::fromUtf8(*raw);
-    // ASCII reads the same either way; bytes that are no valid UTF-8 do not come back
-    // from the decoded text. Either way there is only the CP932 reading.
-    if (utf8 == cp932 || utf8.toUtf8() != *raw || exists(cp932))
-        return cp932;
-    return exists(utf8) ? utf8 : cp932;
+    return ini.readBool(kUtf8, key, false) ? QString::fromUtf8(*raw) : platform::fromCp932(*raw);
 }
 
 } // namespace
@@ -71,10 +78,10 @@ SettingsRecord readSettings(const QString &iniPath)
     s.realTime = ini.readBool(kHa, kRealTime, d.realTime);
     s.longitude = ini.readFloat(kPoint, kLongitude, d.longitude);
     s.latitude = ini.readFloat(kPoint, kLatitude, d.latitude);
-    s.dataPath = readPath(ini, kPath, platform::folderExists);
+    s.dataPath = readPath(ini, kPath);
     s.dragDrop = ini.readBool(keys::data, kDandD, d.dragDrop);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
-        s.recent[static_cast<std::size_t>(i)] = readPath(ini, recentKey(i), platform::isExistingFile);
+        s.recent[static_cast<std::size_t>(i)] = readPath(ini, recentKey(i));
     s.lst0FromDate = ini.readBool(kOption, kLst0FromDate, d.lst0FromDate);
     return s;
 }
@@ -98,12 +105,15 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
         writePath(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
     if (s.lst0FromDate || ini.readRaw(kOption, kLst0FromDate))
         ini.writeBool(kOption, kLst0FromDate, s.lst0FromDate);
+    writeUtf8Mark(ini, kPath, s.dataPath);
+    for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
+        writeUtf8Mark(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
     ini.commitBatch();
 }
 
 QString settingsFilePath(const QString &programDir, bool create)
 {
-    if (platform::isWritableFolder(programDir))
+    if (platform::keepsFilesInProgramDir(programDir))
         return programDir + QStringLiteral("ryx.ini");
     const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (create)

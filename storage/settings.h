@@ -27,8 +27,8 @@ struct SettingsRecord {
 
 // Every entry with its default when absent or not parsable; a missing or unreadable
 // file gives all defaults. Never throws. Texts are CP932, except that a path (Path,
-// Recent0..Recent4) that CP932 cannot hold is written as UTF-8; it is read as UTF-8
-// when only that reading names an existing folder (Path) or regular file (RecentN).
+// Recent0..Recent4) that CP932 cannot hold is written as UTF-8 and marked so under
+// [Utf8] (Path=1, Recent0=1, ...); a marked value is read as UTF-8.
 SettingsRecord readSettings(const QString &iniPath);
 
 // Writes the 22 entries, each as a write of its own, in this order: LST(0) Hour, Min1,
@@ -37,11 +37,13 @@ SettingsRecord readSettings(const QString &iniPath);
 // platform::IniWriteError at the first refused write; the entries before it stay.
 // Then [Option] Lst0FromDate, after the 22, when the option is on or the file already
 // holds the key: a program that never used the option writes the file exactly as
-// programs that do not know it, and one that did records it being turned off.
+// programs that do not know it, and one that did records it being turned off. Then
+// the [Utf8] marks of the paths, the same way.
 void writeSettings(const QString &iniPath, const SettingsRecord &s);
 
 // Where ryx.ini lives. programDir ends with "/". The program's own folder when the
-// program may create files in it, otherwise the user's configuration folder for this
+// program keeps its files there (a copy that runs where it was put, and may create
+// files in its folder), otherwise the user's configuration folder for this
 // application (created when needed and `create` is true; a reader that must leave the
 // disk alone passes false). The file is replaced as a whole on every write, by a new
 // file renamed over it, so a writable file in a read-only folder would not do.

@@ -39,7 +39,7 @@ dpkg -x "$deb" "$root"
 mkdir "$root/dbgsym"
 dpkg -x "$dbgsym" "$root/dbgsym"
 
-for f in usr/lib/ryx/ryx usr/lib/ryx/ryx.txt usr/lib/ryx/ryx_History.txt usr/bin/ryx \
+for f in usr/lib/ryx/ryx usr/lib/ryx/ryx.txt usr/lib/ryx/ryx_History.txt usr/lib/ryx/ryx.installed usr/bin/ryx \
          usr/share/applications/ryx.desktop usr/share/icons/hicolor/scalable/apps/ryx.svg \
          usr/share/icons/hicolor/32x32/apps/ryx.png usr/share/icons/hicolor/256x256/apps/ryx.png \
          usr/share/doc/ryx/copyright usr/share/doc/ryx/changelog.gz usr/share/man/man1/ryx.1.gz; do
@@ -89,11 +89,14 @@ appstreamcli validate-tree --no-net "$root" >&2 || fail "appstreamcli validate-t
 lintian --fail-on error,warning --display-level '>=warning' "$deb" "$dbgsym" >&2 ||
   fail "lintian found problems"
 
-# Started through the link, the program looks for its settings in its real folder.
+# Started through the link, the program finds its real folder, sees there that it is
+# installed, and keeps its settings in the user's folder, never in usr/lib/ryx.
 if command -v strace >/dev/null 2>&1; then
   trace="$root/trace.log"
-  HOME="$root/home" QT_QPA_PLATFORM=offscreen timeout -s KILL 5 \
+  HOME="$root/home" XDG_CONFIG_HOME= QT_QPA_PLATFORM=offscreen timeout -s KILL 5 \
     strace -f -qq -e trace=%file -o "$trace" "$root/usr/bin/ryx" >/dev/null 2>&1 || true
-  grep -q "$root/usr/lib/ryx/ryx.ini" "$trace" || fail "the program did not look for its settings in usr/lib/ryx"
+  grep -q "$root/usr/lib/ryx/ryx.installed" "$trace" || fail "the program did not look for its mark in usr/lib/ryx"
+  grep -q "$root/home/.config/RYX/ryx.ini" "$trace" || fail "the program did not look for its settings in ~/.config/RYX"
+  grep -q "$root/usr/lib/ryx/ryx.ini" "$trace" && fail "the installed program looked for its settings in usr/lib/ryx"
 fi
 echo "package check: $(basename "$deb") and $(basename "$dbgsym") ok"

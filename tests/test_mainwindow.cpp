@@ -70,6 +70,7 @@ private slots:
     void outsideTextIsPlain();
     void autoLabelShowsItsUnderline();
     void dataFolderOfAnInstalledProgram();
+    void settingsOfAMarkedInstall();
     void typingIsFiltered();
     void calculation_data();
     void calculation();
@@ -103,6 +104,7 @@ private slots:
     void openAndSaveDialogs();
     void recentFiles();
     void vanishedRecentFile();
+    void recentFileThatIsNoFile();
     void droppedFiles();
     void altAzWindowLifecycle();
     void missingDocument();
@@ -290,6 +292,22 @@ void TestMainWindow::dataFolderOfAnInstalledProgram()
     m_window.reset();
     QFile::remove(storage::settingsFilePath(programDir + "/"));
     QFile::setPermissions(programDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestMainWindow::settingsOfAMarkedInstall()
+{
+    // Installed, the program keeps its settings in the user's folder even where it
+    // could write its own (root): the installed folder stays as installed.
+    writeFile(path("ryx.installed"), "");
+    TRYX *w = create();
+    QCOMPARE(w->DataDir, QDir::homePath() + "/");
+    w->Lst0_Hour->setText("07");
+    QVERIFY(w->close());
+    m_window.reset();
+    const QString userSettings = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/ryx.ini";
+    QVERIFY(!QFile::exists(path("ryx.ini")));
+    QVERIFY2(readBytes(userSettings).startsWith("[LST(0)]\r\nHour=07\r\n"), qPrintable(userSettings));
+    QVERIFY(QFile::remove(userSettings));
 }
 
 void TestMainWindow::typingIsFiltered()
@@ -1180,6 +1198,22 @@ void TestMainWindow::vanishedRecentFile()
     QCOMPARE(w->RecentCount(), 0);
     QVERIFY(visibleRecentCaptions(w).isEmpty());
     QVERIFY(w->M_Line2->isVisible() && w->M_Line4->isVisible());
+}
+
+void TestMainWindow::recentFileThatIsNoFile()
+{
+    // A recent name that has become a FIFO is there but cannot be opened: the message
+    // says so and names it, and the entry goes like a vanished file's.
+    TRYX *w = create();
+    writeFile(path("A.ini"), objectFile("Hour=01\r\n", "Deg=01\r\n"));
+    QVERIFY(w->OpenObjectFile(path("A.ini")));
+    QFile::remove(path("A.ini"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path("A.ini")).constData(), 0600), 0);
+    QString text;
+    answerBox(QMessageBox::Ok, &text);
+    w->M_Recent0->trigger();
+    QVERIFY2(text.startsWith("通常のファイルではありません") && text.contains(path("A.ini")), qPrintable(text));
+    QCOMPARE(w->RecentCount(), 0);
 }
 
 void TestMainWindow::droppedFiles()

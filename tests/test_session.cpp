@@ -29,6 +29,7 @@ private slots:
     void contextMenuPasteKeepsTheLimit();
     void endsInOrderOnSignal_data();
     void endsInOrderOnSignal();
+    void ignoredSignalStaysIgnored();
 };
 
 void TestSession::qtTextsAreJapanese()
@@ -112,6 +113,46 @@ void TestSession::endsInOrderOnSignal()
                      && ini.contains("Recent0=" + QFile::encodeName(dir.filePath("m42.ini"))),
                  ini.constData());
     }
+}
+
+namespace {
+// True when the process ignores the signal.
+bool ignores(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    return false;
+}
+} // namespace
+
+void TestSession::ignoredSignalStaysIgnored()
+{
+    // Started with nohup, the program lives on when the terminal closes.
+    const QString nohup = QStandardPaths::findExecutable("nohup");
+    if (nohup.isEmpty())
+        QSKIP("no nohup here");
+    QTemporaryDir dir;
+    const QString program = dir.filePath("ryx");
+    QVERIFY(QFile::copy(RYX_EXECUTABLE, program));
+    QProcess ryx;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    ryx.setProcessEnvironment(env);
+    ryx.setWorkingDirectory(dir.path());
+    ryx.start(nohup, {program});
+    QVERIFY(ryx.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catches(ryx.processId(), SIGTERM), 20000);
+    QVERIFY(ignores(ryx.processId(), SIGHUP));
+    QCOMPARE(::kill(static_cast<pid_t>(ryx.processId()), SIGHUP), 0);
+    QVERIFY(!ryx.waitForFinished(500));
+    QCOMPARE(::kill(static_cast<pid_t>(ryx.processId()), SIGTERM), 0);
+    QVERIFY(ryx.waitForFinished(20000));
+    QCOMPARE(ryx.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ryx.exitCode(), 0);
 }
 
 int main(int argc, char **argv)

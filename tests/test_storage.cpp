@@ -88,6 +88,7 @@ private slots:
     void settingsRoundTrip();
     void settingsPathsOutsideCp932_data();
     void settingsPathsOutsideCp932();
+    void settingsCp932ThatReadsAsUtf8();
     void settingsWriteRefused();
     void settingsFilePathWritableFolder();
     void settingsFilePathFallback_data();
@@ -332,20 +333,43 @@ void TestStorage::settingsPathsOutsideCp932()
     QVERIFY2(bytes.contains("\r\nPath=" + stored(dataPath) + "\r\n"), bytes.constData());
     QVERIFY2(bytes.contains("\r\nRecent0=" + stored(recent) + "\r\n"), bytes.constData());
     QVERIFY2(bytes.contains("\r\nMemo=" + platform::toCp932(s.object.memo) + "\r\n"), bytes.constData());
+    // UTF-8 values are marked after the described entries; without one, no mark at all.
+    QVERIFY2(bytes.endsWith(utf8 ? "Recent4=\r\n[Utf8]\r\nPath=1\r\nRecent0=1\r\n" : "Recent4=\r\n"), bytes.constData());
 
     SettingsRecord expected = s;
     expected.object.memo = platform::fromCp932(platform::toCp932(s.object.memo));
     QCOMPARE(storage::readSettings(path), expected);
 
-    // A UTF-8 name is taken only while it names what it should: a vanished file and a
-    // folder in a file's place read as CP932, as any other value.
+    // The mark decides, whether the names still exist or not.
     QVERIFY(QFile::remove(recent));
-    QVERIFY(QDir(dir.path()).mkpath(recent));
     QVERIFY(QDir(dataPath).removeRecursively());
-    QVERIFY(writeBytes(dir.filePath(folder), "a file now"));
-    const SettingsRecord later = storage::readSettings(path);
-    QCOMPARE(later.dataPath, platform::fromCp932(stored(dataPath)));
-    QCOMPARE(later.recent[0], platform::fromCp932(stored(recent)));
+    QCOMPARE(storage::readSettings(path), expected);
+
+    // Saved again with names CP932 holds, the marks are cleared.
+    s.dataPath = dir.filePath("plain") + "/";
+    s.recent = {dir.filePath("plain/a.ini"), "", "", "", ""};
+    storage::writeSettings(path, s);
+    expected.dataPath = s.dataPath;
+    expected.recent = s.recent;
+    QCOMPARE(storage::readSettings(path), expected);
+    if (utf8)
+        QVERIFY2(readBytes(path).endsWith("[Utf8]\r\nPath=0\r\nRecent0=0\r\n"), readBytes(path).constData());
+}
+
+void TestStorage::settingsCp932ThatReadsAsUtf8()
+{
+    // The half-width kana "ﾃｩ" in CP932 are the bytes of "é" in UTF-8. A recent file
+    // "ﾃｩ.ini", since deleted, is read as what it was, never as another file "é.ini"
+    // that happens to exist.
+    QTemporaryDir dir;
+    const QString kana = dir.filePath(QStringLiteral("ﾃｩ.ini"));
+    QCOMPARE(platform::toCp932(QStringLiteral("ﾃｩ")), QStringLiteral("é").toUtf8());
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("é.ini")), "[RA]\r\nHour=1\r\n[Dec]\r\nDeg=2\r\n"));
+    const QString path = dir.filePath("ryx.ini");
+    QVERIFY(writeBytes(path, "[Data]\r\nPath=" + platform::toCp932(dir.path() + "/") + "\r\nRecent0="
+                                 + platform::toCp932(kana) + "\r\n"));
+    const SettingsRecord r = storage::readSettings(path);
+    QCOMPARE(r.recent[0], kana);
 }
 
 void TestStorage::settingsWriteRefused()
@@ -585,9 +609,10 @@ void TestStorage::recentList_data()
     QTest::newRow("same name in two folders")
         << QStringList{"+/x/m.ini", "+/y/m.ini"} << QStringList{"/x/m.ini", "/y/m.ini", "", "", ""}
         << QStringList{"&2 m.ini", "&1 m.ini", "", "", ""};
-    QTest::newRow("ampersand not doubled")
+    // A menu takes "&" for the access key: doubled, it shows as written.
+    QTest::newRow("ampersand doubled")
         << QStringList{"+/d/R&D.ini"} << QStringList{"/d/R&D.ini", "", "", "", ""}
-        << QStringList{"&1 R&D.ini", "", "", "", ""};
+        << QStringList{"&1 R&&D.ini", "", "", "", ""};
     QTest::newRow("drop the middle of three")
         << QStringList{"+/d/A.ini", "+/d/B.ini", "+/d/C.ini", "-1"}
         << QStringList{"/d/A.ini", "/d/C.ini", "", "", ""} << QStringList{"&2 A.ini", "&1 C.ini", "", "", ""};
