@@ -6,7 +6,6 @@
 #include <QDateTime>
 
 #include "core/timevalue.h"
-#include "core/timezone.h"
 
 namespace platform {
 
@@ -66,10 +65,12 @@ LocalReading readingAt(std::int64_t ms)
     r.msec = static_cast<int>(((ms % 1000) + 1000) % 1000);
     r.dstShift = static_cast<int>(z.tm.tm_gmtoff - z.standardEast);
     r.utcOffsetEast = static_cast<int>(z.tm.tm_gmtoff);
-    // The TZ variable's short form names the offset itself; otherwise the zone's
-    // standard offset at this very instant, the one the clock was read with.
-    const auto rule = core::tzRuleOffset(std::getenv("TZ"));
-    r.zoneOffset = rule ? *rule : static_cast<int>(-z.standardEast);
+    // The standard offset the C library read this very clock reading with, from TZ
+    // ("JST-9", "IST-5:30", "EST5EDT", "Europe/Berlin") or the system's zone: the
+    // library's own reading of TZ, with its holding of out-of-range fields ("JST-9:75"
+    // is 9:59) and its falling back to UTC for a rule it cannot read, so that local
+    // standard time + offset is UT whatever TZ holds.
+    r.zoneOffset = static_cast<int>(-z.standardEast);
     return r;
 }
 

@@ -47,8 +47,8 @@ void setFakeClock(std::optional<std::int64_t> utcMs);
 void advanceFakeClock(std::int64_t ms);
 
 // Time-zone offset in seconds west of UTC (local time + offset = UT), re-read at
-// every call: the short TZ form when TZ has it, else the local zone's standard
-// offset. Daylight saving is never part of it.
+// every call: the standard offset of the zone in force (TZ, else the system's) as
+// the C library reads it. Daylight saving is never part of it.
 int timeZoneOffset();
 
 // The date of a reading as days since 1970-01-01: tells one date from the next, and

@@ -67,7 +67,11 @@ QString readPath(const platform::IniFile &ini, const QString &key)
 
 SettingsRecord readSettings(const QString &iniPath)
 {
-    const platform::IniFile ini(iniPath);
+    return readSettings(platform::IniFile(iniPath));
+}
+
+SettingsRecord readSettings(const platform::IniFile &ini)
+{
     const SettingsRecord d;
     SettingsRecord s;
     s.lst0Hour = ini.readString(kLst0, keys::hour, d.lst0Hour);

@@ -30,6 +30,8 @@ struct SettingsRecord {
 // Recent0..Recent4) that CP932 cannot hold is written as UTF-8 and marked so under
 // [Utf8] (Path=1, Recent0=1, ...); a marked value is read as UTF-8.
 SettingsRecord readSettings(const QString &iniPath);
+// The same from a file already read (or bytes in memory).
+SettingsRecord readSettings(const platform::IniFile &ini);
 
 // Writes the 22 entries, each as a write of its own, in this order: LST(0) Hour, Min1,
 // Min2; RA Hour, Min1, Min2, Sec; Dec Mark, Deg, Min; LST(0) Auto; HA RealTime; Point

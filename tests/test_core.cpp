@@ -2,7 +2,6 @@
 // and, for altitude and azimuth, against the IAU's standard routines (ERFA).
 #include <clocale>
 #include <cmath>
-#include <ctime>
 
 #include <QtTest>
 
@@ -14,7 +13,6 @@
 #include "core/numtext.h"
 #include "core/point.h"
 #include "core/timevalue.h"
-#include "core/timezone.h"
 
 using namespace core;
 
@@ -53,10 +51,6 @@ private slots:
     void pointCheck();
     void zone_data();
     void zone();
-    void tzRule_data();
-    void tzRule();
-    void tzRuleAsTheLibraryReadsIt_data();
-    void tzRuleAsTheLibraryReadsIt();
     void keyFilter();
     void memoTrim_data();
     void memoTrim();
@@ -540,70 +534,6 @@ void TestCore::zone()
     QFETCH(int, offset);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(zoneText(offset)), text);
-}
-
-void TestCore::tzRule_data()
-{
-    QTest::addColumn<QString>("tz");
-    QTest::addColumn<bool>("applies");
-    QTest::addColumn<int>("offset");
-    QTest::newRow("JST-9") << "JST-9" << true << -32400;
-    QTest::newRow("EST5EDT") << "EST5EDT" << true << 18000;
-    QTest::newRow("PST+8") << "PST+8" << true << 28800;
-    QTest::newRow("GMT0") << "GMT0" << true << 0;
-    QTest::newRow("zone name") << "Asia/Tokyo" << false << 0;
-    QTest::newRow("too short") << "JST" << false << 0;
-    QTest::newRow("sign without digit") << "JST-" << false << 0;
-    QTest::newRow("digit in name") << "JS1-9" << false << 0;
-    // Zones whose offset has minutes (or seconds) keep them.
-    QTest::newRow("IST-5:30") << "IST-5:30" << true << -19800;
-    QTest::newRow("NPT-5:45") << "NPT-5:45" << true << -20700;
-    QTest::newRow("NST3:30NDT") << "NST3:30NDT" << true << 12600;
-    QTest::newRow("LMT-0:19:32") << "LMT-0:19:32" << true << -1172;
-    QTest::newRow("colon without minutes") << "ABC-5:" << true << -18000;
-}
-
-// Out-of-range and odd fields are read as the C library reads them: it sets the clock
-// with them, so the offset that forms UT must be the same. The library itself is the
-// oracle.
-void TestCore::tzRuleAsTheLibraryReadsIt_data()
-{
-    QTest::addColumn<QByteArray>("tz");
-    for (const char *tz : {"JST-9", "JST-9:75", "JST-25", "JST-9:30:99", "JST-99999", "JST-9:-5", "JST-9: 30",
-                           "JST-9:+5", "JST-65536", "JST-65561", "EST5", "JST-09:05:07", "JST-9::5", "JST-9x",
-                           "JST-1:2:3:4", "JST-0024", "JST-24:30", "ABC-4294967305", "NST3:30NDT"})
-        QTest::newRow(tz) << QByteArray(tz);
-}
-
-void TestCore::tzRuleAsTheLibraryReadsIt()
-{
-    QFETCH(QByteArray, tz);
-    const bool wasSet = qEnvironmentVariableIsSet("TZ");
-    const QByteArray saved = qgetenv("TZ");
-    qputenv("TZ", tz);
-    tzset();
-    const long library = timezone;
-    if (wasSet)
-        qputenv("TZ", saved);
-    else
-        qunsetenv("TZ");
-    tzset();
-    const auto ours = tzRuleOffset(tz.constData());
-    QVERIFY(ours);
-    QCOMPARE(long(*ours), library);
-}
-
-void TestCore::tzRule()
-{
-    QFETCH(QString, tz);
-    QFETCH(bool, applies);
-    QFETCH(int, offset);
-    const QByteArray bytes = tz.toLatin1();
-    const auto r = tzRuleOffset(bytes.constData());
-    QCOMPARE(r.has_value(), applies);
-    if (applies)
-        QCOMPARE(*r, offset);
-    QVERIFY(!tzRuleOffset(nullptr));
 }
 
 void TestCore::keyFilter()

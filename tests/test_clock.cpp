@@ -1,0 +1,112 @@
+// The clock and the time zone as the calculation takes them: whatever TZ holds, the
+// standard time of day and the offset it comes with give UT, as the C library read
+// the clock; and local civil times name the instants they should.
+#include <ctime>
+
+#include <QtTest>
+
+#include "core/timevalue.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Sets TZ for the life of the object.
+class Zone {
+public:
+    explicit Zone(const QByteArray &tz) : m_wasSet(qEnvironmentVariableIsSet("TZ")), m_saved(qgetenv("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~Zone()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+// The library's own offset east of UTC for the instant.
+long libraryOffset(std::int64_t utcMs)
+{
+    const std::time_t t = static_cast<std::time_t>(utcMs / 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return tm.tm_gmtoff;
+}
+
+} // namespace
+
+class TestClock : public QObject {
+    Q_OBJECT
+private slots:
+    void standardTimeGivesUt_data();
+    void standardTimeGivesUt();
+    void localInstants_data();
+    void localInstants();
+};
+
+void TestClock::standardTimeGivesUt_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    // Fields out of range are held by the library: 9:75 is 9:59, 25 hours are 24.
+    for (const char *tz : {"JST-9", "JST-9:75", "JST-25", "JST-9:30:99", "JST-99999", "JST-9:-5", "JST-9: 30",
+                           "JST-65561", "EST5", "IST-5:30", "NPT-5:45", "NST3:30NDT", "EST5EDT",
+                           "CET-1CEST,M3.5.0,M10.5.0/3", "Europe/Berlin", "Asia/Kolkata", "America/St_Johns",
+                           "ABC-9,", "ABC-9DEF,J400,J500", "Nowhere/Else", ""})
+        QTest::newRow(tz) << QByteArray(tz);
+}
+
+void TestClock::standardTimeGivesUt()
+{
+    QFETCH(QByteArray, tz);
+    Zone zone(tz);
+    // Midwinter and midsummer, by day and by night.
+    for (const std::int64_t utcMs : {std::int64_t{1767225600000} + 3 * 3600000, std::int64_t{1782864000000} + 22 * 3600000,
+                                     std::int64_t{1782864000000} + 11 * 3600000}) {
+        const platform::LocalReading r = platform::readingAt(utcMs);
+        const std::int64_t midnight = core::daysFromCivil(r.year, r.month, r.day) * core::msPerDay;
+        const double ut = platform::standardTimeValue(r) + r.zoneOffset / 86400.0;
+        const double apart = std::fabs(static_cast<double>(midnight) + ut * core::msPerDay - static_cast<double>(utcMs));
+        QVERIFY2(apart < 1.0, qPrintable(QStringLiteral("%1 ms UTC: UT off by %2 ms (offset %3)")
+                                             .arg(utcMs)
+                                             .arg(apart)
+                                             .arg(r.zoneOffset)));
+        // The wall clock's offset is the library's, summer time included.
+        QCOMPARE(long(r.utcOffsetEast), libraryOffset(utcMs));
+        QCOMPARE(long(-r.zoneOffset + r.dstShift), libraryOffset(utcMs));
+    }
+}
+
+void TestClock::localInstants_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    QTest::addColumn<QList<int>>("local"); // year, month, day, hour, minute, second
+    QTest::addColumn<qint64>("utcMs");     // -1: no such local time
+    // mktime's -1 for an error is also the second before 1970 in UTC.
+    QTest::newRow("last second of 1969, UTC") << QByteArray("UTC0") << QList<int>{1969, 12, 31, 23, 59, 59}
+                                              << qint64(-1000);
+    QTest::newRow("1969 in Japan") << QByteArray("JST-9") << QList<int>{1970, 1, 1, 8, 59, 59} << qint64(-1000);
+    QTest::newRow("31 February") << QByteArray("UTC0") << QList<int>{2026, 2, 31, 12, 0, 0} << qint64(-1);
+}
+
+void TestClock::localInstants()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(QList<int>, local);
+    QFETCH(qint64, utcMs);
+    Zone zone(tz);
+    const auto instant = platform::instantOfLocal(local[0], local[1], local[2], local[3], local[4], local[5]);
+    QCOMPARE(instant.has_value(), utcMs != -1);
+    if (instant)
+        QCOMPARE(qint64(*instant), utcMs);
+}
+
+QTEST_GUILESS_MAIN(TestClock)
+#include "test_clock.moc"
