@@ -36,6 +36,7 @@
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/inifile.h"
+#include "platform/look.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/signals.h"
@@ -210,11 +211,12 @@ void TRYX::buildWindow()
 
     L_Auto = label(client, "L_Auto", 111, 100, 46, 15, autoCaption, autoHint);
     L_Auto->setFont(uiFont(Face::PGothic, 15, false, true));
-    {
-        QPalette p = L_Auto->palette();
-        p.setColor(QPalette::WindowText, Qt::black);
-        L_Auto->setPalette(p);
-    }
+    // Black, as it has always been; black would vanish on a dark face, which gets
+    // the palette's own text colour instead.
+    L_Auto->setInk([](const QPalette &face) {
+        return platform::isDarkFace(face.color(QPalette::Window)) ? face.color(QPalette::WindowText)
+                                                                  : QColor(Qt::black);
+    });
     L_Auto->setVisible(false);
     // Condensed for the wider of its two captions, so either fits.
     L_Auto->setText(dateCaption);
