@@ -175,6 +175,7 @@ void TRYX::buildWindow()
         e->setInputLimit(2);
         e->setTextMargins(0, 0, 0, 0);
         e->setKeyFilter(&TRYX::Edit_KeyPress);
+        platform::condenseToFit(e, e->inputLimit());
         return e;
     };
     auto separator = [&](const char *name, int x, int y, const QString &text) {
@@ -200,6 +201,7 @@ void TRYX::buildWindow()
         r->setObjectName(QString::fromLatin1(name));
         r->setGeometry(x, y, 32, 16);
         r->setFont(uiFont(Face::PGothic, 13));
+        platform::condenseToFit(r);
         return r;
     };
     Dec_Plus = radio("Dec_Plus", 160, 209, QStringLiteral("＋"));
