@@ -7,6 +7,7 @@
 #include <QTranslator>
 
 #include "platform/fonts.h"
+#include "platform/look.h"
 #include "platform/shell.h"
 
 RyxApplication::RyxApplication(int &argc, char **argv) : QApplication(argc, argv)
@@ -16,6 +17,7 @@ RyxApplication::RyxApplication(int &argc, char **argv) : QApplication(argc, argv
     initProgramResources();
     installQtTranslation();
     setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
+    platform::pinWindowStyle();
     // Menus and message boxes use the proportional user-interface face.
     setFont(platform::uiFont(platform::Face::UIGothic, 12));
 }

@@ -37,6 +37,7 @@
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/inifile.h"
+#include "platform/look.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/signals.h"
@@ -175,6 +176,7 @@ void TRYX::buildWindow()
         e->setInputLimit(2);
         e->setTextMargins(0, 0, 0, 0);
         e->setKeyFilter(&TRYX::Edit_KeyPress);
+        platform::condenseToFit(e, e->inputLimit());
         return e;
     };
     auto separator = [&](const char *name, int x, int y, const QString &text) {
@@ -200,6 +202,7 @@ void TRYX::buildWindow()
         r->setObjectName(QString::fromLatin1(name));
         r->setGeometry(x, y, 32, 16);
         r->setFont(uiFont(Face::PGothic, 13));
+        platform::condenseToFit(r);
         return r;
     };
     Dec_Plus = radio("Dec_Plus", 160, 209, QStringLiteral("＋"));
@@ -211,11 +214,12 @@ void TRYX::buildWindow()
 
     L_Auto = label(client, "L_Auto", 111, 100, 46, 15, autoCaption, autoHint);
     L_Auto->setFont(uiFont(Face::PGothic, 15, false, true));
-    {
-        QPalette p = L_Auto->palette();
-        p.setColor(QPalette::WindowText, Qt::black);
-        L_Auto->setPalette(p);
-    }
+    // Black, as it has always been; black would vanish on a dark face, which gets
+    // the palette's own text colour instead.
+    L_Auto->setInk([](const QPalette &face) {
+        return platform::isDarkFace(face.color(QPalette::Window)) ? face.color(QPalette::WindowText)
+                                                                  : QColor(Qt::black);
+    });
     L_Auto->setVisible(false);
     // Condensed for the wider of its two captions, so either fits.
     L_Auto->setText(dateCaption);

@@ -24,6 +24,7 @@ QCheckBox *box(QWidget *parent, const char *name, int top, const QString &text, 
 {
     auto *c = place(new QCheckBox(text, parent), name, 64, top, 120, 25);
     c->setFont(uiFont(Face::PGothic, 24));
+    platform::condenseToFit(c);
     c->setChecked(checked);
     return c;
 }

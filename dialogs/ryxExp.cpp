@@ -2,12 +2,12 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 
 #include "app/ryxMain.h"
 #include "core/altaz.h"
 #include "platform/fonts.h"
+#include "platform/look.h"
 #include "platform/shell.h"
 #include "platform/widgets.h"
 
@@ -21,8 +21,8 @@ namespace {
 // What the value labels show until the first refresh.
 const QString noValue = QStringLiteral("000000ﾟ");
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height,
-              const QFont &font)
+platform::Label *label(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                       int height, const QFont &font)
 {
     auto *l = new platform::Label(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -53,9 +53,11 @@ TFrmExp::TFrmExp(QWidget *parent)
     Lbl_A = label(this, "Lbl_A", noValue, 136, 100, 84, 24, uiFont(Face::Gothic, 24));
     // The warning carries no tooltip: the user is only asked to get in touch.
     Lbl_xyz = label(this, "Lbl_xyz", QStringLiteral("要連絡"), 40, 70, 48, 16, uiFont(Face::PGothic, 16));
-    QPalette red = Lbl_xyz->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Lbl_xyz->setPalette(red);
+    // Red, made just light or dark enough to read on the window's face: pure red
+    // is too light for a light face and too dark for a dark one.
+    Lbl_xyz->setInk([](const QPalette &face) {
+        return platform::readableOn(Qt::red, face.color(QPalette::Window), platform::normalTextContrast);
+    });
 
     // Centred on the screen each time the window is built.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -3,7 +3,7 @@
 // main window after every hour-angle calculation.
 #include <QWidget>
 
-class QLabel;
+#include "platform/widgets.h"
 
 class TFrmExp : public QWidget {
     Q_OBJECT
@@ -12,7 +12,7 @@ public:
     // and can be minimised apart from the main window.
     explicit TFrmExp(QWidget *parent = nullptr);
 
-    QLabel *Lbl_height, *Lbl_h, *Lbl_Angle, *Lbl_A, *Lbl_xyz;
+    platform::Label *Lbl_height, *Lbl_h, *Lbl_Angle, *Lbl_A, *Lbl_xyz;
 
     // Shows the altitude and azimuth of the main window's latest calculation; a
     // failed cross-check of the azimuth beeps and shows the red warning.

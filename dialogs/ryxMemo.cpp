@@ -32,6 +32,7 @@ TFrmMemo::TFrmMemo(QWidget *parent)
     Lbl_Memo = place(new platform::Label(QStringLiteral("メモ："), this), "Lbl_Memo", 10, 15, 34, 23);
     Lbl_Memo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Lbl_Memo->setFont(uiFont(Face::PGothic, 16));
+    platform::condenseToFit(Lbl_Memo);
 
     Edt_Memo = place(new platform::Edit(this), "Edt_Memo", 50, 15, 250, 23);
     Edt_Memo->setFont(uiFont(Face::PGothic, 15));

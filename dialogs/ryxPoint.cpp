@@ -47,6 +47,7 @@ QRadioButton *radio(QWidget *parent, const char *name, int top, const QString &t
 {
     auto *r = place(new QRadioButton(text, parent), name, 80, top, 32, 16);
     r->setFont(uiFont(Face::PGothic, 13));
+    platform::condenseToFit(r);
     return r;
 }
 
@@ -55,6 +56,7 @@ platform::Edit *edit(QWidget *parent, const char *name, int left, int width, int
     auto *e = place(new platform::Edit(parent), name, left, 11, width, 32);
     e->setInputLimit(limit);
     e->setKeyFilter(&TFrmPoint::Edit_KeyPress);
+    platform::condenseToFit(e, limit);
     return e;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -113,6 +114,34 @@ Label::Label(QWidget *parent) : QLabel(parent)
 Label::Label(const QString &text, QWidget *parent) : Label(parent)
 {
     setText(text);
+}
+
+void Label::setInk(Ink ink)
+{
+    m_ink = std::move(ink);
+    applyInk();
+}
+
+void Label::applyInk()
+{
+    if (!m_ink)
+        return;
+    const QPalette face = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+    const QColor ink = m_ink(face);
+    // Setting the colour changes the palette once more; the colour is then the
+    // same and the change ends there.
+    if (palette().color(QPalette::WindowText) == ink)
+        return;
+    QPalette own = palette();
+    own.setColor(QPalette::WindowText, ink);
+    setPalette(own);
+}
+
+void Label::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyInk();
 }
 
 void Label::mouseReleaseEvent(QMouseEvent *event)

@@ -47,6 +47,12 @@ public:
     explicit Label(QWidget *parent = nullptr);
     explicit Label(const QString &text, QWidget *parent = nullptr);
 
+    // A text colour of the label's own, chosen from the palette it stands on (its
+    // parent's). Chosen again whenever that palette changes, so the colour suits a
+    // light desktop, a dark one, and a switch between the two.
+    using Ink = std::function<QColor(const QPalette &face)>;
+    void setInk(Ink ink);
+
 signals:
     void clicked();
     void doubleClicked();
@@ -54,6 +60,12 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void applyInk();
+
+    Ink m_ink;
 };
 
 } // namespace platform
