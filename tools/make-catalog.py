@@ -534,7 +534,9 @@ def main():
         "  place of a typed object is a name of that object (%d rows); one alone with no" % aliases,
         "  magnitude, size or other name is left out (%d rows); the stars OpenNGC lists that" % dropped,
         "  the star list has too (within 1' and 1 mag) are stars.txt's objects, and only their",
-        "  NGC or IC names are kept here, as '+' lines. Messier objects first, by number.",
+        "  NGC or IC names are kept here, as '+' lines. Of OpenNGC's common names the label",
+        "  takes one the star list gives too (M42 Orion Nebula, not Great Orion Nebula), else",
+        "  the first; none is taken from the star list. Messier objects first, by number.",
         "Rows: %d objects, %d '+' lines." % (len(deep), len(deep_extra)),
     ], deep_lines)
     log("wrote %d stars and %d deep-sky objects" % (len(stars), len(deep)))
