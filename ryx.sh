@@ -6,6 +6,7 @@
 #   ./ryx.sh fuzz [seconds]   run the INI/object-file fuzz target
 #   ./ryx.sh package          build the Debian package (build/ryx_*.deb, build/ryx-dbgsym_*.ddeb)
 #   ./ryx.sh install          install under /usr/local (or PREFIX=...)
+#   ./ryx.sh catalog          make resources/catalog again from its two Debian packages
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
@@ -22,6 +23,22 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
                lintian appstream desktop-file-utils man-db adwaita-qt6)
 JOBS=$(nproc 2>/dev/null || echo 2)
+# The built-in catalogue is made from these, downloaded and unpacked, never installed:
+# the Swiss Ephemeris star list (CC0-1.0) and OpenNGC as KStars ships it (CC-BY-SA-4.0).
+CATALOG_SOURCES=(swe-basic-data kstars-data)
+
+# Runs a command as root: as it is for root, through sudo for anyone else.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  else
+    sudo "$@"
+  fi
+}
+
+can_be_root() {
+  [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1
+}
 
 install_missing() {
   local missing=() p
@@ -30,18 +47,38 @@ install_missing() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "ryx.sh: installing ${missing[*]}"
-  local sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1; then
-      sudo=(sudo)
-    else
-      echo "ryx.sh: please install these Debian packages as root, then run again:" >&2
-      echo "  apt-get install ${missing[*]}" >&2
-      exit 1
-    fi
+  if ! can_be_root; then
+    echo "ryx.sh: please install these Debian packages as root, then run again:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
   fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Downloads the catalogue's source packages into a scratch folder, unpacks them and
+# makes resources/catalog/stars.txt and ngc.txt from them.
+make_catalog() {
+  local scratch p deb
+  scratch=$(mktemp -d)
+  trap "rm -rf '$scratch'" EXIT
+  # apt downloads as its own user where it can write.
+  [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1 && chown _apt "$scratch"
+  # Without package lists apt finds nothing to download: they are fetched once then.
+  if ! (cd "$scratch" && apt-get download "${CATALOG_SOURCES[@]}"); then
+    can_be_root || { echo "ryx.sh: please run 'apt-get update' as root, then run again" >&2; exit 1; }
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    (cd "$scratch" && apt-get download "${CATALOG_SOURCES[@]}")
+  fi
+  local args=()
+  for p in "${CATALOG_SOURCES[@]}"; do
+    deb=$(ls "$scratch"/"${p}"_*.deb)
+    dpkg-deb -x "$deb" "$scratch/$p"
+    args+=("$scratch/$p" "$(dpkg-deb -f "$deb" Version)")
+  done
+  /usr/bin/python3 tools/make-catalog.py --verbose --out resources/catalog \
+    --swe "${args[0]}" --swe-version "${args[1]}" --kstars "${args[2]}" --kstars-version "${args[3]}"
+  git diff --stat -- resources/catalog 2>/dev/null || true
 }
 
 build() {
@@ -106,8 +143,12 @@ case "$cmd" in
     install_missing "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev
     exec bench/run.sh "$@"
     ;;
+  catalog)
+    install_missing python3
+    make_catalog
+    ;;
   *)
-    echo "usage: $0 run [file] | test | build | fuzz [seconds] | package | install" >&2
+    echo "usage: $0 run [file] | test | build | fuzz [seconds] | package | install | bench | catalog" >&2
     exit 2
     ;;
 esac

@@ -35,28 +35,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/measure.h"
 #include "platform/inifile.h"
 #include "storage/objectfile.h"
 #include "storage/settings.h"
 
 namespace {
 
-double clockMs(clockid_t id)
-{
-    timespec ts{};
-    clock_gettime(id, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-long vmHwmKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
+using bench::clockMs;
+using bench::median;
+using bench::vmHwmKb;
 
 double sysMs()
 {
@@ -71,13 +59,6 @@ struct Timing {
     double wallUs = 0; // per operation, median batch
     long ops = 0;      // operations timed in all
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Seven batches, each long enough (about 60 ms of wall time) for the clocks to
 // resolve it; the batch size is found from the median of three trials.

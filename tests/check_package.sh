@@ -73,6 +73,13 @@ first=$(zcat "$root/usr/share/doc/ryx/changelog.gz" | sed -n 1p)
 [ "$(sed -n 1p "$root/usr/share/doc/ryx/copyright")" = \
   'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] || fail "copyright is not machine-readable"
 
+# The built-in catalogue's data keeps its own licences, each in a stanza of its own,
+# CC-BY-SA-4.0 with its full text.
+for line in 'Files: resources/catalog/stars.txt' 'Files: resources/catalog/ngc.txt' 'License: CC0-1.0' \
+            'Attribution-ShareAlike 4.0 International Public License'; do
+  grep -qF "$line" "$root/usr/share/doc/ryx/copyright" || fail "the copyright file lacks '$line'"
+done
+
 # The manual page is found by man's own search, under the package's root.
 man -M "$root/usr/share/man" -w ryx >/dev/null || fail "man does not find ryx(1)"
 

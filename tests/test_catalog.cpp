@@ -1,0 +1,390 @@
+// The built-in catalogue: how names are folded for the search, what a search finds
+// first and in which order, the files' rows as made from their Debian sources, and
+// that no search key names two objects.
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <QtTest>
+
+#include "core/catalog.h"
+#include "storage/catalogdata.h"
+
+using namespace core;
+
+namespace {
+
+constexpr double degree = M_PI / 180.0;
+constexpr double masToRadians = degree / 3600.0 / 1000.0;
+
+QString toQString(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QByteArray fileText(const char *name)
+{
+    QFile file(QStringLiteral(RYX_CATALOG_DIR "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string_view view(const QByteArray &bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Degrees from a sexagesimal place as the sources write it (hours for right ascension).
+double sexagesimal(double a, double b, double c, double scale = 1.0)
+{
+    const double sign = std::signbit(a) ? -1.0 : 1.0;
+    return sign * (std::fabs(a) + b / 60.0 + c / 3600.0) * scale;
+}
+
+QString names(const std::vector<const CatalogObject *> &found, std::size_t count = 6)
+{
+    QStringList list;
+    for (std::size_t i = 0; i < found.size() && i < count; ++i)
+        list << toQString(found[i]->name);
+    return list.join(QStringLiteral(", "));
+}
+
+// How an object answers a folded text: 0 a key is it, 1 a key starts with it, 2 one
+// contains it, 3 none does.
+int answer(const Catalog &catalog, const CatalogObject &object, const std::string &wanted)
+{
+    int best = 3;
+    for (std::string_view key : catalog.keys(object)) {
+        const std::size_t at = key.find(wanted);
+        if (at != std::string_view::npos)
+            best = std::min(best, at > 0 ? 2 : key.size() == wanted.size() ? 0 : 1);
+    }
+    return best;
+}
+
+const std::vector<std::string> bodyNames = {"月", "水星", "金星", "火星", "木星", "土星", "天王星", "海王星"};
+
+} // namespace
+
+class TestCatalog : public QObject {
+    Q_OBJECT
+private slots:
+    void searchKey_data();
+    void searchKey();
+    void firstFound_data();
+    void firstFound();
+    void order_data();
+    void order();
+    void emptyTextListsBodiesAndMessier();
+    void noSun_data();
+    void noSun();
+    void byNameIsExact();
+    void fileRows();
+    void knownRows_data();
+    void knownRows();
+    void bodies();
+    void noKeyNamesTwoObjects();
+    void otherFileKeys();
+};
+
+void TestCatalog::searchKey_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Messier with a space") << "M 42" << "m42";
+    QTest::newRow("hyphen between letters and digits") << "NGC-1976" << "ngc1976";
+    QTest::newRow("leading zeros after letters") << "NGC 0224" << "ngc224";
+    QTest::newRow("Greek letter") << "α Lyr" << "allyr";
+    QTest::newRow("capital Greek letter") << "Σ Oct" << "sioct";
+    QTest::newRow("Latin name of the letter") << "Alpha LYR" << "allyr";
+    QTest::newRow("the star list's own form") << "alLyr" << "allyr";
+    QTest::newRow("full-width") << "Ａｌｐｈａ　Ｌｙｒ" << "allyr";
+    QTest::newRow("full-width digits") << "Ｍ４２" << "m42";
+    QTest::newRow("a name that starts like one") << "Alphard" << "alphard";
+    QTest::newRow("component number") << "ga-1And" << "ga1and";
+    QTest::newRow("component of a Greek letter") << "γ1 And" << "ga1and";
+    QTest::newRow("omicron and omega differ") << "omicron Cet / omega Cen" << "omicet/omecen";
+    QTest::newRow("tau first is the letter") << "tau Tau" << "tatau";
+    QTest::newRow("Tau after a letter is Taurus") << "alpha Tau" << "altau";
+    QTest::newRow("apostrophe and dot") << "Ptolemy's Cluster, Gal. Center" << "ptolemyscluster,galcenter";
+    QTest::newRow("Japanese as it is") << "木星" << "木星";
+    QTest::newRow("zero alone stays") << "M 0" << "m0";
+    QTest::newRow("numbers first keep their zeros") << "07 Ori" << "07ori";
+    QTest::newRow("spaces only") << "  　" << "";
+}
+
+void TestCatalog::searchKey()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    const std::string folded = core::searchKey(text.toStdString());
+    QVERIFY2(QString::fromStdString(folded) == key,
+             qPrintable(QStringLiteral("'%1' folds to '%2', not '%3'").arg(text, QString::fromStdString(folded), key)));
+}
+
+void TestCatalog::firstFound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("first");
+    const auto row = [](const char *typed, const char *first) { QTest::newRow(typed) << typed << first; };
+    row("m42", "M42");
+    row("M 42", "M42");
+    row("ngc1976", "M42");
+    row("NGC 1976", "M42");
+    row("orion nebula", "M42");
+    row("vega", "Vega");
+    row("alpha lyr", "Vega");
+    row("α Lyr", "Vega");
+    row("alLyr", "Vega");
+    row("ＶＥＧＡ", "Vega");
+    row("m1", "M1");
+    row("m4", "M4");
+    row("NGC 0224", "M31");
+    row("andromeda", "M31");
+    row("ngc 7000", "NGC 7000");
+    row("north america", "NGC 7000");
+    row("pleiades", "M45");
+    row("polaris", "Polaris");
+    row("alpha umi", "Polaris");
+    row("σ Oct", "Polaris Australis");
+    row("sigma oct", "Polaris Australis");
+    row("sirius", "Sirius");
+    row("aculeus", "M6");
+    row("ngc1990", "Alnilam");
+    row("moon", "月");
+    row("月", "月");
+    row("つき", "月");
+    row("jupiter", "木星");
+    row("木星", "木星");
+    row("neptune", "海王星");
+    row("eagle nebula", "M16");
+    row("ξ Dra", "Grumium");
+    row("32 Dra", "Grumium");
+}
+
+void TestCatalog::firstFound()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, first);
+    const auto found = storage::builtInCatalog().search(text.toStdString(), 10);
+    QVERIFY2(!found.empty() && QString::fromStdString(found.front()->name) == first,
+             qPrintable(QStringLiteral("'%1' finds %2 first, not %3").arg(text, names(found), first)));
+}
+
+void TestCatalog::order_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"m4", "ngc 70", "al", "cyg", "nebula", "a"})
+        QTest::newRow(t) << t;
+}
+
+// The exact name first, then the names that start with the text, then the ones that
+// contain it; within each, the brighter first and those of unknown magnitude last.
+void TestCatalog::order()
+{
+    QFETCH(QString, text);
+    const Catalog &catalog = storage::builtInCatalog();
+    const std::string wanted = core::searchKey(text.toStdString());
+    const auto found = catalog.search(text.toStdString(), 100000);
+    QVERIFY2(found.size() > 1, qPrintable(text));
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        const CatalogObject &a = *found[i - 1], &b = *found[i];
+        const int ra = answer(catalog, a, wanted), rb = answer(catalog, b, wanted);
+        const double ma = std::isnan(a.magnitude) ? 99 : a.magnitude, mb = std::isnan(b.magnitude) ? 99 : b.magnitude;
+        QVERIFY2(ra < 3 && (ra < rb || (ra == rb && ma <= mb)),
+                 qPrintable(QStringLiteral("'%1': %2 (answer %3, mag %4) before %5 (answer %6, mag %7)")
+                                .arg(text, toQString(a.name)).arg(ra).arg(ma).arg(toQString(b.name)).arg(rb).arg(mb)));
+    }
+    // Every object that answers is found.
+    std::size_t answering = 0;
+    for (const CatalogObject &o : catalog.objects())
+        answering += answer(catalog, o, wanted) < 3;
+    QCOMPARE(found.size(), answering);
+    QCOMPARE(catalog.search(text.toStdString(), 5).size(), std::size_t(5));
+}
+
+void TestCatalog::emptyTextListsBodiesAndMessier()
+{
+    const auto found = storage::builtInCatalog().search("  ", 1000);
+    QVERIFY2(found.size() == bodyNames.size() + 109, qPrintable(QString::number(found.size())));
+    for (std::size_t i = 0; i < bodyNames.size(); ++i)
+        QVERIFY2(found[i]->name == bodyNames[i], qPrintable(names(found, 10)));
+    int last = 0;
+    for (std::size_t i = bodyNames.size(); i < found.size(); ++i) {
+        const std::string &name = found[i]->name;
+        const int number = name.size() > 1 && name[0] == 'M' ? std::atoi(name.c_str() + 1) : 0;
+        QVERIFY2(number > last, qPrintable(toQString(name) + QStringLiteral(" after M") + QString::number(last)));
+        last = number;
+    }
+    QCOMPARE(storage::builtInCatalog().search("", 3).size(), std::size_t(3));
+}
+
+void TestCatalog::noSun_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"sun", "Sun", "太陽", "たいよう", "sol"})
+        QTest::newRow(t) << t;
+}
+
+// Nobody should point a telescope there from this list.
+void TestCatalog::noSun()
+{
+    QFETCH(QString, text);
+    for (const CatalogObject *o : storage::builtInCatalog().search(text.toStdString(), 100000))
+        QVERIFY2(o->body != Body::Sun, qPrintable(text));
+    for (const CatalogObject &o : storage::builtInCatalog().objects())
+        QVERIFY(o.body != Body::Sun);
+}
+
+void TestCatalog::byNameIsExact()
+{
+    const Catalog &catalog = storage::builtInCatalog();
+    for (const char *name : {"M42", "Vega", "NGC 7000", "月", "木星", "Polaris Australis", "p Pup", "P Pup"}) {
+        const CatalogObject *o = catalog.byName(name);
+        QVERIFY2(o && o->name == name, name);
+    }
+    QCOMPARE(catalog.byName("P Pup")->magnitude, 4.11);
+    for (const char *name : {"m42", "M 42", "NGC 1976", "vega", "", "Sun", "太陽"})
+        QVERIFY2(!catalog.byName(name), name);
+}
+
+// The files as the script made them, counted by themselves and together.
+void TestCatalog::fileRows()
+{
+    const QByteArray stars = fileText("stars.txt"), deepSky = fileText("ngc.txt");
+    const std::size_t bodies = bodyNames.size();
+    QCOMPARE(Catalog(view(stars), {}).size(), bodies + 1079);
+    QCOMPARE(Catalog({}, view(deepSky)).size(), bodies + 12885);
+    QCOMPARE(storage::builtInCatalog().size(), bodies + 1079 + 12885);
+}
+
+void TestCatalog::knownRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("magnitude");
+    QTest::addColumn<double>("ra");  // degrees
+    QTest::addColumn<double>("dec"); // degrees
+    QTest::addColumn<double>("pmRaCosDec"); // mas a year
+    QTest::addColumn<double>("pmDec");
+    QTest::addColumn<double>("parallax"); // mas
+    QTest::addColumn<double>("rv");
+    QTest::addColumn<double>("precision"); // degrees: the files keep 8 places for stars, 6 for the rest
+    // Stars as sefstars.txt gives them.
+    QTest::newRow("Polaris") << "Polaris" << "Polaris (α UMi)" << "恒星" << 2.02 << sexagesimal(2, 31, 49.09456, 15)
+                             << sexagesimal(89, 15, 50.7923) << 44.48 << -11.85 << 7.54 << -16.42 << 1e-8;
+    QTest::newRow("sigma Oct") << "Polaris Australis" << "Polaris Australis (σ Oct)" << "恒星" << 5.42
+                               << sexagesimal(21, 8, 46.83929, 15) << sexagesimal(-88, 57, 23.3966) << 25.75 << 4.98
+                               << 11.61 << 11.9 << 1e-8;
+    QTest::newRow("Vega") << "Vega" << "Vega (α Lyr)" << "恒星" << 0.03 << sexagesimal(18, 36, 56.33635, 15)
+                          << sexagesimal(38, 47, 1.2802) << 200.94 << 286.23 << 130.23 << -20.6 << 1e-8;
+    // Deep-sky objects as OpenNGC gives them (to 0.01 s and 0.1").
+    QTest::newRow("M42") << "M42" << "M42 Orion Nebula" << "散光星雲" << 4.0 << sexagesimal(5, 35, 16.48, 15)
+                         << sexagesimal(-5, 23, 22.8) << 0.0 << 0.0 << 0.0 << 0.0 << 1e-6;
+    QTest::newRow("M31") << "M31" << "M31 Andromeda Galaxy" << "銀河" << 4.36 << sexagesimal(0, 42, 44.35, 15)
+                         << sexagesimal(41, 16, 8.6) << 0.0 << 0.0 << 0.0 << 0.0 << 1e-6;
+    QTest::newRow("NGC 7000") << "NGC 7000" << "NGC 7000 North America Nebula" << "散光星雲" << 4.0
+                              << sexagesimal(20, 59, 17.14, 15) << sexagesimal(44, 31, 43.6) << 0.0 << 0.0 << 0.0
+                              << 0.0 << 1e-6;
+    QTest::newRow("M13") << "M13" << "M13 Hercules Globular Cluster" << "球状星団" << 5.8
+                         << sexagesimal(16, 41, 41.63, 15) << sexagesimal(36, 27, 40.7) << 0.0 << 0.0 << 0.0 << 0.0
+                         << 1e-6;
+}
+
+void TestCatalog::knownRows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, type);
+    QFETCH(double, magnitude);
+    QFETCH(double, ra);
+    QFETCH(double, dec);
+    QFETCH(double, pmRaCosDec);
+    QFETCH(double, pmDec);
+    QFETCH(double, parallax);
+    QFETCH(double, rv);
+    QFETCH(double, precision);
+    const CatalogObject *o = storage::builtInCatalog().byName(name.toStdString());
+    QVERIFY2(o, qPrintable(name));
+    QCOMPARE(toQString(o->label), label);
+    QCOMPARE(toQString(o->type), type);
+    QCOMPARE(o->magnitude, magnitude);
+    QVERIFY(!o->body);
+    const CatalogPlace &p = o->place;
+    QVERIFY2(std::fabs(p.ra / degree - ra) <= precision,
+             qPrintable(QStringLiteral("ra %1, not %2").arg(p.ra / degree, 0, 'f', 9).arg(ra, 0, 'f', 9)));
+    QVERIFY2(std::fabs(p.dec / degree - dec) <= precision,
+             qPrintable(QStringLiteral("dec %1, not %2").arg(p.dec / degree, 0, 'f', 9).arg(dec, 0, 'f', 9)));
+    // ERFA's right ascension motion is not multiplied by cos dec: near the poles it is
+    // many times the catalogue's figure.
+    QVERIFY2(std::fabs(p.pmRa * std::cos(p.dec) / masToRadians - pmRaCosDec) < 1e-6,
+             qPrintable(QStringLiteral("pm ra %1 mas/yr").arg(p.pmRa * std::cos(p.dec) / masToRadians)));
+    QVERIFY(std::fabs(p.pmDec / masToRadians - pmDec) < 1e-6);
+    QVERIFY(std::fabs(p.parallax * 1000.0 - parallax) < 1e-9);
+    QCOMPARE(p.rv, rv);
+}
+
+void TestCatalog::bodies()
+{
+    const Catalog &catalog = storage::builtInCatalog();
+    const std::vector<std::pair<const char *, Body>> expected = {
+        {"月", Body::Moon}, {"水星", Body::Mercury}, {"金星", Body::Venus}, {"火星", Body::Mars},
+        {"木星", Body::Jupiter}, {"土星", Body::Saturn}, {"天王星", Body::Uranus}, {"海王星", Body::Neptune}};
+    for (const auto &[name, body] : expected) {
+        const CatalogObject *o = catalog.byName(name);
+        QVERIFY2(o && o->body == body && o->label == name, name);
+        QVERIFY2(std::isnan(o->magnitude), name);
+        QCOMPARE(toQString(o->type), QString::fromUtf8(body == Body::Moon ? "月" : "惑星"));
+    }
+}
+
+// A search key names one object only. Two names that differ in letter case alone
+// fold alike (the stars p Pup and P Pup), and OpenNGC names a pair of galaxies as one.
+void TestCatalog::noKeyNamesTwoObjects()
+{
+    const Catalog &catalog = storage::builtInCatalog();
+    const std::set<std::string_view> shared = {"ppup", "antennaegalaxies"};
+    std::map<std::string_view, const CatalogObject *> owner;
+    QStringList clashes;
+    for (const CatalogObject &o : catalog.objects())
+        for (std::string_view key : catalog.keys(o)) {
+            const auto [it, added] = owner.emplace(key, &o);
+            if (!added && it->second != &o && !shared.count(key))
+                clashes << QStringLiteral("%1: %2 and %3").arg(toQString(key), toQString(it->second->name), toQString(o.name));
+        }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QStringLiteral("; "))));
+    QVERIFY2(owner.size() > catalog.size(), "every object has a key");
+}
+
+// A "+" line of one file gives keys to an object of the other; lines that do not
+// parse are left out; CR LF line ends read as LF.
+void TestCatalog::otherFileKeys()
+{
+    const Catalog catalog("# stars\r\n"
+                          "Alnilam|Alnilam (ε Ori)|*|1.69|84.05|-1.2|1.44|-0.78|1.65|25.9|ε Ori\r\n"
+                          "broken|line\r\n"
+                          "+M6|Aculeus\r\n"
+                          "+Nowhere|Atlantis\r\n",
+                          "M6|M6 Butterfly Cluster|OC|4.2|265.08|-32.25|||||NGC 6405\n"
+                          "+Alnilam|NGC 1990\n");
+    QCOMPARE(catalog.size(), bodyNames.size() + 2);
+    const auto first = [&](const char *t) {
+        const auto found = catalog.search(t, 1);
+        return found.empty() ? QString() : toQString(found.front()->name);
+    };
+    QCOMPARE(first("aculeus"), QStringLiteral("M6"));
+    QCOMPARE(first("NGC 1990"), QStringLiteral("Alnilam"));
+    QCOMPARE(first("eps ori"), QString());
+    QCOMPARE(first("epsilon ori"), QStringLiteral("Alnilam"));
+    QVERIFY(catalog.search("atlantis", 5).empty());
+    const CatalogObject *m6 = catalog.byName("M6");
+    QVERIFY(m6);
+    const std::vector<std::string_view> keys = catalog.keys(*m6);
+    QVERIFY2(keys.size() == 3 && keys[0] == "m6" && keys[1] == "ngc6405" && keys[2] == "aculeus",
+             qPrintable(QString::number(keys.size())));
+    QCOMPARE(m6->place.pmRa, 0.0);
+    QVERIFY(std::isnan(catalog.byName("月")->magnitude));
+}
+
+QTEST_GUILESS_MAIN(TestCatalog)
+#include "test_catalog.moc"
