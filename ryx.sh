@@ -16,10 +16,12 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
 # CPack's Debian generator: dpkg-shlibdeps finds the library dependencies, file
 # tells it which files are programs (and which to strip for the debug package).
 PACKAGE_PACKAGES=(dpkg-dev file)
-# The sanitizer and fuzz builds, and the package check's tools (Debian's, the
-# desktop's and AppStream's validators, man, strace).
+# The sanitizer and fuzz builds, the package check's tools (Debian's, the
+# desktop's and AppStream's validators, man, strace), and the Swiss Ephemeris with
+# its files: the tests' independent oracle for the solar system, never linked into
+# the program.
 TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
-               lintian appstream desktop-file-utils man-db)
+               lintian appstream desktop-file-utils man-db libswe-dev swe-basic-data)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 install_missing() {

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the tests of places of the date: the bodies, instants, an ERFA oracle for the time
-// scales formed apart from the program's own helper, and angles for messages.
+// Shared by the tests of places of the date: the bodies, instants, an ERFA oracle
+// for the time scales formed apart from the program's own helper, and angles for
+// messages.
 #include <cmath>
 #include <cstdint>
 
