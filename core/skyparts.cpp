@@ -31,9 +31,9 @@ int plan94Number(Body body)
     return 0;
 }
 
-// The planet's heliocentric position when the light now arriving left it: the
-// light time found by iteration (twice is enough: a further step moves it by
-// metres).
+// The planet's heliocentric position when the light now arriving left it
+// (eraPlan94 takes TDB; TT serves). The first pass gives the distance, two more
+// the light time: a fourth would move the planet by metres.
 void retardedPlanet(int np, const ErfaTime &t, double earthHelio[3], double helio[3], double geo[3])
 {
     double tau = 0.0;
