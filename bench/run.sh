@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # RYX against a bare Qt Widgets program of the same shape (bare/main.cpp), under
-# Xvfb with the real xcb platform, plus the storage micro-benchmarks.
+# Xvfb with the real xcb platform, plus the storage and sky micro-benchmarks.
 #
 #   bench/run.sh            build into build-bench/, then measure and print the table
 #
@@ -233,6 +233,10 @@ shm_dir=$(mktemp -d /dev/shm/ryx-bench.XXXXXX 2>/dev/null || true)
 "$bin/storage_bench" "$work/disk" ${shm_dir:+"$shm_dir"} >"$work/storage.txt"
 [ -n "$shm_dir" ] && rm -rf "$shm_dir"
 
+# --- Places of the date -------------------------------------------------------------
+echo "== places of the date (sky_bench)"
+"$bin/sky_bench" >"$work/sky.txt"
+
 # --- Table --------------------------------------------------------------------------
 row() { # name ryx-file bare-file scale target
     local r b q
@@ -279,5 +283,7 @@ echo "Ctrl+E opens the altitude/azimuth window with the focus in an entry field:
 echo
 sed -n '/^operation/,$p' "$work/storage.txt"
 grep -E '^(sparse|non-object file at the cap)' "$work/storage.txt"
+echo
+cat "$work/sky.txt"
 echo
 echo "A MISS is a target missed; see bench/README.md for what the figures mean."
