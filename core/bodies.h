@@ -15,6 +15,10 @@ namespace core {
 // from the observation point (degrees, east and north positive, height 0), where its
 // parallax reaches a degree; the point plays no part for the others. Computed afresh
 // at each call; SkyCache gives the same for many nearby instants.
+// TT comes from the leap seconds (erfaTime), which know nothing of the Earth's
+// rotation before 1960 nor after the last leap second: TT - UT is 34 s too large in
+// 1900, and by forecasts 24 s too small in 2100. The Moon, 0.55" a second along its
+// orbit, is then off by up to 19" (1900) and 13" (2100); the others by far less.
 ApparentPlace bodyPlace(Body body, std::int64_t utcMs, double longitudeDeg, double latitudeDeg);
 
 // The Moon's illuminated fraction, 0 (new) to 1 (full), as seen from the Earth's
