@@ -18,10 +18,12 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
 # tells it which files are programs (and which to strip for the debug package).
 PACKAGE_PACKAGES=(dpkg-dev file)
 # The sanitizer and fuzz builds, the package check's tools (Debian's, the
-# desktop's and AppStream's validators, man, strace), and GNOME's Adwaita styles
-# for Qt, under which the window test opens every window (the program needs none).
+# desktop's and AppStream's validators, man, strace), GNOME's Adwaita styles for Qt,
+# under which the window test opens every window (the program needs none), and the
+# Swiss Ephemeris with its files: the tests' independent oracle for the solar
+# system, never linked into the program.
 TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
-               lintian appstream desktop-file-utils man-db adwaita-qt6)
+               lintian appstream desktop-file-utils man-db adwaita-qt6 libswe-dev swe-basic-data)
 JOBS=$(nproc 2>/dev/null || echo 2)
 # The built-in catalogue is made from these, downloaded and unpacked, never installed:
 # the Swiss Ephemeris star list (CC0-1.0) and OpenNGC as KStars ships it (CC-BY-SA-4.0).

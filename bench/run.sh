@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # RYX against a bare Qt Widgets program of the same shape (bare/main.cpp), under
-# Xvfb with the real xcb platform, plus the storage and catalogue micro-benchmarks.
+# Xvfb with the real xcb platform, plus the storage, catalogue and sky micro-benchmarks.
 #
 #   bench/run.sh            build into build-bench/, then measure and print the table
 #
@@ -237,6 +237,10 @@ shm_dir=$(mktemp -d /dev/shm/ryx-bench.XXXXXX 2>/dev/null || true)
 echo "== built-in catalogue: first use, parsing, one search per keystroke"
 "$bin/catalog_bench" >"$work/catalog.txt"
 
+# --- Places of the date -------------------------------------------------------------
+echo "== places of the date (sky_bench)"
+"$bin/sky_bench" >"$work/sky.txt"
+
 # --- Table --------------------------------------------------------------------------
 row() { # name ryx-file bare-file scale target
     local r b q
@@ -285,5 +289,6 @@ sed -n '/^operation/,$p' "$work/storage.txt"
 grep -E '^(sparse|non-object file at the cap)' "$work/storage.txt"
 echo
 cat "$work/catalog.txt"
+cat "$work/sky.txt"
 echo
 echo "A MISS is a target missed; see bench/README.md for what the figures mean."

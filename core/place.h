@@ -1,6 +1,8 @@
 #pragma once
 // Places on the sky as the calculation takes them: a catalogue position (ICRS,
-// J2000.0, with its motion) and the apparent place of the date.
+// J2000.0, with its motion) and the apparent place of the date, and the refraction
+// that lifts a geometric altitude to the one seen.
+#include <cstdint>
 
 namespace core {
 
@@ -20,5 +22,31 @@ struct ApparentPlace {
     double ra = 0.0;
     double dec = 0.0;
 };
+
+// A catalogue entry in the catalogue's own units: right ascension and declination
+// in radians, proper motion as mu-alpha-star (mu-alpha cos dec) and mu-delta in
+// milliarcseconds a year, parallax in milliarcseconds, radial velocity in km/s.
+// Exactly at a pole, where no rate of right ascension can hold a motion across the
+// meridian, that part of the motion is dropped.
+CatalogPlace catalogPlace(double raRad, double decRad, double pmRaCosDecMasYr, double pmDecMasYr,
+                          double parallaxMas, double rvKmS);
+
+// The apparent place at an instant (milliseconds since 1970-01-01 00:00 UTC), as
+// seen from the Earth's centre: space motion, parallax, light deflection by the Sun,
+// annual aberration and precession-nutation (IAU 2006/2000A) through ERFA, with TT
+// from UTC by the leap seconds and TDB taken as TT. The right ascension is counted
+// from the equinox, so that apparent sidereal time minus it is the hour angle.
+// Computed afresh at each call; SkyCache gives the same for many nearby instants.
+ApparentPlace apparentPlace(const CatalogPlace &place, std::int64_t utcMs);
+
+// Degrees to add to a geometric altitude (degrees, -90..90) for the altitude seen
+// through standard air: 1013.25 hPa, 10 deg C, 50 % relative humidity, light of
+// 0.55 micrometres. Exactly ERFA's model for observed places (A tan z + B tan^3 z,
+// constants from eraRefco, as eraAtioq applies it): 58" at 45 deg, 5.3' at 10 deg.
+// It is made for altitudes above some 15 deg; below 3 deg it levels off at 0.187 deg
+// (the air gives some 0.57 deg at the horizon), and below the horizon it is only a
+// continuation without meaning, falling to a few arcseconds either side of 0 towards
+// the nadir. It is a number at every altitude, never nan.
+double refraction(double geometricAltitudeDeg);
 
 } // namespace core

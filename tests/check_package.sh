@@ -67,6 +67,10 @@ grep -q '\.debug_info' <<<"$(readelf -S --wide "$symbols" 2>/dev/null)" || fail 
 [ "$(dpkg-deb -f "$dbgsym" Build-Ids)" = "$build_id" ] || fail "the debug package names another build id"
 [ -z "$(dpkg-deb -c "$deb" | grep '/usr/lib/debug/')" ] || fail "debug symbols in the main package"
 
+# The Swiss Ephemeris is the tests' oracle for the solar system, nothing of the program's.
+grep -q 'libswe' <<<"$(readelf -d "$exe")" && fail "usr/lib/ryx/ryx needs the Swiss Ephemeris (libswe)"
+grep -q 'libswe' <<<"$depends" && fail "the package depends on the Swiss Ephemeris: $depends"
+
 # The changelog is a Debian changelog whose newest entry is this version.
 first=$(zcat "$root/usr/share/doc/ryx/changelog.gz" | sed -n 1p)
 [ "$first" = "ryx ($version) unstable; urgency=medium" ] || fail "changelog starts with: $first"

@@ -1,0 +1,80 @@
+#pragma once
+// Shared by the tests of places of the date: the bodies, instants, an ERFA oracle
+// for the time scales formed apart from the program's own helper, and angles for
+// messages.
+#include <cmath>
+#include <cstdint>
+
+#include <QString>
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include "core/body.h"
+#include "core/place.h"
+#include "core/timevalue.h"
+
+namespace skytest {
+
+inline constexpr core::Body allBodies[] = {core::Body::Sun,     core::Body::Moon,    core::Body::Mercury,
+                                           core::Body::Venus,   core::Body::Mars,    core::Body::Jupiter,
+                                           core::Body::Saturn,  core::Body::Uranus,  core::Body::Neptune};
+
+inline const char *nameOf(core::Body b)
+{
+    static const char *const names[] = {"Sun", "Moon", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune"};
+    return names[static_cast<int>(b)];
+}
+
+inline std::int64_t utcMs(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return (core::daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * 1000 + ms;
+}
+
+// The oracle's time scales for an instant: UT1 = UTC as a plain Julian date,
+// TT = UTC + TAI-UTC (eraDat) + 32.184 s.
+struct Scales {
+    double jd0 = 0.0;  // midnight UTC, Julian date
+    double day = 0.0;  // fraction of the day, UT1
+    double tt = 0.0;   // fraction of the day, TT (to be added to jd0)
+};
+
+inline Scales scales(std::int64_t ms)
+{
+    constexpr double msDay = 86'400'000.0;
+    const double days = std::floor(static_cast<double>(ms) / msDay);
+    Scales s;
+    s.jd0 = 2440587.5 + days;
+    s.day = (static_cast<double>(ms) - days * msDay) / msDay;
+    int y = 0, mo = 0, d = 0;
+    core::civilFromDays(static_cast<std::int64_t>(days), y, mo, d);
+    double leap = 0;
+    eraDat(y, mo, d, s.day, &leap);
+    s.tt = s.day + (leap + ERFA_TTMTAI) / ERFA_DAYSEC;
+    return s;
+}
+
+// A place of the date as an almanac prints it: "03h 05m 05.5s +89 22 26.4".
+inline QString placeText(const core::ApparentPlace &p)
+{
+    char sign = '+';
+    int h[4], d[4];
+    eraA2tf(1, p.ra, &sign, h);
+    eraA2af(1, p.dec, &sign, d);
+    return QString::asprintf("%02dh %02dm %02d.%ds %c%02d %02d %02d.%d", h[0], h[1], h[2], h[3], sign, d[0], d[1],
+                             d[2], d[3]);
+}
+
+// Angular distance between two places, arcseconds.
+inline double arcsecApart(const core::ApparentPlace &a, double ra, double dec)
+{
+    return eraSeps(a.ra, a.dec, ra, dec) * ERFA_DR2AS;
+}
+
+// The difference of two angles (radians) as time, milliseconds, whole turns aside.
+inline double msOfTimeApart(double a, double b)
+{
+    return std::fabs(eraAnpm(a - b)) / ERFA_D2PI * 86'400'000.0;
+}
+
+} // namespace skytest
