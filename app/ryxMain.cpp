@@ -25,12 +25,15 @@
 #include "core/entry.h"
 #include "core/hourangle.h"
 #include "core/numtext.h"
+#include "core/angletext.h"
+#include "core/catalog.h"
 #include "core/observation.h"
 #include "core/point.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 #include "dialogs/ryxClear.h"
 #include "dialogs/ryxExp.h"
+#include "dialogs/ryxFind.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxVersion.h"
@@ -42,6 +45,7 @@
 #include "platform/shell.h"
 #include "platform/signals.h"
 #include "platform/widgets.h"
+#include "storage/catalogdata.h"
 #include "storage/objectfile.h"
 #include "storage/settings.h"
 
@@ -59,6 +63,8 @@ const QString autoHint = QStringLiteral("LST(0)を自動で更新します");
 const QString dateCaption = QStringLiteral("<日付>");
 const QString dateHint = QStringLiteral("LST(0)を日付から計算します");
 const QString lst0FieldHint = QStringLiteral("日付から計算したLST(0)です");
+const QString movingRowHint = QStringLiteral("日付から計算した位置です");
+const QString decHint = QStringLiteral("時角には影響しません");
 
 std::string str(const QString &s)
 {
@@ -155,7 +161,7 @@ void TRYX::buildWindow()
                    QStringLiteral("世界時０時のグリニジ視恒星時（ダブルクリックで更新）"));
     L_Lst = label(client, "L_Lst", 13, 130, 120, 32, QStringLiteral("地方恒星時"));
     L_RA = label(client, "L_RA", 37, 170, 72, 32, QStringLiteral("赤　経"));
-    L_Dec = label(client, "L_Dec", 37, 210, 72, 32, QStringLiteral("赤　緯"), QStringLiteral("時角には影響しません"));
+    L_Dec = label(client, "L_Dec", 37, 210, 72, 32, QStringLiteral("赤　緯"), decHint);
     L_HA = label(client, "L_HA", 37, 250, 72, 32, QStringLiteral("時　角"));
     L_HA_2 = label(client, "L_HA_2", 30, 290, 86, 32, QStringLiteral("時角(下)"));
     L_HA_2->setFont(uiFont(Face::PGothic, 24));
@@ -267,7 +273,21 @@ void TRYX::buildWindow()
     connect(L_Lst0, &platform::Label::doubleClicked, this, &TRYX::L_Lst0DblClick);
     // A row typed anew holds the almanac's value for the date the clock shows.
     for (platform::Edit *e : {Lst0_Hour, Lst0_Min1, Lst0_Min2})
-        connect(e, &QLineEdit::textEdited, this, [this] { m_day.rowSet(platform::dayNumber(platform::localNow())); });
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            m_day.rowSet(platform::dayNumber(platform::localNow()));
+            emit inputsChanged();
+        });
+    // A place typed by hand is no longer the linked object's.
+    for (platform::Edit *e : {RA_Hour, RA_Min1, RA_Min2, Dec_Deg, Dec_Min})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            EndLink();
+            emit inputsChanged();
+        });
+    for (QRadioButton *r : {Dec_Plus, Dec_Minus})
+        connect(r, &QRadioButton::clicked, this, [this] {
+            EndLink();
+            emit inputsChanged();
+        });
 
     // The status bar holds one text across its whole width: the memo.
     SBar = new QStatusBar(this);
@@ -358,7 +378,15 @@ void TRYX::buildMenu()
     M_Lst0 = item(M_Option, "M_Lst0", QStringLiteral("LST(0)自動更新 (&L)"), &TRYX::M_Lst0Click, QKeySequence(QStringLiteral("Ctrl+L")), true);
     M_Lst0Date = item(M_Option, "M_Lst0Date", QStringLiteral("LST(0)を日付から計算 (&G)"), &TRYX::M_Lst0DateClick,
                       QKeySequence(QStringLiteral("Ctrl+G")), true);
+    M_J2000 = item(M_Option, "M_J2000", QStringLiteral("赤経・赤緯はJ2000 (&J)"), &TRYX::M_J2000Click,
+                   QKeySequence(QStringLiteral("Ctrl+J")), true);
+    M_Refract = item(M_Option, "M_Refract", QStringLiteral("大気差を補正 (&A)"), &TRYX::M_RefractClick, {}, true);
     M_Real = item(M_Option, "M_Real", QStringLiteral("リアルタイム計算 (&R)"), &TRYX::M_RealClick, QKeySequence(QStringLiteral("Ctrl+R")), true);
+
+    M_Sky = menu("M_Sky", QStringLiteral("天体(&T)"));
+    M_Find = item(M_Sky, "M_Find", QStringLiteral("天体を探す (&F)..."), &TRYX::M_FindClick, QKeySequence(QStringLiteral("Ctrl+F")));
+    M_Polar = item(M_Sky, "M_Polar", QStringLiteral("極軸合わせ (&K)..."), &TRYX::M_PolarClick, QKeySequence(QStringLiteral("Ctrl+K")));
+    M_Chart = item(M_Sky, "M_Chart", QStringLiteral("今夜の高度 (&N)..."), &TRYX::M_ChartClick, QKeySequence(QStringLiteral("Ctrl+T")));
 
     M_Help = menu("M_Help", QStringLiteral("ヘルプ(&H)"));
     M_ReadMe = item(M_Help, "M_ReadMe", QStringLiteral("ReadMe (&R)..."), &TRYX::M_ReadMeClick);
@@ -396,12 +424,18 @@ void TRYX::FormCreate(const QStringList &args)
     bool opened = false;
     if (!args.isEmpty() && platform::isExistingFile(args.first()))
         opened = OpenObjectFile(QFileInfo(args.first()).absoluteFilePath());
-    if (!opened)
+    if (!opened) {
         showObject(s.object);
+        linkByName(s.object.linkedName);
+    }
 
     M_Lst0->setChecked(s.lst0Auto);
     M_Lst0Date->setChecked(s.lst0FromDate);
     applyLst0Source(now);
+    M_J2000->setChecked(s.j2000);
+    M_Refract->setChecked(s.refraction);
+    m_polarView = s.polarView;
+    showPlaceTips();
     M_Real->setChecked(s.realTime);
     setRealTimeCaption();
     SetObservationPoint(s.longitude, s.latitude);
@@ -441,6 +475,9 @@ bool TRYX::FormClose()
     s.dragDrop = M_DD->isChecked();
     s.recent = Recent.entries();
     s.lst0FromDate = M_Lst0Date->isChecked();
+    s.j2000 = M_J2000->isChecked();
+    s.refraction = M_Refract->isChecked();
+    s.polarView = m_polarView;
     try {
         storage::writeSettings(settingsPath(), s);
     } catch (const platform::IniWriteError &e) {
@@ -562,6 +599,7 @@ void TRYX::M_SecClick()
     setSecUnitLabels();
     const std::string text = str(RA_Min2->text());
     RA_Min2->setText(qstr(M_Sec->isChecked() ? core::hundredthsToSeconds(text) : core::secondsToHundredths(text)));
+    emit inputsChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -577,7 +615,7 @@ void TRYX::CalculateHourAngle()
     calculateAt(platform::localNow());
 }
 
-core::ObservationInput TRYX::observationInput(const platform::LocalReading &now) const
+core::ObservationInput TRYX::observationInput(const platform::LocalReading &now)
 {
     core::ObservationInput in;
     in.lst0 = {str(Lst0_Hour->text()), str(Lst0_Min1->text()), str(Lst0_Min2->text())};
@@ -595,6 +633,21 @@ core::ObservationInput TRYX::observationInput(const platform::LocalReading &now)
     in.zoneOffset = now.zoneOffset;
     in.lst0FromDate = M_Lst0Date->isChecked();
     in.lst0Day = m_day.lst0Day(platform::dayNumber(now), M_Lst0->isChecked());
+    in.j2000 = M_J2000->isChecked();
+    in.refraction = M_Refract->isChecked();
+    if (!m_pendingLink.isEmpty()) {
+        // A file named a catalogue object: looked up now that it is needed. A name the
+        // catalogue does not know is ignored, and the rows are used as they stand.
+        const core::CatalogObject *o = storage::builtInCatalog().byName(str(m_pendingLink));
+        m_pendingLink.clear();
+        if (o && !o->body)
+            m_linked = core::LinkedObject{o->name, o->place, std::nullopt};
+    }
+    in.linked = m_linked;
+    // The places of the date keep their slow part from one tick to the next; the
+    // described calculation does without.
+    if (core::usesApparentPlace(in))
+        in.sky = &m_sky;
     return in;
 }
 
@@ -611,19 +664,60 @@ void setField(platform::Edit *field, const std::string &text)
 
 void TRYX::calculateAt(const platform::LocalReading &now)
 {
-    m_observation = core::observe(observationInput(now));
+    const core::ObservationInput in = observationInput(now);
+    m_observation = core::observe(in);
+    m_placeOfDateShown = core::usesApparentPlace(in);
     const core::ObservationResult &r = m_observation;
     setField(Lst0_Hour, r.lst0Fields.hour);
     setField(Lst0_Min1, r.lst0Fields.minute);
     setField(Lst0_Min2, r.lst0Fields.hundredths);
-    setField(RA_Hour, r.raFields.hour);
-    setField(RA_Min1, r.raFields.minute);
-    setField(RA_Min2, r.raFields.third);
+    if (r.movingRows) {
+        // A moving object: the rows show where it is now.
+        showPlaceRows(*r.movingRows);
+    } else {
+        setField(RA_Hour, r.raFields.hour);
+        setField(RA_Min1, r.raFields.minute);
+        setField(RA_Min2, r.raFields.third);
+        // J2000 coordinates are taken to the place of the date, which the declination
+        // enters: its row is read by the calculation itself.
+        if (in.j2000) {
+            setField(Dec_Deg, r.decDegreesField);
+            setField(Dec_Min, r.decMinutesField);
+        }
+    }
     LstValue = r.hourAngle.lstValue;
     HourAngleValue = r.hourAngle.hourAngleValue;
     LST->setText(qstr(r.hourAngle.lstText));
     HA->setText(qstr(r.hourAngle.haText));
     HA_2->setText(qstr(r.hourAngle.ha2Text));
+    showPlaceTips();
+}
+
+void TRYX::showPlaceRows(const core::RowTexts &rows)
+{
+    setField(RA_Hour, rows.ra.hour);
+    setField(RA_Min1, rows.ra.minute);
+    setField(RA_Min2, rows.ra.third);
+    (rows.decMinus ? Dec_Minus : Dec_Plus)->setChecked(true);
+    setField(Dec_Deg, rows.decDegrees);
+    setField(Dec_Min, rows.decMinutes);
+}
+
+void TRYX::showPlaceTips()
+{
+    const bool apparent = M_J2000->isChecked() || (m_linked && m_linked->body);
+    if (!apparent) {
+        L_RA->setToolTip(QString());
+        L_Dec->setToolTip(decHint);
+        return;
+    }
+    // The place the latest calculation took; before any, where it will appear.
+    const bool shown = m_placeOfDateShown;
+    const QString ra = shown ? qstr(m_observation.raPlaceText) : QStringLiteral("--h --m --.-s");
+    const QString dec = shown ? qstr(m_observation.decPlaceText) : QStringLiteral("---°--′--″");
+    L_RA->setToolTip(QStringLiteral("視位置 ") + ra + QLatin1Char(' ') + dec);
+    L_Dec->setToolTip(QStringLiteral("視位置の赤緯 ") + dec
+                      + QStringLiteral("（J2000 の赤緯は歳差を通じて時角にも影響します）"));
 }
 
 void TRYX::updateAltAzWindow()
@@ -711,6 +805,103 @@ void TRYX::M_Lst0DateClick()
 {
     M_Lst0Date->setChecked(!M_Lst0Date->isChecked());
     applyLst0Source(platform::localNow());
+    emit inputsChanged();
+}
+
+void TRYX::M_J2000Click()
+{
+    M_J2000->setChecked(!M_J2000->isChecked());
+    showPlaceTips();
+    emit inputsChanged();
+}
+
+void TRYX::M_RefractClick()
+{
+    M_Refract->setChecked(!M_Refract->isChecked());
+    emit inputsChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Objects from the catalogue
+
+QString TRYX::linkedName() const
+{
+    return m_linked ? qstr(m_linked->name) : m_pendingLink;
+}
+
+void TRYX::LinkObject(const core::CatalogObject &object)
+{
+    m_pendingLink.clear();
+    if (object.body) {
+        m_linked = core::LinkedObject{object.name, {}, object.body};
+        SetMemo(qstr(object.name));
+    } else {
+        // The catalogue's J2000 place fills the rows at their precision; calculations
+        // take the catalogue's own, with its motion, while the link holds.
+        showPlaceRows(core::rowTextsOf(object.place.ra, object.place.dec, M_Sec->isChecked()));
+        M_J2000->setChecked(true);
+        m_linked = core::LinkedObject{object.name, object.place, std::nullopt};
+        SetMemo(qstr(object.label));
+    }
+    showLinkState();
+    emit inputsChanged();
+    // The chosen object's hour angle at once, as after 計算.
+    CalculateHourAngle();
+    updateAltAzWindow();
+}
+
+void TRYX::EndLink()
+{
+    if (!isLinked())
+        return;
+    m_linked.reset();
+    m_pendingLink.clear();
+    showLinkState();
+}
+
+void TRYX::linkByName(const QString &name)
+{
+    m_linked.reset();
+    m_pendingLink.clear();
+    if (const std::optional<core::Body> body = core::bodyNamed(str(name)))
+        m_linked = core::LinkedObject{str(name), {}, body};
+    else
+        m_pendingLink = name;
+    showLinkState();
+}
+
+void TRYX::showLinkState()
+{
+    // A moving object's rows show its place of the date: they cannot be typed into,
+    // and the J2000 option has no say over them (it keeps its own check mark).
+    const bool moving = m_linked && m_linked->body;
+    for (platform::Edit *e : {RA_Hour, RA_Min1, RA_Min2, Dec_Deg, Dec_Min}) {
+        e->setReadOnly(moving);
+        e->setToolTip(moving ? movingRowHint : QString());
+    }
+    for (QRadioButton *r : {Dec_Plus, Dec_Minus})
+        r->setEnabled(!moving);
+    M_J2000->setEnabled(!moving);
+    showPlaceTips();
+}
+
+void TRYX::M_FindClick()
+{
+    FrmFind = new TFrmFind();
+    if (FrmFind->exec() == QDialog::Accepted && FrmFind->selected())
+        LinkObject(*FrmFind->selected());
+    delete FrmFind;
+    FrmFind = nullptr;
+}
+
+void TRYX::M_PolarClick()
+{
+    OpenPolarWindow();
+}
+
+void TRYX::M_ChartClick()
+{
+    OpenChartWindow();
 }
 
 void TRYX::applyLst0Source(const platform::LocalReading &now)
@@ -789,6 +980,7 @@ void TRYX::SetObservationPoint(double longitude, double latitude)
         platform::beep();
     L_longitude->setText(qstr(core::generalNumberText(Longitude)));
     L_latitude->setText(qstr(core::generalNumberText(Latitude)));
+    emit inputsChanged();
 }
 
 void TRYX::GetObservationPoint(double *longitude, double *latitude) const
@@ -889,6 +1081,10 @@ void TRYX::OpenDocument(const QString &fileName)
     }
 }
 
+void TRYX::OpenPolarWindow() {}
+
+void TRYX::OpenChartWindow() {}
+
 void TRYX::M_ReadMeClick()
 {
     OpenFeature(FeatureReadMe);
@@ -968,6 +1164,7 @@ storage::ObjectRecord TRYX::shownObject() const
     o.decDeg = Dec_Deg->text();
     o.decMin = Dec_Min->text();
     o.memo = MemoText;
+    o.linkedName = linkedName();
     return o;
 }
 
@@ -977,6 +1174,8 @@ bool TRYX::OpenObjectFile(const QString &path)
     if (!o)
         return false;
     showObject(*o);
+    linkByName(o->linkedName);
+    emit inputsChanged();
     m_saveFileName = path;
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);
@@ -985,6 +1184,12 @@ bool TRYX::OpenObjectFile(const QString &path)
 
 void TRYX::SaveObjectFile(const QString &path)
 {
+    if (m_linked && m_linked->body) {
+        // A moving object is saved at its place of the date at saving.
+        const platform::LocalReading now = platform::localNow();
+        const core::ApparentPlace p = m_sky.body(*m_linked->body, now.utcMs, Longitude, Latitude);
+        showPlaceRows(core::rowTextsOf(p.ra, p.dec, M_Sec->isChecked()));
+    }
     storage::writeObjectFile(path, shownObject());
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);

@@ -7,6 +7,7 @@
 
 #include "core/observation.h"
 #include "core/observingday.h"
+#include "core/skycache.h"
 #include "storage/objectfile.h"
 #include "storage/recentlist.h"
 
@@ -18,6 +19,10 @@ class QRadioButton;
 class QPushButton;
 class QStatusBar;
 class QTimer;
+
+namespace core {
+struct CatalogObject;
+}
 
 namespace platform {
 class Edit;
@@ -59,6 +64,23 @@ public:
     // altitude and azimuth window.
     void CalculateHourAngle();
     const core::ObservationResult &lastObservation() const { return m_observation; }
+    // The window's state and one reading of the clock, as the calculation takes them:
+    // what the other windows compute with too.
+    core::ObservationInput observationInput(const platform::LocalReading &now);
+
+    // The object linked from the catalogue, if any. A fixed one fills the rows with
+    // its J2000 place and checks M_J2000; a moving one (a planet, the Moon) makes the
+    // rows show its place of the date, refilled at every calculation.
+    void LinkObject(const core::CatalogObject &object);
+    // Typing in the RA or Dec row, opening a file, clearing or a drop ends the link.
+    void EndLink();
+    bool isLinked() const { return m_linked.has_value() || !m_pendingLink.isEmpty(); }
+    QString linkedName() const;
+
+    // The polar view's choice (0 inverted, as in a polar scope; 1 upright), kept in
+    // the settings with the rest of the window's state.
+    int polarView() const { return m_polarView; }
+    void setPolarView(int view) { m_polarView = view; }
     double GetHourAngle() const { return HourAngleValue; }
     int GetTimeZoneOffset() const;
     void AdvanceLst0();
@@ -71,6 +93,10 @@ public:
     void OpenFeature(int code);
     void FeatureClosed(int code);
     void OpenDocument(const QString &fileName);
+    // The polar-alignment and tonight's-altitude windows: modeless, one of each, raised
+    // when open already.
+    void OpenPolarWindow();
+    void OpenChartWindow();
 
     // Memo.
     void SetMemo(const QString &text);
@@ -103,10 +129,11 @@ public:
     platform::Label *L_longitude, *L_latitude;
     QStatusBar *SBar;
     platform::Label *SBarText;
-    QMenu *M_File, *M_Option, *M_Help;
+    QMenu *M_File, *M_Option, *M_Sky, *M_Help;
     QAction *M_Open, *M_Save, *M_DD, *M_Line2, *M_Recent4, *M_Recent3, *M_Recent2, *M_Recent1, *M_Recent0,
         *M_Line4, *M_Exit;
-    QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_Real;
+    QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_J2000, *M_Refract, *M_Real;
+    QAction *M_Find, *M_Polar, *M_Chart;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
     QTimer *Timer;
     // The file dialogs are made on first use: building them costs start-up time.
@@ -123,6 +150,11 @@ public slots:
     void M_RealClick();
     void M_Lst0Click();
     void M_Lst0DateClick();
+    void M_J2000Click();
+    void M_RefractClick();
+    void M_FindClick();
+    void M_PolarClick();
+    void M_ChartClick();
     void M_PointClick();
     void M_ExpClick();
     void M_MemoClick();
@@ -137,6 +169,11 @@ public slots:
     void L_NowTimeDblClick();
     // Ends the program in order when the system asks it to (SIGTERM, SIGINT, SIGHUP).
     void endBySignal();
+
+signals:
+    // Something the calculation depends on changed: the object, the point, an option
+    // or a row. Windows that compute for a whole night follow it.
+    void inputsChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -157,8 +194,6 @@ private:
     void setCaption(const QString &fileName);
     void captionRecentItems();
     void updateAltAzWindow();
-    // The window's state and one reading of the clock, as the calculation takes them.
-    core::ObservationInput observationInput(const platform::LocalReading &now) const;
     // The calculation for one reading of the clock, shown.
     void calculateAt(const platform::LocalReading &now);
     // The one mapping between an object record and the window's fields and memo.
@@ -170,10 +205,23 @@ private:
     void showLst0Source();
     void fillLst0FromDate(const platform::LocalReading &now);
     void showLst0OfDay(std::int64_t day);
+    // The link named by a settings or object file: a moving body at once, a fixed
+    // object when a calculation first needs it (the catalogue loads on first use).
+    void linkByName(const QString &name);
+    void showLinkState();
+    // A place in the RA and Dec rows, at their precision.
+    void showPlaceRows(const core::RowTexts &rows);
+    // The captions' tooltips: the apparent place of the latest calculation.
+    void showPlaceTips();
     QString settingsPath() const;
 
     core::ObservingDay m_day{0}; // the date shown, the daily step, the LST(0) row's day
     core::ObservationResult m_observation; // the latest calculation
+    std::optional<core::LinkedObject> m_linked;
+    QString m_pendingLink;       // a fixed object named by a file, not looked up yet
+    int m_polarView = 0;         // the polar view's choice, kept in the settings
+    bool m_placeOfDateShown = false; // the latest calculation took a place of the date
+    core::SkyCache m_sky;        // places of the date, from one tick to the next
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings
     bool m_endingBySignal = false;

@@ -45,25 +45,6 @@ constexpr std::array<TypeName, 11> typeNames = {{
 }};
 constexpr std::string_view otherType = "その他";
 
-// The Moon and the planets, as the list shows them and the names they answer to.
-struct BodyEntry {
-    Body body;
-    std::string_view name;
-    std::string_view type;
-    std::string_view english;
-    std::string_view reading;
-};
-constexpr std::array<BodyEntry, 8> bodies = {{
-    {Body::Moon, "月", "月", "Moon", "つき"},
-    {Body::Mercury, "水星", "惑星", "Mercury", "すいせい"},
-    {Body::Venus, "金星", "惑星", "Venus", "きんせい"},
-    {Body::Mars, "火星", "惑星", "Mars", "かせい"},
-    {Body::Jupiter, "木星", "惑星", "Jupiter", "もくせい"},
-    {Body::Saturn, "土星", "惑星", "Saturn", "どせい"},
-    {Body::Uranus, "天王星", "惑星", "Uranus", "てんのうせい"},
-    {Body::Neptune, "海王星", "惑星", "Neptune", "かいおうせい"},
-}};
-
 // One code point of UTF-8 at `i`, which moves past it; a byte that starts no valid
 // sequence stands for itself.
 char32_t nextCodePoint(std::string_view s, std::size_t &i)
@@ -293,7 +274,7 @@ Catalog::Catalog(std::string_view stars, std::string_view deepSky)
     // One object a line: room for all at once spares the copies of a growing vector.
     const auto lines = static_cast<std::size_t>(std::count(stars.begin(), stars.end(), '\n') +
                                                 std::count(deepSky.begin(), deepSky.end(), '\n'));
-    objects_.reserve(bodies.size() + lines);
+    objects_.reserve(choosableBodies.size() + lines);
     keys_.reserve(3 * lines);
     addBodies();
     std::vector<ExtraKeys> extra;
@@ -324,7 +305,7 @@ Catalog::Catalog(std::string_view stars, std::string_view deepSky)
 
 void Catalog::addBodies()
 {
-    for (const BodyEntry &b : bodies) {
+    for (const BodyNames &b : choosableBodies) {
         const auto index = static_cast<std::uint32_t>(objects_.size());
         objects_.push_back({std::string(b.name), std::string(b.name), std::string(b.type),
                             std::numeric_limits<double>::quiet_NaN(), {}, b.body});

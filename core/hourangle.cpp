@@ -33,7 +33,8 @@ HourAngleResult calculateHourAngle(const HourAngleInput &in)
     const double l = rd(static_cast<long double>(in.longitude) * perDegree);
     HourAngleResult r;
     if (in.lst0FromDate) {
-        r.lstValue = rd(static_cast<long double>(apparentSiderealTime(in.utcMs)) + l);
+        const double gast = in.gast ? *in.gast : apparentSiderealTime(in.utcMs);
+        r.lstValue = rd(static_cast<long double>(gast) + l);
     } else {
         const double u = rd(static_cast<long double>(in.zoneOffset) * perSecond);
         double ut = rd(static_cast<long double>(in.clock) + u);
@@ -44,7 +45,7 @@ HourAngleResult calculateHourAngle(const HourAngleInput &in)
         const double a = rd(static_cast<long double>(e0) + s);
         r.lstValue = rd(static_cast<long double>(a) + l);
     }
-    const double e1 = rowValue(in.ra);
+    const double e1 = in.raDays ? *in.raDays : rowValue(in.ra);
     const double d = rd(static_cast<long double>(r.lstValue) - e1);
     r.hourAngleValue = rd(static_cast<long double>(d) + oneDay);
     r.lstText = formatHms(r.lstValue);

@@ -1,6 +1,7 @@
 #pragma once
 // The hour-angle calculation and the daily LST(0) advance.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/entry.h"
@@ -12,6 +13,11 @@ struct HourAngleInput {
     TimeRowReading ra;     // right-ascension row, already in range
     std::int32_t zoneOffset = 0; // seconds west of UTC
     double clock = 0.0;    // local (standard) time of day, days
+    // The right ascension in days, when it comes from a place of the date rather than
+    // the row.
+    std::optional<double> raDays;
+    // From the date: Greenwich apparent sidereal time (days) when it is known already.
+    std::optional<double> gast;
     // Whole days from 0h UT of the LST(0) row's day to 0h UT of the clock's date: UT
     // counts from the row's day. 0 unless the clock went back over midnight after the
     // row stepped on.

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/bodies.h"
 #include "core/sidereal.h"
+#include "core/skycache.h"
 #include "core/timevalue.h"
 
 namespace core {
@@ -27,6 +29,9 @@ std::int64_t roundToSecond(double ms)
     return std::llround(ms / 1000.0) * 1000;
 }
 
+constexpr double twoPi = 6.283185307179586476925287;
+constexpr double degreesPerRadian = 360.0 / twoPi;
+
 HourAngleInput hourAngleInput(const ObservationInput &in, const ObservationResult &r)
 {
     HourAngleInput h;
@@ -39,10 +44,48 @@ HourAngleInput hourAngleInput(const ObservationInput &in, const ObservationResul
     h.lst0FromDate = in.lst0FromDate;
     if (!in.lst0FromDate && in.lst0Day)
         h.utDayShift = static_cast<std::int32_t>(clockDay(in) - *in.lst0Day);
+    if (usesApparentPlace(in))
+        h.raDays = r.place.ra / twoPi;
+    if (in.sky && in.lst0FromDate)
+        h.gast = in.sky->siderealTime(in.utcMs);
     return h;
 }
 
+// The place of the date the calculation takes, when it takes one: a moving object's,
+// or the apparent place of the J2000 rows or of the linked object.
+std::optional<ApparentPlace> placeOfDate(const ObservationInput &in, const ObservationResult &r)
+{
+    if (in.linked && in.linked->body) {
+        const Body b = *in.linked->body;
+        return in.sky ? in.sky->body(b, in.utcMs, in.longitude, in.latitude)
+                      : bodyPlace(b, in.utcMs, in.longitude, in.latitude);
+    }
+    if (!in.j2000)
+        return std::nullopt;
+    CatalogPlace p;
+    if (in.linked) {
+        p = in.linked->place;
+    } else {
+        // Typed values carry no motion, parallax or radial velocity.
+        p.ra = timeValue(r.ra.hour, r.ra.minute, r.ra.second, 0) * twoPi;
+        p.dec = r.declination / degreesPerRadian;
+    }
+    return in.sky ? in.sky->star(p, in.utcMs) : apparentPlace(p, in.utcMs);
+}
+
+// A day's fraction as an offset from the nearest whole day, -0.5 .. 0.5.
+double offsetFromWhole(double v)
+{
+    double f = dayFraction(v);
+    return f > 0.5 ? f - 1.0 : f;
+}
+
 } // namespace
+
+bool usesApparentPlace(const ObservationInput &in)
+{
+    return in.j2000 || (in.linked && in.linked->body);
+}
 
 std::int64_t clockDay(const ObservationInput &in)
 {
@@ -57,28 +100,53 @@ Transit nextTransit(const ObservationInput &input, const ObservationResult &now)
 {
     const HourAngleInput in = hourAngleInput(input, now);
     Transit t;
+    auto shown = [&input](Transit &tr, double declination) {
+        // On the meridian: an hour angle of 0 (plus the day the calculation adds).
+        tr.altAz = altAz(input.latitude, 1.0, declination);
+        tr.altitude = tr.altAz.altitude + (input.refraction ? refraction(tr.altAz.altitude) : 0.0);
+        tr.altitudeText = input.refraction ? degreeText(tr.altitude) : tr.altAz.altitudeText;
+    };
     if (timeOfDayMs(now.hourAngle.hourAngleValue) < 1000) {
         t.utcMs = in.utcMs - ((in.utcMs % 1000) + 1000) % 1000;
         t.altAz = now.altAz;
+        t.altitude = now.altitude;
+        t.altitudeText = now.altitudeText;
         return t;
     }
     const double rate = siderealRate(in.lst0FromDate);
     double wait = (1.0 - dayFraction(now.hourAngle.hourAngleValue)) / rate; // days
+    if (usesApparentPlace(input)) {
+        // The place moves (a planet, the Moon; a star by precession): the whole
+        // calculation again at each estimate, until the meridian is within a
+        // millisecond.
+        double declination = now.place.dec * degreesPerRadian;
+        for (int i = 0; i < 8; ++i) {
+            ObservationInput at = input;
+            at.utcMs = input.utcMs + std::llround(wait * static_cast<double>(msPerDay));
+            at.clock = input.clock + static_cast<double>(at.utcMs - input.utcMs) / static_cast<double>(msPerDay);
+            at.lst0Day = input.lst0Day ? input.lst0Day : std::optional<std::int64_t>(clockDay(input));
+            const ObservationResult r = observe(at);
+            declination = r.place.dec * degreesPerRadian;
+            const double off = offsetFromWhole(r.hourAngle.hourAngleValue);
+            wait -= off / rate;
+            if (std::fabs(off) * static_cast<double>(msPerDay) < 1.0)
+                break;
+        }
+        t.utcMs = roundToSecond(static_cast<double>(in.utcMs) + wait * static_cast<double>(msPerDay));
+        shown(t, declination);
+        return t;
+    }
     if (in.lst0FromDate) {
         // Apparent sidereal time does not run quite evenly; two corrections take the
         // estimate to well under a millisecond.
         for (int i = 0; i < 2; ++i) {
             HourAngleInput at = in;
             at.utcMs = in.utcMs + std::llround(wait * static_cast<double>(msPerDay));
-            double off = dayFraction(calculateHourAngle(at).hourAngleValue);
-            if (off > 0.5)
-                off -= 1.0;
-            wait -= off / rate;
+            wait -= offsetFromWhole(calculateHourAngle(at).hourAngleValue) / rate;
         }
     }
     t.utcMs = roundToSecond(static_cast<double>(in.utcMs) + wait * static_cast<double>(msPerDay));
-    // On the meridian: an hour angle of 0 (plus the day the calculation adds).
-    t.altAz = altAz(input.latitude, 1.0, now.declination);
+    shown(t, now.declination);
     return t;
 }
 
@@ -99,8 +167,25 @@ ObservationResult observe(const ObservationInput &in)
         r.lst0Fields = {shown.hour, shown.minute, shown.third};
     }
 
+    const std::optional<ApparentPlace> ofDate = placeOfDate(in, r);
+    if (ofDate)
+        r.place = *ofDate;
+    else
+        r.place = {timeValue(r.ra.hour, r.ra.minute, r.ra.second, 0) * twoPi, r.declination / degreesPerRadian};
+    r.raPlaceText = raText(r.place.ra);
+    r.decPlaceText = decText(r.place.dec);
+    if (in.linked && in.linked->body)
+        r.movingRows = rowTextsOf(r.place.ra, r.place.dec, in.raInSeconds);
+
     r.hourAngle = calculateHourAngle(hourAngleInput(in, r));
-    r.altAz = altAz(in.latitude, r.hourAngle.hourAngleValue, r.declination);
+    const double declination = ofDate ? r.place.dec * degreesPerRadian : r.declination;
+    r.altAz = altAz(in.latitude, r.hourAngle.hourAngleValue, declination);
+    r.altitude = r.altAz.altitude;
+    r.altitudeText = r.altAz.altitudeText;
+    if (in.refraction) {
+        r.altitude += refraction(r.altAz.altitude);
+        r.altitudeText = degreeText(r.altitude);
+    }
     return r;
 }
 

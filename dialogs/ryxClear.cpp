@@ -77,6 +77,9 @@ void TFrmClear::BtnClearClick()
     }
     if (CBox_Memo->isChecked())
         RYX->SetMemo(QString());
+    // What the window shows is no longer the linked catalogue object.
+    RYX->EndLink();
+    emit RYX->inputsChanged();
     accept();
 }
 

@@ -90,7 +90,8 @@ void TFrmExp::UpdateAltAz()
     case core::Warning::Keep:
         break;
     }
-    Lbl_h->setText(QString::fromStdString(r.altitudeText));
+    // The altitude as the calculation shows it: observed, with refraction on.
+    Lbl_h->setText(QString::fromStdString(RYX->lastObservation().altitudeText));
     Lbl_A->setText(QString::fromStdString(r.azimuthText));
 }
 

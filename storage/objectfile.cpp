@@ -20,7 +20,14 @@ ObjectRecord readObjectEntries(const platform::IniFile &ini)
     r.decDeg = ini.readString(keys::dec, keys::deg, d.decDeg);
     r.decMin = ini.readString(keys::dec, keys::min, d.decMin);
     r.memo = ini.readString(keys::data, keys::memo, d.memo);
+    r.linkedName = ini.readString(keys::object, keys::name, d.linkedName);
     return r;
+}
+
+void writeLinkedName(platform::IniFile &ini, const ObjectRecord &r)
+{
+    if (!r.linkedName.isEmpty() || ini.readRaw(keys::object, keys::name))
+        ini.writeString(keys::object, keys::name, r.linkedName);
 }
 
 void writeRaDecEntries(platform::IniFile &ini, const ObjectRecord &r)
@@ -95,6 +102,7 @@ void writeObjectFile(const QString &path, const ObjectRecord &r)
     ini.beginBatch();
     writeRaDecEntries(ini, r);
     ini.writeString(keys::data, keys::memo, r.memo);
+    writeLinkedName(ini, r);
     ini.commitBatch();
 }
 

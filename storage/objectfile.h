@@ -19,6 +19,9 @@ struct ObjectRecord {
     QString decDeg = QStringLiteral("00");
     QString decMin = QStringLiteral("00");
     QString memo;
+    // [Object] Name: the catalogue object the rows were taken from, kept while the
+    // window links it (empty: none). A section of RYX's own, after the described ones.
+    QString linkedName;
 
     friend bool operator==(const ObjectRecord &, const ObjectRecord &) = default;
 };
@@ -36,6 +39,8 @@ inline const QString mark = QStringLiteral("Mark");
 inline const QString deg = QStringLiteral("Deg");
 inline const QString min = QStringLiteral("Min");
 inline const QString memo = QStringLiteral("Memo");
+inline const QString object = QStringLiteral("Object");
+inline const QString name = QStringLiteral("Name");
 } // namespace keys
 
 // True when the file can be opened as an object: sections "RA" and "Dec" each hold
@@ -48,6 +53,11 @@ ObjectRecord readObjectEntries(const platform::IniFile &ini);
 // Writes RA Hour, Min1, Min2, Sec, then Dec Mark, Deg, Min, each as a write of its
 // own. The memo is left to the caller, whose order differs between the two files.
 void writeRaDecEntries(platform::IniFile &ini, const ObjectRecord &r);
+
+// Writes [Object] Name when an object is linked, or when the file names one already
+// (then emptied): a file of an object never linked stays as programs that do not
+// know the section write it.
+void writeLinkedName(platform::IniFile &ini, const ObjectRecord &r);
 
 // Why a file could not be opened as an object position file.
 enum class FileProblem {
@@ -75,7 +85,8 @@ QString problemText(FileProblem problem, const QString &path);
 std::optional<ObjectRecord> readObjectFile(const QString &path);
 
 // Writes the eight entries in the order RA Hour, Min1, Min2, Sec, Dec Mark, Deg, Min,
-// Data Memo; everything else in the file stays. Throws platform::IniWriteError at the
+// Data Memo, then [Object] Name as writeLinkedName does; everything else in the file
+// stays. Throws platform::IniWriteError at the
 // first refused write; the entries before it stay written.
 void writeObjectFile(const QString &path, const ObjectRecord &r);
 

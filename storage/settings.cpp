@@ -23,6 +23,10 @@ const QString kDandD = QStringLiteral("DandD");
 const QString kOption = QStringLiteral("Option");
 const QString kLst0FromDate = QStringLiteral("Lst0FromDate");
 const QString kUtf8 = QStringLiteral("Utf8");
+const QString kJ2000 = QStringLiteral("J2000");
+const QString kRefraction = QStringLiteral("Refraction");
+const QString kPolar = QStringLiteral("Polar");
+const QString kView = QStringLiteral("View");
 
 QString recentKey(int slot)
 {
@@ -87,6 +91,9 @@ SettingsRecord readSettings(const platform::IniFile &ini)
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         s.recent[static_cast<std::size_t>(i)] = readPath(ini, recentKey(i));
     s.lst0FromDate = ini.readBool(kOption, kLst0FromDate, d.lst0FromDate);
+    s.j2000 = ini.readBool(kOption, kJ2000, d.j2000);
+    s.refraction = ini.readBool(kOption, kRefraction, d.refraction);
+    s.polarView = ini.readBool(kPolar, kView, d.polarView != 0) ? 1 : 0;
     return s;
 }
 
@@ -107,8 +114,16 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
     ini.writeString(keys::data, keys::memo, s.object.memo);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         writePath(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
-    if (s.lst0FromDate || ini.readRaw(kOption, kLst0FromDate))
-        ini.writeBool(kOption, kLst0FromDate, s.lst0FromDate);
+    // Options of RYX's own, after the described entries: written once used.
+    const auto writeOption = [&ini](const QString &section, const QString &key, bool on) {
+        if (on || ini.readRaw(section, key))
+            ini.writeBool(section, key, on);
+    };
+    writeOption(kOption, kLst0FromDate, s.lst0FromDate);
+    writeOption(kOption, kJ2000, s.j2000);
+    writeOption(kOption, kRefraction, s.refraction);
+    writeLinkedName(ini, s.object);
+    writeOption(kPolar, kView, s.polarView != 0);
     writeUtf8Mark(ini, kPath, s.dataPath);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         writeUtf8Mark(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);

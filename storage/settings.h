@@ -21,6 +21,9 @@ struct SettingsRecord {
     bool dragDrop = false;                   // [Data] DandD
     std::array<QString, 5> recent;           // [Data] Recent0..Recent4, slot 0 oldest
     bool lst0FromDate = false;               // [Option] Lst0FromDate: LST(0) from the date
+    bool j2000 = false;                      // [Option] J2000: the rows are J2000 places
+    bool refraction = false;                 // [Option] Refraction: the observed altitude
+    int polarView = 0;                       // [Polar] View: 0 inverted (polar scope), 1 upright
 
     friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
 };
@@ -39,8 +42,9 @@ SettingsRecord readSettings(const platform::IniFile &ini);
 // platform::IniWriteError at the first refused write; the entries before it stay.
 // Then [Option] Lst0FromDate, after the 22, when the option is on or the file already
 // holds the key: a program that never used the option writes the file exactly as
-// programs that do not know it, and one that did records it being turned off. Then
-// the [Utf8] marks of the paths, the same way.
+// programs that do not know it, and one that did records it being turned off; the
+// same for [Option] J2000 and Refraction, [Object] Name (the linked object) and
+// [Polar] View. Then the [Utf8] marks of the paths, the same way.
 void writeSettings(const QString &iniPath, const SettingsRecord &s);
 
 // Where ryx.ini lives. programDir ends with "/". The program's own folder when the

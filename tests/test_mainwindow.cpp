@@ -779,10 +779,12 @@ void TestMainWindow::menuTree()
 {
     TRYX *w = create();
     const QList<QAction *> top = w->menuBar()->actions();
-    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), QString("ファイル(&F)"));
     QCOMPARE(top[1]->text(), QString("オプション(&O)"));
-    QCOMPARE(top[2]->text(), QString("ヘルプ(&H)"));
+    QCOMPARE(top[2]->text(), QString("天体(&T)"));
+    QCOMPARE(top[2]->objectName(), QString("M_Sky"));
+    QCOMPARE(top[3]->text(), QString("ヘルプ(&H)"));
 
     struct Item {
         const char *name;
@@ -809,13 +811,18 @@ void TestMainWindow::menuTree()
          {"M_Sec", "赤経を秒単位 (&S)", "Ctrl+S", true},
          {"M_Lst0", "LST(0)自動更新 (&L)", "Ctrl+L", true},
          {"M_Lst0Date", "LST(0)を日付から計算 (&G)", "Ctrl+G", true},
+         {"M_J2000", "赤経・赤緯はJ2000 (&J)", "Ctrl+J", true},
+         {"M_Refract", "大気差を補正 (&A)", "", true},
          {"M_Real", "リアルタイム計算 (&R)", "Ctrl+R", true}},
+        {{"M_Find", "天体を探す (&F)...", "Ctrl+F", false},
+         {"M_Polar", "極軸合わせ (&K)...", "Ctrl+K", false},
+         {"M_Chart", "今夜の高度 (&N)...", "Ctrl+T", false}},
         {{"M_ReadMe", "ReadMe (&R)...", "", false},
          {"M_History", "更新履歴 (&H)...", "", false},
          {"M_Line3", "", "", false},
          {"M_Version", "バージョン情報 (&A)...", "", false}},
     };
-    for (int m = 0; m < 3; ++m) {
+    for (int m = 0; m < 4; ++m) {
         const QList<QAction *> actions = top[m]->menu()->actions();
         QCOMPARE(actions.size(), menus[m].size());
         for (int i = 0; i < actions.size(); ++i) {

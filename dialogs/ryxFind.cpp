@@ -1,0 +1,149 @@
+#include "dialogs/ryxFind.h"
+
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/ryxMain.h"
+#include "core/angletext.h"
+#include "core/catalog.h"
+#include "core/observation.h"
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "storage/catalogdata.h"
+
+using platform::Face;
+using platform::uiFont;
+
+TFrmFind *FrmFind = nullptr;
+
+namespace {
+
+QString qstr(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+enum Column { Name, Type, Magnitude, RightAscension, Declination, Altitude, HourAngle, Columns };
+
+} // namespace
+
+TFrmFind::TFrmFind(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmFind"));
+    setWindowTitle(QStringLiteral("天体を探す"));
+    setFont(uiFont(Face::UIGothic, 13));
+
+    E_Find = new QLineEdit(this);
+    E_Find->setObjectName(QStringLiteral("E_Find"));
+    E_Find->setPlaceholderText(QStringLiteral("M42, Vega, NGC 7000, 木星 ..."));
+    E_Find->installEventFilter(this);
+
+    L_Found = new QTreeWidget(this);
+    L_Found->setObjectName(QStringLiteral("L_Found"));
+    L_Found->setRootIsDecorated(false);
+    L_Found->setUniformRowHeights(true);
+    L_Found->setAllColumnsShowFocus(true);
+    L_Found->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("種類"), QStringLiteral("等級"),
+                              QStringLiteral("赤経(J2000)"), QStringLiteral("赤緯(J2000)"), QStringLiteral("高度"),
+                              QStringLiteral("時角")});
+    L_Found->header()->setStretchLastSection(false);
+    L_Found->header()->setSectionResizeMode(Name, QHeaderView::Stretch);
+    const int widths[Columns] = {0, 90, 44, 110, 96, 64, 100};
+    for (int c = Type; c < Columns; ++c)
+        L_Found->setColumnWidth(c, widths[c]);
+    connect(L_Found, &QTreeWidget::itemDoubleClicked, this, &TFrmFind::B_SelectClick);
+
+    B_Select = new QPushButton(QStringLiteral("選択"), this);
+    B_Select->setObjectName(QStringLiteral("B_Select"));
+    B_Select->setDefault(true);
+    B_Cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
+    connect(B_Select, &QPushButton::clicked, this, &TFrmFind::B_SelectClick);
+    connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(B_Select);
+    buttons->addWidget(B_Cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(E_Find);
+    layout->addWidget(L_Found, 1);
+    layout->addLayout(buttons);
+    resize(720, 420);
+
+    connect(E_Find, &QLineEdit::textChanged, this, &TFrmFind::E_FindChange);
+    E_FindChange();
+    E_Find->setFocus();
+}
+
+void TFrmFind::E_FindChange()
+{
+    m_found = storage::builtInCatalog().search(E_Find->text().toStdString(), listed);
+    // Where each stands now, through the calculation the main window makes: the
+    // window's point, clock and options, the object in place of the rows.
+    core::ObservationInput in = RYX->observationInput(platform::localNow());
+    in.sky = &m_sky;
+    L_Found->clear();
+    QList<QTreeWidgetItem *> rows;
+    rows.reserve(static_cast<qsizetype>(m_found.size()));
+    for (const core::CatalogObject *o : m_found) {
+        if (o->body) {
+            in.linked = core::LinkedObject{o->name, {}, o->body};
+        } else {
+            in.linked = core::LinkedObject{o->name, o->place, std::nullopt};
+            in.j2000 = true;
+        }
+        const core::ObservationResult r = core::observe(in);
+        auto *item = new QTreeWidgetItem;
+        item->setText(Name, qstr(o->label));
+        item->setText(Type, qstr(o->type));
+        item->setText(Magnitude, std::isnan(o->magnitude) ? QString() : QString::number(o->magnitude, 'f', 2));
+        item->setTextAlignment(Magnitude, Qt::AlignRight | Qt::AlignVCenter);
+        if (!o->body) {
+            item->setText(RightAscension, qstr(core::raText(o->place.ra)));
+            item->setText(Declination, qstr(core::decText(o->place.dec)));
+        }
+        item->setText(Altitude, qstr(r.altitudeText));
+        item->setTextAlignment(Altitude, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(HourAngle, qstr(r.hourAngle.haText));
+        rows << item;
+    }
+    L_Found->addTopLevelItems(rows);
+    if (!rows.isEmpty())
+        L_Found->setCurrentItem(rows.first());
+    B_Select->setEnabled(!rows.isEmpty());
+}
+
+void TFrmFind::B_SelectClick()
+{
+    const int row = L_Found->indexOfTopLevelItem(L_Found->currentItem());
+    if (row < 0 || row >= static_cast<int>(m_found.size()))
+        return;
+    m_selected = m_found[static_cast<std::size_t>(row)];
+    accept();
+}
+
+bool TFrmFind::eventFilter(QObject *watched, QEvent *event)
+{
+    // The arrow and page keys move through the list while typing goes on in the entry.
+    if (watched == E_Find && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(L_Found, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

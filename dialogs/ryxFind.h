@@ -1,0 +1,47 @@
+#pragma once
+// Finding an object by name: the stars, the Messier, NGC and IC objects, the planets
+// and the Moon, with where each stands now at the observation point.
+#include <vector>
+
+#include <QDialog>
+
+#include "core/skycache.h"
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace core {
+struct CatalogObject;
+}
+
+class TFrmFind : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmFind(QWidget *parent = nullptr);
+
+    QLineEdit *E_Find;
+    QTreeWidget *L_Found;
+    QPushButton *B_Select, *B_Cancel;
+
+    // The object chosen when the dialog was accepted, else null.
+    const core::CatalogObject *selected() const { return m_selected; }
+
+    // Objects listed at most for one text: the best matches come first.
+    static constexpr std::size_t listed = 200;
+
+public slots:
+    void E_FindChange();
+    void B_SelectClick();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::vector<const core::CatalogObject *> m_found;
+    const core::CatalogObject *m_selected = nullptr;
+    core::SkyCache m_sky;
+};
+
+// The dialog while the main window runs it.
+extern TFrmFind *FrmFind;
