@@ -1,6 +1,8 @@
 #pragma once
 // The command line: what the arguments ask for, decided before any window or display
-// is touched, and the one calculation printed for scripts (--print).
+// is touched, and what RYX computes for scripts: one calculation (--print), the
+// catalogue's matches (--find), the pole star in the polar scope (--polar) and a
+// night's events (--night).
 #include <cstdint>
 #include <optional>
 
@@ -9,16 +11,26 @@
 
 namespace cli {
 
-enum class Action { Window, Help, Version, Print, UsageError };
+enum class Action { Window, Help, Version, Print, Find, Polar, Night, UsageError };
 
 struct Request {
     Action action = Action::Window;
     // The object file: for the window the first one named (opened when it exists),
-    // for --print the one named, if any.
+    // for --print and --night the one named, if any.
     QString file;
     bool json = false;
-    // --at: the instant of that local civil time, milliseconds since 1970 UTC.
+    // --at: the instant of that local civil time, milliseconds since 1970 UTC (for
+    // --night a date alone is that date's noon).
     std::optional<std::int64_t> at;
+    // --j2000, --refraction: the options on for this run, whatever ryx.ini says.
+    bool j2000 = false;
+    bool refraction = false;
+    // --find TEXT; --object NAME: the catalogue object in place of the settings' or a
+    // file's.
+    QString findText;
+    QString objectName;
+    // --table STEP: minutes between the rows of a night's table.
+    std::optional<int> tableStep;
     // What is wrong, for a usage error.
     QString error;
 };
@@ -30,9 +42,10 @@ Request parseArguments(const QStringList &args);
 // The short usage text, in Japanese with the options in ASCII.
 QString usageText();
 
-// Carries out Help, Version, Print and UsageError and returns the exit status: 0 done,
-// 1 an object file that cannot be used (or output that cannot be written), 2 a usage
-// error. Print needs a QCoreApplication (the program's folder); it writes no file.
+// Carries out every action but Window and returns the exit status: 0 done, 1 an
+// object file or object that cannot be used (or output that cannot be written, or
+// nothing found), 2 a usage error. Print, Find, Polar and Night need a
+// QCoreApplication (the program's folder); they write no file.
 int run(const Request &request);
 
 } // namespace cli

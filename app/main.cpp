@@ -17,7 +17,8 @@ int main(int argc, char **argv)
         args << QString::fromLocal8Bit(argv[i]);
     const cli::Request request = cli::parseArguments(args);
 
-    if (request.action == cli::Action::Print) {
+    if (request.action == cli::Action::Print || request.action == cli::Action::Find
+        || request.action == cli::Action::Polar || request.action == cli::Action::Night) {
         // The program's folder, where the settings are found, comes from the
         // application object; a core one needs no display.
         QCoreApplication app(argc, argv);

@@ -444,7 +444,8 @@ void TestCommandLine::json()
         {"altitude", "高度"}, {"azimuth", "方位角"}, {"memo", "メモ"}, {"transit_altitude", "南中高度"}};
     QStringList keys{"transit",     "transit_utc",  "transit_above_horizon", "lst0_source",
                      "lst_hours",   "ha_hours",     "altitude_deg",          "azimuth_deg",
-                     "transit_altitude_deg"};
+                     "transit_altitude_deg", "ra_apparent", "dec_apparent", "ra_apparent_hours",
+                     "dec_apparent_deg", "object", "j2000", "refraction"};
     for (const auto &[key, label] : shown) {
         keys << key;
         QVERIFY2(j.value(key).isString(), qPrintable(key));
@@ -454,6 +455,9 @@ void TestCommandLine::json()
     QCOMPARE(j.keys(), keys);
     QCOMPARE(j.value("transit").toString(), transit);
     QVERIFY(j.value("transit_above_horizon").toBool());
+    // Without J2000 the place the calculation took is the rows as typed.
+    QVERIFY(!j.value("j2000").toBool() && !j.value("refraction").toBool() && j.value("object").isNull());
+    QCOMPARE(j.value("dec_apparent_deg").toDouble(), declination);
 
     // The numbers behind the texts.
     QVERIFY2(std::abs(j.value("lst_hours").toDouble() - lstHours) < 1e-6, qPrintable(o.out));

@@ -1,0 +1,68 @@
+#pragma once
+// What the command line's actions share: writing to the terminal, time stamps, and
+// the inputs of a calculation as the window would have them.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <QString>
+
+#include "app/commandline.h"
+#include "core/observation.h"
+#include "platform/clock.h"
+#include "storage/settings.h"
+
+namespace cli {
+
+// ---- output: UTF-8 whatever the locale, since scripts and terminals expect it
+
+bool write(std::FILE *stream, const QString &text);
+// "ryx: message" on standard error.
+void complain(const QString &message);
+// Writes what was asked for to standard output; 1 when it could not be written (a
+// full disk behind a redirection), so a script does not take a cut result for one.
+int output(const QString &text);
+// A text from a file or the catalogue as it may go to a terminal: a control
+// character (an escape sequence's start among them) shows as U+FFFD.
+QString printable(QString text);
+
+QString qstr(const std::string &s);
+// Hours of the day, 0 <= h < 24, of a time value in days.
+double hoursOfDay(double days);
+// ISO 8601 with the offset the wall clock had then ("2026-12-16T22:51:55+09:00"),
+// which tells the repeated hour of an autumn night apart; and in UTC ("...Z").
+QString isoLocal(const platform::LocalReading &t);
+QString isoUtc(std::int64_t utcMs);
+
+// ---- the inputs as the window would have them
+
+// Where the LST(0) row of a calculation comes from.
+enum class Lst0Source { Typed, Stepped, Date };
+QString lst0SourceName(Lst0Source source);
+
+struct Session {
+    storage::SettingsRecord settings;
+    storage::ObjectRecord object;   // the rows and the memo
+    platform::LocalReading reading; // the instant asked for
+    core::ObservationInput input;   // for that instant
+    Lst0Source lst0Source = Lst0Source::Typed;
+    QString objectLabel;            // --object: the catalogue's name for it
+};
+
+// The settings (where the window finds them, never creating a folder), the object
+// (a file's, a catalogue object's, or the settings' with its link) and the instant
+// (--at, or now), with the options of the run. On a problem it says why and returns
+// the exit status (1); 0 when the session is ready.
+int openSession(const Request &request, Session &session);
+
+// The same inputs at another instant: the clock read there, the LST(0) row and its
+// day as they were.
+core::ObservationInput inputAt(const Session &session, std::int64_t utcMs);
+
+// The actions.
+int print(const Request &request);
+int find(const Request &request);
+int polar(const Request &request);
+int night(const Request &request);
+
+} // namespace cli
