@@ -725,9 +725,12 @@ void TRYX::updateAltAzWindow()
     if (!M_Exp->isChecked() || !FrmExp)
         return;
     // The declination row is the altitude and azimuth window's: its bad fields are
-    // cleared when that window shows the calculation.
-    setField(Dec_Deg, m_observation.decDegreesField);
-    setField(Dec_Min, m_observation.decMinutesField);
+    // cleared when that window shows the calculation. A moving object's row shows
+    // its place already.
+    if (!m_observation.movingRows) {
+        setField(Dec_Deg, m_observation.decDegreesField);
+        setField(Dec_Min, m_observation.decMinutesField);
+    }
     FrmExp->UpdateAltAz();
 }
 

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -13,6 +14,7 @@
 
 #include "app/ryxMain.h"
 #include "core/hourangle.h"
+#include "core/place.h"
 #include "core/sidereal.h"
 #include "dialogs/ryxExp.h"
 #include "guitest.h"
@@ -228,6 +230,10 @@ private slots:
     void transitStamps();
     void fileProblems_data();
     void fileProblems();
+    void catalogueOptions_data();
+    void catalogueOptions();
+    void findObjects_data();
+    void findObjects();
 };
 
 void TestCommandLine::options_data()
@@ -484,6 +490,10 @@ void TestCommandLine::windowAgrees_data()
                                         << japan2100;
     QTest::newRow("point out of range") << almanac("[Point]\nLongitude=200\nLatitude=-91\n") << japan << japan2100;
     QTest::newRow("LST(0) from the date") << almanac("[Option]\nLst0FromDate=1\n") << japan << japan2100;
+    QTest::newRow("J2000 and refraction") << almanac("[Option]\nJ2000=1\nRefraction=1\n") << japan << japan2100;
+    QTest::newRow("linked M42") << settings("06 40 50", "05 35 17 sec", "-05 23", "[Option]\nJ2000=1\n[Object]\nName=M42\n")
+                                << japan << japan2100;
+    QTest::newRow("linked Jupiter") << almanac("[Option]\nLst0FromDate=1\n[Object]\nName=木星\n") << japan << japan2100;
     QTest::newRow("summer time") << almanac() << europe
                                  << QDateTime(QDate(2026, 7, 1), QTime(22, 0, 15), QTimeZone(2 * 3600));
 }
@@ -719,6 +729,105 @@ void TestCommandLine::fileProblems()
     QCOMPARE(o.exitCode, 1);
     QVERIFY2(QString::fromUtf8(o.err).contains(said), o.err.constData());
     QVERIFY2(QString::fromUtf8(o.err).contains(name), o.err.constData());
+}
+
+void TestCommandLine::catalogueOptions_data()
+{
+    QTest::addColumn<QString>("more");      // settings after the almanac example
+    QTest::addColumn<QStringList>("args");  // after --print --json --at ...
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines"); // labels of the text output that must be there
+    QTest::addColumn<QString>("said");      // in standard error
+    QTest::newRow("J2000 from the settings") << "[Option]\nJ2000=1\n" << QStringList() << 0
+                                             << QStringList{"視赤経", "視赤緯"} << "";
+    QTest::newRow("--j2000") << "" << QStringList{"--j2000"} << 0 << QStringList{"視赤経", "視赤緯"} << "";
+    QTest::newRow("--refraction") << "" << QStringList{"--refraction"} << 0 << QStringList() << "";
+    QTest::newRow("--object M42") << "" << QStringList{"--object", "M42"} << 0
+                                  << QStringList{"視赤経", "視赤緯", "天体"} << "";
+    QTest::newRow("--object the Moon") << "" << QStringList{"--object", "moon"} << 0
+                                       << QStringList{"視赤経", "視赤緯", "天体"} << "";
+    QTest::newRow("--object nothing") << "" << QStringList{"--object", "xyzzy"} << 1 << QStringList()
+                                      << "天体が見つかりません: xyzzy";
+    QTest::newRow("--object with a file") << "" << QStringList{"--object", "M42", "m42.ini"} << 2 << QStringList()
+                                          << "--object";
+}
+
+void TestCommandLine::catalogueOptions()
+{
+    QFETCH(QString, more);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, said);
+    ProgramFolder folder(almanac("[Data]\nMemo=設定の天体\n" + more));
+    const QStringList at{"--at", "2026-12-16 21:00"};
+    const Output text = printQuietly(folder, QStringList{"--print"} + at + args, japan);
+    QVERIFY2(text.exitCode == exitCode, text.err.constData());
+    QVERIFY2(QString::fromUtf8(text.err).contains(said), text.err.constData());
+    if (exitCode != 0)
+        return;
+    for (const QString &label : lines)
+        QVERIFY2(!text.value(label).isNull(), qPrintable(label + " not in:\n" + text.out));
+    if (!lines.contains("視赤経"))
+        QVERIFY(text.value("視赤経").isNull());
+
+    const Output o = printQuietly(folder, QStringList{"--print", "--json"} + at + args, japan);
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    QCOMPARE(j.value("j2000").toBool(), lines.contains("視赤経") && !args.contains("moon"));
+    QCOMPARE(j.value("refraction").toBool(), args.contains("--refraction"));
+    QCOMPARE(j.value("ra_apparent").toString(), text.value("視赤経").isNull() ? j.value("ra_apparent").toString()
+                                                                               : text.value("視赤経"));
+    if (args.contains("--refraction")) {
+        // The observed altitude: the geometric one and ERFA's refraction of standard air.
+        const auto [geometric, azimuth] = altAzOf(j.value("ha_hours").toDouble(), 20.0, 34.26);
+        QVERIFY(std::fabs(j.value("altitude_deg").toDouble() - geometric - core::refraction(geometric)) < 1e-9);
+        QVERIFY(std::fabs(j.value("azimuth_deg").toDouble() - azimuth) < 1e-9);
+    }
+    if (args.contains("M42")) {
+        QCOMPARE(j.value("object").toString(), QString("M42 Orion Nebula"));
+        QCOMPARE(text.value("メモ"), QString("M42 Orion Nebula"));
+        // The apparent place of December 2026, some 1.3 minutes of time east of J2000.
+        QVERIFY2(j.value("ra_apparent").toString().startsWith("05h 36m 3"), qPrintable(o.out));
+    }
+    if (args.contains("moon"))
+        QCOMPARE(j.value("object").toString(), QString("月"));
+}
+
+void TestCommandLine::findObjects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("first"); // the first line's name
+    QTest::newRow("m42") << "m42" << 0 << "M42 Orion Nebula";
+    QTest::newRow("NGC 1976") << "NGC 1976" << 0 << "M42 Orion Nebula";
+    QTest::newRow("Saturn") << "Saturn" << 0 << "土星";
+    QTest::newRow("nothing") << "xyzzy" << 1 << "";
+}
+
+void TestCommandLine::findObjects()
+{
+    QFETCH(QString, text);
+    QFETCH(int, exitCode);
+    QFETCH(QString, first);
+    ProgramFolder folder(almanac());
+    const Output o = printQuietly(folder, {"--find", text}, japan);
+    QCOMPARE(o.exitCode, exitCode);
+    if (exitCode != 0) {
+        QVERIFY2(QString::fromUtf8(o.err).contains("天体が見つかりません: " + text), o.err.constData());
+        return;
+    }
+    QVERIFY(o.lines().size() <= 50);
+    const QStringList fields = o.lines().value(0).split('\t');
+    QCOMPARE(fields.value(0), first);
+    QCOMPARE(fields.size(), 5);
+    const Output j = printQuietly(folder, {"--find", text, "--json"}, japan);
+    const QJsonArray all = QJsonDocument::fromJson(j.out).array();
+    QCOMPARE(all.size(), o.lines().size());
+    QCOMPARE(all.first().toObject().value("label").toString(), first);
+    // An empty text lists the Moon, the planets and the Messier objects, 50 at most.
+    const Output empty = printQuietly(folder, {"--find", ""}, japan);
+    QCOMPARE(empty.lines().size(), 50);
+    QVERIFY(empty.lines().first().startsWith("月\t"));
 }
 
 QTEST_MAIN(TestCommandLine)

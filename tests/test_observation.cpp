@@ -7,8 +7,12 @@
 
 #include <erfa.h>
 
+#include "core/angletext.h"
 #include "core/observation.h"
 #include "core/observingday.h"
+#include "core/place.h"
+#include "core/skycache.h"
+#include "skytest.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 
@@ -76,6 +80,11 @@ private slots:
     void transit_data();
     void transit();
     void transitOnTheMeridian();
+    void catalogueCoordinates_data();
+    void catalogueCoordinates();
+    void placeTexts();
+    void movingObjectTransits_data();
+    void movingObjectTransits();
 };
 
 void TestObservation::lst0FromDate_data()
@@ -416,6 +425,120 @@ void TestObservation::transitOnTheMeridian()
     QCOMPARE(r.hourAngle.haText, std::string("00h 00m 00s"));
     QCOMPARE(nextTransit(in, r).utcMs, utcMs(2026, 12, 16));
     QCOMPARE(nextTransit(in, r).altAz.altitudeText, r.altAz.altitudeText);
+}
+
+void TestObservation::catalogueCoordinates_data()
+{
+    QTest::addColumn<bool>("fromDate");
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("almanac formula") << false << false;
+    QTest::newRow("almanac formula, cached") << false << true;
+    QTest::newRow("from the date") << true << false;
+    QTest::newRow("from the date, cached") << true << true;
+}
+
+void TestObservation::catalogueCoordinates()
+{
+    // With J2000 on, the rows are taken to the apparent place of the date at the
+    // calculation's instant: the hour angle is the local sidereal time in force less
+    // ERFA's apparent right ascension (CIRS less the equation of the origins), the
+    // altitude uses ERFA's apparent declination. 1900 to 2100, declinations from -89
+    // to +89; the cache gives the same within the millisecond.
+    QFETCH(bool, fromDate);
+    QFETCH(bool, cached);
+    SkyCache sky;
+    int cases = 0;
+    for (std::int64_t t = utcMs(1900, 1, 1, 5); t < utcMs(2100, 12, 31); t += std::int64_t{86'400'000} * 4321 + 3'333'333) {
+        for (const int dec : {-89, -60, -5, 0, 33, 75, 89}) {
+            ObservationInput in;
+            in.ra = {"14", "15", "39"};
+            in.raInSeconds = true;
+            in.decDegrees = std::to_string(std::abs(dec));
+            in.decMinutes = "30";
+            in.decMinus = dec < 0;
+            in.lst0 = {"06", "40", "50"};
+            in.utcMs = t;
+            in.zoneOffset = -32400;
+            in.clock = std::fmod((static_cast<double>(t) / msDay) + 0.375, 1.0);
+            in.lst0FromDate = fromDate;
+            in.j2000 = true;
+            in.refraction = true;
+            in.sky = cached ? &sky : nullptr;
+            const ObservationResult r = observe(in);
+
+            ObservationInput typed = in;
+            typed.j2000 = false;
+            typed.refraction = false;
+            typed.sky = nullptr;
+            const double lst = observe(typed).hourAngle.lstValue;
+            const double decRad = (std::abs(dec) + 0.5) * (dec < 0 ? -1 : 1) * M_PI / 180.0;
+            const double raRad = (14 * 3600 + 15 * 60 + 39) / 86400.0 * 2 * M_PI;
+            double ri = 0, di = 0, eoAtci = 0;
+            const skytest::Scales sc = skytest::scales(t);
+            eraAtci13(raRad, decRad, 0, 0, 0, 0, sc.jd0, sc.tt, &ri, &di, &eoAtci);
+            const double apparentRa = ri - eraEo06a(sc.jd0, sc.tt);
+            const double ha = msApart(r.hourAngle.hourAngleValue, lst - apparentRa / (2 * M_PI));
+            const double decApart = std::fabs(r.place.dec - di) * 206264.806;
+            const double geometric = altAz(in.latitude, r.hourAngle.hourAngleValue, di * 180.0 / M_PI).altitude;
+            QVERIFY2(ha < 1.0 && decApart < 0.01 && std::fabs(r.altitude - geometric - refraction(geometric)) < 1e-6,
+                     qPrintable(QStringLiteral("%1 ms UTC, declination %2: hour angle %3 ms, declination %4\" apart")
+                                    .arg(t)
+                                    .arg(dec)
+                                    .arg(ha)
+                                    .arg(decApart)));
+            // The cross-check keeps the geometric values.
+            QVERIFY(std::fabs(r.altAz.altitude - geometric) < 1e-5);
+            ++cases;
+        }
+    }
+    QVERIFY(cases > 100);
+}
+
+void TestObservation::placeTexts()
+{
+    // M42 at J2000 05h 35m 17.3s -05 23 28, on 2026-12-16 at 12h UT.
+    const CatalogPlace m42 = catalogPlace((5 + 35 / 60.0 + 17.3 / 3600) * 15 * M_PI / 180,
+                                          -(5 + 23 / 60.0 + 28 / 3600.0) * M_PI / 180, 0, 0, 0, 0);
+    const ApparentPlace p = apparentPlace(m42, utcMs(2026, 12, 16, 12));
+    QCOMPARE(raText(p.ra) + " " + decText(p.dec), std::string("05h 36m 38.8s −05°22′23″"));
+    QCOMPARE(decText(0.0), std::string("+00°00′00″"));
+    QCOMPARE(raText(2 * M_PI - 1e-9), std::string("00h 00m 00.0s"));
+    // The rows' precision: hundredths of a minute, or seconds; whole minutes of arc.
+    const RowTexts rows = rowTextsOf(p.ra, p.dec, false);
+    QCOMPARE((QStringList{QString::fromStdString(rows.ra.hour), QString::fromStdString(rows.ra.minute),
+                          QString::fromStdString(rows.ra.third), QString::fromStdString(rows.decDegrees),
+                          QString::fromStdString(rows.decMinutes)}),
+             (QStringList{"05", "36", "65", "05", "22"}));
+    QVERIFY(rows.decMinus);
+    QCOMPARE(rowTextsOf(p.ra, p.dec, true).ra.third, std::string("39"));
+    QCOMPARE(rowTextsOf(0.0, 89.999 * M_PI / 180, false).decDegrees, std::string("89"));
+}
+
+void TestObservation::movingObjectTransits_data()
+{
+    QTest::addColumn<int>("body");
+    QTest::newRow("Moon") << int(Body::Moon);
+    QTest::newRow("Jupiter") << int(Body::Jupiter);
+}
+
+void TestObservation::movingObjectTransits()
+{
+    // A moving object's transit: at the instant found, its own hour angle is 0.
+    QFETCH(int, body);
+    ObservationInput in;
+    in.utcMs = utcMs(2026, 12, 16, 12);
+    in.zoneOffset = -32400;
+    in.clock = 21.0 / 24.0;
+    in.lst0FromDate = true;
+    in.linked = LinkedObject{"x", {}, static_cast<Body>(body)};
+    const ObservationResult r = observe(in);
+    QVERIFY(r.movingRows);
+    const Transit t = nextTransit(in, r);
+    QVERIFY(t.utcMs > in.utcMs && t.utcMs < in.utcMs + 26 * 3'600'000);
+    ObservationInput at = in;
+    at.utcMs = t.utcMs;
+    const double off = msApart(observe(at).hourAngle.hourAngleValue, 0.0);
+    QVERIFY2(off < 1100.0, qPrintable(QStringLiteral("%1 ms of hour angle at the transit").arg(off)));
 }
 
 QTEST_GUILESS_MAIN(TestObservation)
