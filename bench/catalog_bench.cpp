@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -18,7 +19,10 @@
 #include <vector>
 
 #include "bench/measure.h"
+#include "core/angletext.h"
 #include "core/catalog.h"
+#include "core/observation.h"
+#include "core/skycache.h"
 #include "storage/catalogdata.h"
 
 namespace {
@@ -141,5 +145,38 @@ int main(int argc, char **argv)
     std::printf("%-44s %9.3f %9s  %s\n", "search, empty text (Moon, planets, Messier)", empty, "", verdict(empty < 10));
     std::printf("  (%zu keystrokes of %zu words, each the median of 5 batches of 20 searches)\n", keystrokes.size(),
                 std::size(typed));
+
+    // What the find dialog does on a keystroke: the search for up to 200 rows, and
+    // each row's altitude and hour angle now through the one calculation, with one
+    // cache of the places of the date for the dialog's life.
+    core::SkyCache sky;
+    core::ObservationInput base;
+    base.utcMs = 1'797'422'400'000; // 2026-12-16 12:00 UTC
+    base.clock = 21.0 / 24.0;
+    base.zoneOffset = -32400;
+    base.lst0FromDate = true;
+    base.sky = &sky;
+    auto rows = [&](const std::string &text) {
+        for (const core::CatalogObject *o : catalog.search(text, 200)) {
+            core::ObservationInput in = base;
+            in.linked = core::LinkedObject{o->name, o->place, o->body};
+            in.j2000 = true;
+            const core::ObservationResult r = core::observe(in);
+            (void)core::raText(o->place.ra);
+            (void)core::decText(o->place.dec);
+            (void)r.altitudeText;
+        }
+    };
+    std::vector<double> dialog;
+    double dialogWorst = 0;
+    for (const char *word : {"m", "ngc 1", "vega", "e", ""}) {
+        const double t = perCall([&] { rows(word); }, 5, 3);
+        dialog.push_back(t);
+        dialogWorst = std::max(dialogWorst, t);
+    }
+    std::printf("%-44s %9.3f %9s  %s\n", "keystroke in the find dialog, 200 rows", median(dialog), "",
+                verdict(dialogWorst < 10));
+    std::printf("  (search and each row through the calculation; the slowest of 5 texts %.3f ms; no widgets)\n",
+                dialogWorst);
     return 0;
 }

@@ -129,6 +129,17 @@ program_folder "$work/rtdate" $'[HA]\nRealTime=1\n[Option]\nLst0FromDate=1\n'
 "$work/rtdate/ryx" >"$work/rtdate.log" 2>&1 &
 date_pid=$!
 started+=("$date_pid")
+# Every option of the places of the date at once: J2000 coordinates taken to the
+# place of the date and the observed altitude, with LST(0) from the date.
+program_folder "$work/rtall" $'[RA]\nHour=05\nMin1=35\nMin2=17\nSec=1\n[Dec]\nMark=0\nDeg=05\nMin=23\n[HA]\nRealTime=1\n[Option]\nLst0FromDate=1\nJ2000=1\nRefraction=1\n'
+"$work/rtall/ryx" >"$work/rtall.log" 2>&1 &
+all_pid=$!
+started+=("$all_pid")
+# The Moon linked: its place of the date at every tick, the rows refilled.
+program_folder "$work/rtmoon" $'[HA]\nRealTime=1\n[Object]\nName=月\n'
+"$work/rtmoon/ryx" >"$work/rtmoon.log" 2>&1 &
+moon_pid=$!
+started+=("$moon_pid")
 "$bin/bare_ryx" >"$work/bare.log" 2>&1 &
 bare_pid=$!
 started+=("$bare_pid")
@@ -164,15 +175,19 @@ if [ -n "$wid" ]; then
             altaz_open="yes, by Ctrl+E from the sign button (MISS: not from the entry field)"
         fi
     fi
-    # The date-option program gets its altitude/azimuth window the same way, so the
-    # two differ in the source of sidereal time alone.
-    if [ -n "$date_wid" ]; then
-        xdotool windowmove --sync "$date_wid" 860 40 || true
-        xdotool windowfocus --sync "$date_wid" || true
+    # The programs with options get their altitude/azimuth windows the same way, so
+    # each differs from the first in its options alone.
+    x=860
+    for pid in "$date_pid" "$all_pid" "$moon_pid"; do
+        other=$(xdotool search --onlyvisible --pid "$pid" --name '^RYX v' 2>/dev/null | head -1 || true)
+        [ -n "$other" ] || continue
+        xdotool windowmove --sync "$other" "$x" 40 || true
+        x=$((x - 200))
+        xdotool windowfocus --sync "$other" || true
         sleep 0.5
         xdotool key ctrl+e || true
         sleep 1
-    fi
+    done
     # Neither window keeps the focus, so neither shows a blinking text cursor.
     xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
 fi
@@ -194,15 +209,22 @@ slices=$(( seconds >= 20 ? seconds / 10 : 1 ))
 slice_s=$(awk -v s="$seconds" -v n="$slices" 'BEGIN { print s / n }')
 t0=$(date +%s.%N)
 r0=$(cpu_ticks "$ryx_pid"); rn0=$(cpu_ns "$ryx_pid"); dn0=$(cpu_ns "$date_pid")
+an0=$(cpu_ns "$all_pid"); mn0=$(cpu_ns "$moon_pid")
 b0=$(cpu_ticks "$bare_pid"); bn0=$(cpu_ns "$bare_pid")
 : >"$work/rt.slices"
 : >"$work/date.slices"
-rp=$rn0; bp=$bn0; dp=$dn0
+: >"$work/all.slices"
+: >"$work/moon.slices"
+rp=$rn0; bp=$bn0; dp=$dn0; ap=$an0; mp=$mn0
 for i in $(seq 1 "$slices"); do
     sleep "$slice_s"
     rc=$(cpu_ns "$ryx_pid"); bc=$(cpu_ns "$bare_pid"); dc=$(cpu_ns "$date_pid")
+    ac=$(cpu_ns "$all_pid"); mc=$(cpu_ns "$moon_pid")
     echo "$((rc - rp)) $((bc - bp))" >>"$work/rt.slices"
     echo "$((dc - dp)) $((rc - rp))" >>"$work/date.slices"
+    echo "$((ac - ap)) $((rc - rp))" >>"$work/all.slices"
+    echo "$((mc - mp)) $((rc - rp))" >>"$work/moon.slices"
+    ap=$ac; mp=$mc
     printf '  slice %d: RYX %.2f ms, bare %.2f ms of CPU in %s s\n' "$i" "$(awk -v v=$((rc - rp)) 'BEGIN { print v / 1e6 }')" \
         "$(awk -v v=$((bc - bp)) 'BEGIN { print v / 1e6 }')" "$slice_s"
     rp=$rc; bp=$bc; dp=$dc
@@ -214,8 +236,8 @@ rthreads=$(ls /proc/"$ryx_pid"/task | wc -l)
 bthreads=$(ls /proc/"$bare_pid"/task | wc -l)
 # A screenshot of the screen as it was, for a look by eye at what was measured.
 command -v import >/dev/null && import -window root "$out/realtime.png" 2>/dev/null || true
-kill "$ryx_pid" "$bare_pid" "$date_pid" 2>/dev/null || true
-wait "$ryx_pid" "$bare_pid" "$date_pid" 2>/dev/null || true
+kill "$ryx_pid" "$bare_pid" "$date_pid" "$all_pid" "$moon_pid" 2>/dev/null || true
+wait "$ryx_pid" "$bare_pid" "$date_pid" "$all_pid" "$moon_pid" 2>/dev/null || true
 started=()
 per_minute() { awk -v a="$1" -v b="$2" -v unit="$3" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", (b - a) * unit * 60 / (t1 - t0) }'; }
 ryx_rt=$(per_minute "$rn0" "$rn1" 1e-6)
@@ -225,6 +247,10 @@ bare_rt_ticks=$(per_minute "$b0" "$b1" "$tick_ms")
 rt_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/rt.slices" | median)
 date_rt=$(per_minute "$dn0" "$dn1" 1e-6)
 date_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/date.slices" | median)
+all_rt=$(per_minute "$an0" "$ap" 1e-6)
+all_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/all.slices" | median)
+moon_rt=$(per_minute "$mn0" "$mp" 1e-6)
+moon_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/moon.slices" | median)
 
 # --- Storage ------------------------------------------------------------------------
 echo "== storage micro-benchmarks"
@@ -268,6 +294,12 @@ q=$(awk -v q="$date_ratio" 'BEGIN { printf "%.3f", q }')
 printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, LST(0) from date" "$date_rt" "$ryx_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
 echo "  (the same slices: RYX with [Option] Lst0FromDate=1 against RYX without it, both with"
 echo "   their altitude/azimuth windows; the second column here is RYX without the option)"
+q=$(awk -v q="$all_ratio" 'BEGIN { printf "%.3f", q }')
+printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, date+J2000+refr." "$all_rt" "$ryx_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
+q=$(awk -v q="$moon_ratio" 'BEGIN { printf "%.3f", q }')
+printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, the Moon linked" "$moon_rt" "$ryx_rt" "$q" "<=2.0" "$(verdict "$q" 2.0)"
+echo "  (the same slices against RYX without options: LST(0) from the date, J2000 and refraction"
+echo "   all on; and the Moon linked, its place and the rows each second)"
 if [ "$print_ok" = yes ]; then
     pm=$(median <"$work/print.ms")
     sm=$(median <"$work/ryx.map_ms")
