@@ -267,6 +267,11 @@ echo "== built-in catalogue: first use, parsing, one search per keystroke"
 echo "== places of the date (sky_bench)"
 "$bin/sky_bench" >"$work/sky.txt"
 
+# --- Fuzzing speed ------------------------------------------------------------------
+# The INI target alone, from its seeds, as ./ryx.sh test runs it: inputs a second.
+echo "== fuzzing speed: the INI target, 10 s from its seeds"
+fuzz_rate=$("$root/fuzz/run.sh" speed 10 2>/dev/null | sed -n 's/^exec\/s //p' || true)
+
 # --- Table --------------------------------------------------------------------------
 row() { # name ryx-file bare-file scale target
     local r b q
@@ -309,6 +314,13 @@ if [ "$print_ok" = yes ]; then
     echo "   to its mapped window above; the second column here is RYX's start-up)"
 else
     echo "ryx --print: did not run ($(head -1 "$work/print.out"))"
+fi
+if [ -n "$fuzz_rate" ]; then
+    printf '%-30s %10s %10s %8s %8s   %s\n' "fuzzing, INI target, exec/s" "$fuzz_rate" "" "" ">=5000" \
+        "$([ "$fuzz_rate" -ge 5000 ] && echo ok || echo MISS)"
+    echo "  (fuzz/run.sh speed 10: libFuzzer with ASan and UBSan on the INI reading target, from its seeds)"
+else
+    echo "fuzzing speed: could not be measured (fuzz/run.sh speed failed)"
 fi
 case "$altaz_open" in
     "yes, by Ctrl+E") ctrl_e=ok ;;

@@ -24,7 +24,9 @@
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
+#include "dialogs/ryxFind.h"
 #include "dialogs/ryxVersion.h"
+#include "storage/catalogdata.h"
 #include "guitest.h"
 #include "platform/look.h"
 #include "platform/paths.h"
@@ -113,6 +115,15 @@ const std::vector<ProgramWindow> &programWindows()
          }},
         {"clear", make<TFrmClear>},
         {"version", make<TFrmVersion>},
+        {"find, Orion", [] {
+             auto *find = new TFrmFind();
+             find->E_Find->setText(QStringLiteral("orion"));
+             return static_cast<QWidget *>(find);
+         }},
+        {"main, Jupiter linked", [] {
+             RYX->LinkObject(*storage::builtInCatalog().byName("木星"));
+             return static_cast<QWidget *>(RYX);
+         }},
     };
     return list;
 }
