@@ -283,11 +283,13 @@ void TRYX::buildWindow()
             EndLink();
             emit inputsChanged();
         });
-    for (QRadioButton *r : {Dec_Plus, Dec_Minus})
+    for (QRadioButton *r : {Dec_Plus, Dec_Minus}) {
+        r->installEventFilter(this);
         connect(r, &QRadioButton::clicked, this, [this] {
             EndLink();
             emit inputsChanged();
         });
+    }
 
     // The status bar holds one text across its whole width: the memo.
     SBar = new QStatusBar(this);
@@ -882,8 +884,10 @@ void TRYX::showLinkState()
         e->setReadOnly(moving);
         e->setToolTip(moving ? movingRowHint : QString());
     }
+    // The sign shows the place too: it stays readable, and takes no clicks or keys
+    // (see eventFilter).
     for (QRadioButton *r : {Dec_Plus, Dec_Minus})
-        r->setEnabled(!moving);
+        r->setFocusPolicy(moving ? Qt::NoFocus : Qt::StrongFocus);
     M_J2000->setEnabled(!moving);
     showPlaceTips();
 }
@@ -1349,6 +1353,18 @@ void TRYX::keyPressEvent(QKeyEvent *event)
 
 bool TRYX::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == Dec_Plus || watched == Dec_Minus) && m_linked && m_linked->body) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == SBar && event->type() == QEvent::MouseButtonDblClick) {
         M_MemoClick();
         return true;

@@ -326,6 +326,8 @@ void TestObjects::movingObjectFollows()
     // they cannot be typed into; J2000 is greyed and keeps its mark; the memo is its
     // Japanese name.
     TRYX *w = create();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
     find(w, "jupiter", [](TFrmFind *d) { d->B_Select->click(); });
     QCOMPARE(w->GetMemo(), QString("木星"));
     QVERIFY(w->RA_Hour->isReadOnly() && w->Dec_Min->isReadOnly());
@@ -340,9 +342,12 @@ void TestObjects::movingObjectFollows()
     w->TimerTimer();
     QVERIFY(raRow(w) != before);
     QCOMPARE(raRow(w).value(1), QString::fromStdString(w->lastObservation().movingRows->ra.minute));
-    // Typing is refused while the link holds.
+    // Typing is refused while the link holds, and the sign takes no clicks.
     w->RA_Min1->setFocus();
     QTest::keyClick(w->RA_Min1, Qt::Key_1);
+    const bool minus = w->Dec_Minus->isChecked();
+    QTest::mouseClick(minus ? w->Dec_Plus : w->Dec_Minus, Qt::LeftButton);
+    QCOMPARE(w->Dec_Minus->isChecked(), minus);
     QVERIFY(w->isLinked());
 }
 
