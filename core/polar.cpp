@@ -36,7 +36,7 @@ const PoleStar &poleStarFor(double latitudeDeg)
 //
 // North, upright (the naked eye, facing north): at upper culmination, H = 0, the star
 // stands straight above the pole, at 0. Facing north, the east is on the right and the
-// west on the left; the star comes up on the east side (right, 3 o'clock, at H = 18 h),
+// west on the left; the star climbs on the east side (right, 3 o'clock, at H = 18 h),
 // passes the top at H = 0 and goes down the west side (left, 9 o'clock, at H = 6 h):
 // anticlockwise, so its position falls as H grows:      p = (12 - H/2) mod 12.
 // North, inverted: a polar scope (an objective and an eyepiece, no erecting prism)
