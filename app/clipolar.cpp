@@ -1,12 +1,59 @@
 // --polar: where the pole star stands in the polar scope.
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "app/cli.h"
+#include "core/polar.h"
+#include "storage/catalogdata.h"
 
 namespace cli {
 
-int polar(const Request &)
+namespace {
+
+// One item a line, labelled as the polar window labels it.
+QString textOf(const core::PolarReading &r)
 {
-    complain(QStringLiteral("--polar はまだありません"));
-    return 2;
+    const QList<std::pair<const char16_t *, QString>> lines = {
+        {u"星", QString::fromUtf8(r.star->shownName)},
+        {u"時角", qstr(r.observation.hourAngle.haText)},
+        {u"極からの距離", qstr(r.distanceText)},
+        {u"時計の位置（倒立）", qstr(r.clockInvertedText)},
+        {u"時計の位置（正立）", qstr(r.clockUprightText)},
+    };
+    QString out;
+    for (const auto &[label, value] : lines)
+        out += QString::fromUtf16(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
+    return out;
+}
+
+QString jsonOf(const core::PolarReading &r)
+{
+    const QJsonObject o{
+        {QStringLiteral("star"), QString::fromUtf8(r.star->shownName)},
+        {QStringLiteral("ha"), qstr(r.observation.hourAngle.haText)},
+        {QStringLiteral("ha_hours"), r.hourAngleHours},
+        {QStringLiteral("distance_arcmin"), r.distanceArcmin},
+        {QStringLiteral("clock_inverted"), qstr(r.clockInvertedText)},
+        {QStringLiteral("clock_upright"), qstr(r.clockUprightText)},
+        {QStringLiteral("clock_inverted_hours"), r.clockInverted},
+        {QStringLiteral("clock_upright_hours"), r.clockUpright},
+    };
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
+}
+
+} // namespace
+
+int polar(const Request &request)
+{
+    Session session;
+    if (const int status = openSession(request, session))
+        return status;
+    const std::optional<core::PolarReading> r = core::observePole(session.input, storage::builtInCatalog());
+    if (!r) {
+        complain(QStringLiteral("カタログに %1 がありません").arg(QString::fromUtf8(core::poleStarFor(session.input.latitude).catalogName)));
+        return 1;
+    }
+    return output(request.json ? jsonOf(*r) : textOf(*r));
 }
 
 } // namespace cli

@@ -36,6 +36,7 @@
 #include "dialogs/ryxFind.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
+#include "dialogs/ryxPolar.h"
 #include "dialogs/ryxVersion.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -1088,7 +1089,17 @@ void TRYX::OpenDocument(const QString &fileName)
     }
 }
 
-void TRYX::OpenPolarWindow() {}
+void TRYX::OpenPolarWindow()
+{
+    if (!FrmPolar) {
+        FrmPolar = new TFrmPolar(this);
+        FrmPolar->show();
+        return;
+    }
+    FrmPolar->showNormal();
+    FrmPolar->raise();
+    FrmPolar->activateWindow();
+}
 
 void TRYX::OpenChartWindow() {}
 

@@ -17,6 +17,7 @@
 #include "core/place.h"
 #include "core/sidereal.h"
 #include "dialogs/ryxExp.h"
+#include "dialogs/ryxPolar.h"
 #include "guitest.h"
 #include "platform/cp932.h"
 #include "platform/widgets.h"
@@ -203,6 +204,41 @@ std::pair<double, double> altAzOf(double haHours, double dec, double lat)
     return {alt / rad, std::fmod(az / rad + 360.0, 360.0)};
 }
 
+// The main window over a program folder, in a zone, at a pinned instant: where the
+// command line ran. The zone, the folder and the clock are put back when it goes.
+class WindowOver {
+public:
+    WindowOver(const ProgramFolder &folder, const QString &tz, const QDateTime &wallClock) : m_oldTz(qgetenv("TZ"))
+    {
+        qputenv("TZ", tz.toUtf8());
+        platform::setProgramDirOverride(folder.path(""));
+        platform::setFakeClock(wallClock.toMSecsSinceEpoch());
+        m_window = std::make_unique<TRYX>();
+    }
+    ~WindowOver()
+    {
+        m_window.reset();
+        platform::setFakeClock(std::nullopt);
+        platform::setProgramDirOverride({});
+        qputenv("TZ", m_oldTz);
+    }
+    TRYX *operator->() const { return m_window.get(); }
+
+private:
+    QByteArray m_oldTz;
+    std::unique_ptr<TRYX> m_window;
+};
+
+// Each label whose printed value is not the one a window shows, with both.
+QStringList disagreements(const Output &printed, const QList<std::pair<QString, QString>> &shown)
+{
+    QStringList found;
+    for (const auto &[label, value] : shown)
+        if (printed.value(label) != value)
+            found << label + ": printed " + printed.value(label) + ", shown " + value;
+    return found;
+}
+
 const QString japan = "JST-9";
 const QString greenwich = "UTC0";
 // Central Europe with its summer time, which the calculation leaves out.
@@ -234,6 +270,11 @@ private slots:
     void catalogueOptions();
     void findObjects_data();
     void findObjects();
+    void polar_data();
+    void polar();
+    void polarJson();
+    void polarWindowAgrees_data();
+    void polarWindowAgrees();
 };
 
 void TestCommandLine::options_data()
@@ -298,6 +339,16 @@ void TestCommandLine::options_data()
                                        << QStringList{"日付: 2026/12/16(水)", "現在時刻: 21：00：30"} << QStringList();
     // Without --at the clock decides; only the shape of the lines is certain.
     QTest::newRow("now") << QStringList{"--print"} << 0 << QStringList{"メモ: 設定の天体"} << QStringList();
+
+    QTest::newRow("--polar") << QStringList{"--polar", "--at", at} << 0 << QStringList{"星: 北極星 (α UMi)"}
+                             << QStringList();
+    QTest::newRow("--polar now") << QStringList{"--polar"} << 0 << QStringList{"星: 北極星 (α UMi)"} << QStringList();
+    QTest::newRow("--polar takes no file") << QStringList{"--polar", "m42.ini"} << 2 << QStringList()
+                                           << QStringList{"ファイルを指定できません", "使い方:"};
+    QTest::newRow("--polar takes no object") << QStringList{"--polar", "--object", "Vega"} << 2 << QStringList()
+                                             << QStringList{"--object", "使い方:"};
+    QTest::newRow("--polar with --print") << QStringList{"--polar", "--print"} << 2 << QStringList()
+                                          << QStringList{"どれか一つだけ"};
 }
 
 void TestCommandLine::options()
@@ -508,36 +559,30 @@ void TestCommandLine::windowAgrees()
     QVERIFY2(o.exitCode == 0, o.err.constData());
 
     // The window over the same folder, zone and instant, after 計算.
-    const QByteArray oldTz = qgetenv("TZ");
-    qputenv("TZ", tz.toUtf8());
-    platform::setProgramDirOverride(folder.path(""));
-    platform::setFakeClock(wallClock.toMSecsSinceEpoch());
-    auto w = std::make_unique<TRYX>();
-    w->OpenFeature(FeatureAltAz);
-    w->B_CalcClick();
-    QVERIFY(FrmExp);
-    const QString decSign = w->Dec_Minus->isChecked() ? w->Dec_Minus->text() : w->Dec_Plus->text();
-    const QList<std::pair<QString, QString>> shown{
-        {"日付", w->NowDate->text()},
-        {"現在時刻", w->NowTime->text()},
-        {"LST(0)", w->Lst0_Hour->text() + w->Lst0_h->text() + w->Lst0_Min1->text() + w->Lst0_point->text()
-                       + w->Lst0_Min2->text() + w->Lst0_m->text()},
-        {"地方恒星時", w->LST->text()},
-        {"赤経", w->RA_Hour->text() + w->RA_h->text() + w->RA_Min1->text() + w->RA_point->text()
-                     + w->RA_Min2->text() + w->RA_m->text()},
-        {"赤緯", decSign + w->Dec_Deg->text() + w->L_Dec_deg->text() + w->Dec_Min->text() + w->L_Dec_min->text()},
-        {"時角", w->HA->text()},
-        {"時角(下)", w->HA_2->text()},
-        {"高度", FrmExp->Lbl_h->text()},
-        {"方位角", FrmExp->Lbl_A->text()},
-        {"メモ", w->GetMemo()}};
-    w.reset();
-    platform::setFakeClock(std::nullopt);
-    platform::setProgramDirOverride({});
-    qputenv("TZ", oldTz);
-
-    for (const auto &[label, value] : shown)
-        QVERIFY2(o.value(label) == value, qPrintable(label + ": printed " + o.value(label) + ", shown " + value));
+    QList<std::pair<QString, QString>> shown;
+    {
+        const WindowOver w(folder, tz, wallClock);
+        w->OpenFeature(FeatureAltAz);
+        w->B_CalcClick();
+        QVERIFY(FrmExp);
+        const QString decSign = w->Dec_Minus->isChecked() ? w->Dec_Minus->text() : w->Dec_Plus->text();
+        shown = {{"日付", w->NowDate->text()},
+                 {"現在時刻", w->NowTime->text()},
+                 {"LST(0)", w->Lst0_Hour->text() + w->Lst0_h->text() + w->Lst0_Min1->text() + w->Lst0_point->text()
+                                + w->Lst0_Min2->text() + w->Lst0_m->text()},
+                 {"地方恒星時", w->LST->text()},
+                 {"赤経", w->RA_Hour->text() + w->RA_h->text() + w->RA_Min1->text() + w->RA_point->text()
+                              + w->RA_Min2->text() + w->RA_m->text()},
+                 {"赤緯", decSign + w->Dec_Deg->text() + w->L_Dec_deg->text() + w->Dec_Min->text()
+                              + w->L_Dec_min->text()},
+                 {"時角", w->HA->text()},
+                 {"時角(下)", w->HA_2->text()},
+                 {"高度", FrmExp->Lbl_h->text()},
+                 {"方位角", FrmExp->Lbl_A->text()},
+                 {"メモ", w->GetMemo()}};
+    }
+    const QStringList apart = disagreements(o, shown);
+    QVERIFY2(apart.isEmpty(), qPrintable(apart.join('\n')));
 }
 
 void TestCommandLine::fileAfterDoubleDashOpensInTheWindow()
@@ -828,6 +873,116 @@ void TestCommandLine::findObjects()
     const Output empty = printQuietly(folder, {"--find", ""}, japan);
     QCOMPARE(empty.lines().size(), 50);
     QVERIFY(empty.lines().first().startsWith("月\t"));
+}
+
+void TestCommandLine::polar_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QStringList>("lines");
+
+    // Worked apart from the program with ERFA (eraAtci13 less eraEo06a, eraGst06a).
+    // Greenwich at 0h UT on 1 January 2025: sidereal time 6h 43m 35.9s, Polaris at
+    // 3h 05m 05.5s, H = 3h 38m 30.4s; inverted 6 - H/2 = 4:10.8, upright 10:10.8.
+    QTest::newRow("Polaris from Greenwich, sidereal time from the date")
+        << almanac("[Option]\nLst0FromDate=1\n[Point]\nLongitude=0\nLatitude=51.48\n") << greenwich
+        << "2025-01-01 00:00"
+        << QStringList{"星: 北極星 (α UMi)", "時角: 03h 38m 30s", "極からの距離: 37.6′", "時計の位置（倒立）: 04:11",
+                       "時計の位置（正立）: 10:11"};
+    // The almanac's LST(0) row as typed: 3h 43m 04.3s at 21:00 in Japan, less Polaris'
+    // 3h 08m 54.9s of that date.
+    QTest::newRow("Polaris, LST(0) as typed, in Japan")
+        << almanac() << japan << "2026-12-16 21:00"
+        << QStringList{"星: 北極星 (α UMi)", "時角: 00h 34m 09s", "極からの距離: 37.2′", "時計の位置（倒立）: 05:43",
+                       "時計の位置（正立）: 11:43"};
+    // South of the equator σ Octantis, going round the other way: 6 + H/2 and H/2.
+    QTest::newRow("σ Oct from Sydney")
+        << almanac("[Option]\nLst0FromDate=1\n[Point]\nLongitude=151.21\nLatitude=-33.87\n") << greenwich
+        << "2025-06-01 12:00"
+        << QStringList{"星: はちぶんぎ座σ星 (σ Oct)", "時角: 17h 15m 45s", "極からの距離: 69.3′",
+                       "時計の位置（倒立）: 02:38", "時計の位置（正立）: 08:38"};
+}
+
+void TestCommandLine::polar()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QString, at);
+    QFETCH(QStringList, lines);
+    ProgramFolder folder(settingsText);
+    const Output o = printQuietly(folder, {"--polar", "--at", at}, tz);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QCOMPARE(o.errBesidesNote(), QByteArray());
+    // These lines and no others, in this order.
+    QCOMPARE(o.lines(), lines);
+}
+
+void TestCommandLine::polarJson()
+{
+    ProgramFolder folder(almanac());
+    const QString at = "2026-12-16 21:00";
+    const Output text = printQuietly(folder, {"--polar", "--at", at}, japan);
+    const Output o = printQuietly(folder, {"--polar", "--json", "--at", at}, japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QJsonParseError error;
+    const QJsonObject j = QJsonDocument::fromJson(o.out, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QCOMPARE(j.keys(), (QStringList{"clock_inverted", "clock_inverted_hours", "clock_upright", "clock_upright_hours",
+                                    "distance_arcmin", "ha", "ha_hours", "star"}));
+    // The texts are those of the text output, the numbers those behind them.
+    const QList<std::pair<QString, QString>> shown{{"star", "星"},
+                                                   {"ha", "時角"},
+                                                   {"clock_inverted", "時計の位置（倒立）"},
+                                                   {"clock_upright", "時計の位置（正立）"}};
+    for (const auto &[key, label] : shown)
+        QCOMPARE(j.value(key).toString(), text.value(label));
+    QCOMPARE(QString::number(j.value("distance_arcmin").toDouble(), 'f', 1) + "′", text.value("極からの距離"));
+    const double ha = j.value("ha_hours").toDouble();
+    QVERIFY2(std::abs(ha - (34 / 60.0 + 9.40 / 3600)) < 0.1 / 3600, qPrintable(o.out));
+    QVERIFY2(std::abs(j.value("clock_inverted_hours").toDouble() - (6 - ha / 2)) < 1e-9, qPrintable(o.out));
+    QVERIFY2(std::abs(j.value("clock_upright_hours").toDouble() - (12 - ha / 2)) < 1e-9, qPrintable(o.out));
+}
+
+void TestCommandLine::polarWindowAgrees_data()
+{
+    windowAgrees_data();
+    const QDateTime sydney(QDate(2025, 6, 1), QTime(22, 0, 7), QTimeZone(10 * 3600));
+    QTest::newRow("σ Oct from Sydney, from the date")
+        << almanac("[Option]\nLst0FromDate=1\n[Point]\nLongitude=151.21\nLatitude=-33.87\n") << "AEST-10"
+        << sydney;
+    QTest::newRow("upright view kept") << almanac("[Polar]\nView=1\n") << japan
+                                       << QDateTime(QDate(2026, 12, 16), QTime(21, 0), QTimeZone(9 * 3600));
+}
+
+void TestCommandLine::polarWindowAgrees()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QDateTime, wallClock);
+    ProgramFolder folder(settingsText);
+    const Output o = printQuietly(folder, {"--polar", "--at", wallClock.toString("yyyy-MM-dd HH:mm:ss")}, tz);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+
+    // The window over the same folder, zone and instant; both views.
+    QList<std::pair<QString, QString>> shown;
+    bool upright = false;
+    {
+        const WindowOver w(folder, tz, wallClock);
+        w->OpenPolarWindow();
+        QVERIFY(FrmPolar);
+        upright = FrmPolar->R_Upright->isChecked();
+        const QString clock = FrmPolar->L_PolarClock->text();
+        (upright ? FrmPolar->R_Inverted : FrmPolar->R_Upright)->click();
+        shown = {{"星", FrmPolar->L_PolarStar->text()},
+                 {"時角", FrmPolar->L_PolarHA->text()},
+                 {"極からの距離", FrmPolar->L_PolarDist->text()},
+                 {upright ? "時計の位置（正立）" : "時計の位置（倒立）", clock},
+                 {upright ? "時計の位置（倒立）" : "時計の位置（正立）", FrmPolar->L_PolarClock->text()}};
+    }
+    QCOMPARE(upright, settingsText.contains("View=1"));
+    const QStringList apart = disagreements(o, shown);
+    QVERIFY2(apart.isEmpty(), qPrintable(apart.join('\n')));
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -25,6 +25,7 @@
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxPolar.h"
 #include "dialogs/ryxVersion.h"
 #include "storage/catalogdata.h"
 #include "guitest.h"
@@ -112,6 +113,11 @@ const std::vector<ProgramWindow> &programWindows()
         {"memo", [] {
              RYX->SetMemo(QStringLiteral("M42 オリオン大星雲"));
              return make<TFrmMemo>();
+         }},
+        {"polar alignment, upright", [] {
+             RYX->OpenPolarWindow();
+             FrmPolar->R_Upright->click();
+             return static_cast<QWidget *>(FrmPolar);
          }},
         {"clear", make<TFrmClear>},
         {"version", make<TFrmVersion>},
@@ -269,6 +275,8 @@ private slots:
     void windowsReadable();
     void colouredTexts_data();
     void colouredTexts();
+    void reticleReadable_data();
+    void reticleReadable();
     void coloursFollowTheDesktop();
 
 private:
@@ -399,6 +407,46 @@ void TestLook::colouredTexts()
     const int hue = warning.hsvHue();
     QVERIFY2((hue <= 5 || hue >= 355) && warning.hsvSaturationF() > 0.5 && warning.valueF() > 0.5,
              qPrintable(QStringLiteral("the warning is %1, not red").arg(warning.name())));
+}
+
+// The polar window's drawn reticle: its lines and the star's dot stand out from the
+// field they are drawn on, as they are painted, under every look.
+void TestLook::reticleReadable_data()
+{
+    colouredTexts_data();
+}
+
+void TestLook::reticleReadable()
+{
+    QFETCH(int, look);
+    const DesktopLook &desktop = looks()[look];
+    if (const QString missing = missingStyle(desktop); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(takeLook(desktop));
+    RYX->OpenPolarWindow();
+    TPolarReticle *reticle = FrmPolar->W_Reticle;
+    QVERIFY(QTest::qWaitForWindowExposed(FrmPolar));
+    QVERIFY(reticle->star());
+
+    const QImage image = reticle->grab().toImage();
+    const auto at = [&image](QPointF p) { return image.pixelColor((p * image.devicePixelRatio()).toPoint()); };
+    // The field between the pole and the circle, away from the star; the dot's middle.
+    const QPointF centre = QRectF(reticle->rect()).center();
+    const QPointF star = reticle->starCentre();
+    const QColor field = at(centre + (centre - star) * 0.5);
+    const QColor dot = at(star);
+    QCOMPARE(field, reticle->fieldColour());
+    QCOMPARE(dot, reticle->starColour());
+    const double dotContrast = platform::contrastRatio(dot, field);
+    const double lineContrast = platform::contrastRatio(reticle->reticleColour(), field);
+    QVERIFY2(dotContrast >= 3.0 && lineContrast >= 4.5,
+             qPrintable(QStringLiteral("on %1: the star %2 at %3, the reticle %4 at %5")
+                            .arg(field.name(), dot.name())
+                            .arg(dotContrast, 0, 'f', 2)
+                            .arg(reticle->reticleColour().name())
+                            .arg(lineContrast, 0, 'f', 2)));
+    // A dark desktop gets a dark field, as it gets dark windows.
+    QCOMPARE(platform::isDarkFace(field), desktop.dark);
 }
 
 // A desktop that turns dark (or light again) while the program runs takes <Auto>
