@@ -120,26 +120,26 @@ done
 
 # --- Real-time mode -----------------------------------------------------------------
 echo "== real-time mode: ${seconds} s of ticks, both programs at once, RYX with its altitude/azimuth window"
-program_folder "$work/rt" $'[HA]\nRealTime=1\n'
-"$work/rt/ryx" >"$work/rt.log" 2>&1 &
-ryx_pid=$!
-started+=("$ryx_pid")
+# Starts RYX from a folder of its own with the settings given, in the background;
+# its process id goes to $last_pid.
+start_ryx() { # $1 folder name, $2 settings text
+    program_folder "$work/$1" "$2"
+    "$work/$1/ryx" >"$work/$1.log" 2>&1 &
+    last_pid=$!
+    started+=("$last_pid")
+}
+start_ryx rt $'[HA]\nRealTime=1\n'
+ryx_pid=$last_pid
 # The same with LST(0) from the date, whose every tick asks ERFA for the sidereal time.
-program_folder "$work/rtdate" $'[HA]\nRealTime=1\n[Option]\nLst0FromDate=1\n'
-"$work/rtdate/ryx" >"$work/rtdate.log" 2>&1 &
-date_pid=$!
-started+=("$date_pid")
+start_ryx rtdate $'[HA]\nRealTime=1\n[Option]\nLst0FromDate=1\n'
+date_pid=$last_pid
 # Every option of the places of the date at once: J2000 coordinates taken to the
 # place of the date and the observed altitude, with LST(0) from the date.
-program_folder "$work/rtall" $'[RA]\nHour=05\nMin1=35\nMin2=17\nSec=1\n[Dec]\nMark=0\nDeg=05\nMin=23\n[HA]\nRealTime=1\n[Option]\nLst0FromDate=1\nJ2000=1\nRefraction=1\n'
-"$work/rtall/ryx" >"$work/rtall.log" 2>&1 &
-all_pid=$!
-started+=("$all_pid")
+start_ryx rtall $'[RA]\nHour=05\nMin1=35\nMin2=17\nSec=1\n[Dec]\nMark=0\nDeg=05\nMin=23\n[HA]\nRealTime=1\n[Option]\nLst0FromDate=1\nJ2000=1\nRefraction=1\n'
+all_pid=$last_pid
 # The Moon linked: its place of the date at every tick, the rows refilled.
-program_folder "$work/rtmoon" $'[HA]\nRealTime=1\n[Object]\nName=月\n'
-"$work/rtmoon/ryx" >"$work/rtmoon.log" 2>&1 &
-moon_pid=$!
-started+=("$moon_pid")
+start_ryx rtmoon $'[HA]\nRealTime=1\n[Object]\nName=月\n'
+moon_pid=$last_pid
 "$bin/bare_ryx" >"$work/bare.log" 2>&1 &
 bare_pid=$!
 started+=("$bare_pid")
