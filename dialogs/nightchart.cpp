@@ -45,9 +45,11 @@ QRectF textBox(const QFontMetricsF &fm, const QString &text, double padding = 2.
 void strokeOutlined(QPainter &p, const QPainterPath &path, const QColor &colour, double width)
 {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(outlineColour, width + 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Mitred joins: a sampled curve turns by a fraction of a degree at each point,
+    // where a round join would only cost the stroker time.
+    p.setPen(QPen(outlineColour, width + 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
     p.drawPath(path);
-    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
     p.drawPath(path);
 }
 
@@ -87,8 +89,8 @@ std::array<QColor, 5> NightChart::skyShades(const QPalette &palette)
     // From a pale sky blue to a deep night blue; on a dark desktop the same ladder,
     // dimmer, so the day does not glare. Each step is a clear step in lightness.
     if (platform::isDarkFace(palette.color(QPalette::Window)))
-        return {QColor(0x62, 0x7d, 0x9e), QColor(0x48, 0x5e, 0x7e), QColor(0x33, 0x45, 0x60), QColor(0x22, 0x2f, 0x45),
-                QColor(0x12, 0x18, 0x26)};
+        return {QColor(0x75, 0x94, 0xba), QColor(0x53, 0x6f, 0x96), QColor(0x3a, 0x52, 0x75), QColor(0x26, 0x36, 0x4f),
+                QColor(0x10, 0x16, 0x1f)};
     return {QColor(0xd6, 0xea, 0xff), QColor(0x9c, 0xc0, 0xea), QColor(0x62, 0x8a, 0xc2), QColor(0x36, 0x55, 0x8c),
             QColor(0x17, 0x24, 0x40)};
 }
@@ -282,9 +284,9 @@ void NightChart::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
     const Layout l = layout();
-    p.setRenderHint(QPainter::Antialiasing);
     paintSky(p, l.plot);
     paintGrid(p, l);
+    p.setRenderHint(QPainter::Antialiasing);
     paintCurves(p, l.plot);
     paintNotes(p, l);
     paintLegend(p, l);
@@ -303,8 +305,11 @@ void NightChart::paintSky(QPainter &p, const QRectF &plot) const
     // between the samples.
     int shade = shadeOf(s.front().sunAltitude);
     double from = plot.left();
+    // Whole pixels, drawn without antialiasing: the bands are most of the chart's area.
     auto band = [&](double to) {
-        p.fillRect(QRectF(from, plot.top(), to - from, plot.height()), shades[std::size_t(shade)]);
+        const int left = int(std::lround(from)), right = int(std::lround(to));
+        p.fillRect(QRect(left, int(std::floor(plot.top())), right - left, int(std::ceil(plot.height()))),
+                   shades[std::size_t(shade)]);
         from = to;
     };
     for (std::size_t i = 1; i < s.size(); ++i) {
@@ -325,6 +330,8 @@ void NightChart::paintGrid(QPainter &p, const Layout &l) const
     const QRectF &plot = l.plot;
     const Scale sc = scaleOf(plot);
 
+    // Straight lines of a pixel, drawn before antialiasing is turned on: sharp, and
+    // far quicker.
     p.setPen(QPen(gridColour, 1.0));
     for (int a = int(lowest); a <= int(highest); a += 10)
         p.drawLine(QPointF(plot.left(), sc.y(a)), QPointF(plot.right(), sc.y(a)));
@@ -347,7 +354,7 @@ void NightChart::paintGrid(QPainter &p, const Layout &l) const
     horizon.moveTo(plot.left(), sc.y(0.0));
     horizon.lineTo(plot.right(), sc.y(0.0));
     p.save();
-    p.setClipRect(plot);
+    p.setClipRect(plot.toAlignedRect());
     strokeOutlined(p, horizon, horizonColour, 1.5);
     p.restore();
 }
@@ -359,15 +366,20 @@ void NightChart::paintCurves(QPainter &p, const QRectF &plot) const
         return;
     const Scale sc = scaleOf(plot);
     auto point = [&sc](std::int64_t t, double a) { return QPointF(sc.x(t), sc.y(a)); };
+    // The curves are smooth: a chord every few pixels follows them to a small part of
+    // a pixel, and the stroker's time goes with the number of points.
+    const double pixelsPerSample = plot.width() / double(n.samples.size());
+    const std::size_t every = std::max<std::size_t>(1, std::size_t(4.0 / std::max(pixelsPerSample, 1e-3)));
     QPainterPath object, moon;
     object.moveTo(point(n.samples.front().utcMs, n.samples.front().altitude));
     moon.moveTo(point(n.samples.front().utcMs, n.samples.front().moonAltitude));
-    for (const core::NightSample &s : n.samples) {
+    for (std::size_t i = every; i < n.samples.size() + every - 1; i += every) {
+        const core::NightSample &s = n.samples[std::min(i, n.samples.size() - 1)];
         object.lineTo(point(s.utcMs, s.altitude));
         moon.lineTo(point(s.utcMs, s.moonAltitude));
     }
     p.save();
-    p.setClipRect(plot.adjusted(0, -objectWidth, 0, 0));
+    p.setClipRect(plot.adjusted(0, -objectWidth, 0, 0).toAlignedRect());
     strokeOutlined(p, moon, moonColour, moonWidth);
     strokeOutlined(p, object, objectColour, objectWidth);
     if (n.transit && n.transit->altitude >= lowest && n.transit->altitude <= highest) {

@@ -273,7 +273,7 @@ void TestChart::shadesStayApart()
     const std::array<QColor, 5> shades = NightChart::skyShades(palette);
     for (std::size_t i = 0; i + 1 < shades.size(); ++i) {
         const double c = platform::contrastRatio(shades[i], shades[i + 1]);
-        QVERIFY2(c >= 1.3, qPrintable(QString("shades %1 and %2 (%3, %4): contrast %5")
+        QVERIFY2(c >= 1.45, qPrintable(QString("shades %1 and %2 (%3, %4): contrast %5")
                                           .arg(i)
                                           .arg(i + 1)
                                           .arg(shades[i].name(), shades[i + 1].name())
