@@ -5,11 +5,13 @@
 //       object (the Moon) and typed rows with a typed LST(0). Target: < 50 ms.
 //   (b) one redraw of the chart widget (dialogs/nightchart.cpp) at its usual size and
 //       at full screen, rendered into an image as the window's backing store would
-//       get it. Target: < 16 ms (one frame at 60 Hz).
-// CPU time of this process, the median of 21 runs.
+//       get it: with a new night (everything drawn), and of the same night (the
+//       minute's step, an expose). Target: < 16 ms (one frame at 60 Hz).
+// CPU time of this process (its threads included: Qt's raster engine hands parts of
+// large fills to a thread pool) and wall time, the median of 21 runs.
 //
 //   night_bench                 prints the table; exits 0
-//   night_bench --redraw COUNT  redraws the chart at 1900 x 1000 COUNT times (for perf)
+//   night_bench --redraw COUNT  draws a new night at 1900 x 1000 COUNT times (for perf)
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -28,15 +30,21 @@ namespace {
 constexpr int runs = 21;
 constexpr std::int64_t msPerHour = 3'600'000;
 
-double cpuMs(const std::function<void()> &work)
+// Median CPU and wall time of one run of work, milliseconds.
+struct Times {
+    double cpu = 0, wall = 0;
+};
+
+Times timed(const std::function<void()> &work)
 {
-    std::vector<double> t;
+    std::vector<double> cpu, wall;
     for (int i = 0; i < runs; ++i) {
-        const double start = bench::clockMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double c = bench::clockMs(CLOCK_PROCESS_CPUTIME_ID), w = bench::clockMs(CLOCK_MONOTONIC);
         work();
-        t.push_back(bench::clockMs(CLOCK_PROCESS_CPUTIME_ID) - start);
+        cpu.push_back(bench::clockMs(CLOCK_PROCESS_CPUTIME_ID) - c);
+        wall.push_back(bench::clockMs(CLOCK_MONOTONIC) - w);
     }
-    return bench::median(t);
+    return {bench::median(cpu), bench::median(wall)};
 }
 
 // Tokyo, the night of 2026-12-16 (noon to noon, JST).
@@ -85,9 +93,9 @@ core::ObservationInput typed()
 
 volatile std::size_t sink;
 
-void row(const char *what, double ms, double target)
+void row(const char *what, Times t, double target)
 {
-    std::printf("%-62s %8.2f ms   < %.0f ms: %s\n", what, ms, target, ms < target ? "ok" : "MISS");
+    std::printf("%-62s %8.2f %8.2f   < %.0f ms: %s\n", what, t.cpu, t.wall, target, t.cpu < target ? "ok" : "MISS");
 }
 
 } // namespace
@@ -96,10 +104,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
 
-    const double nightM42 = cpuMs([] { sink = core::computeNight(m42(), noon, noon + 24 * msPerHour).samples.size(); });
-    const double nightMoon = cpuMs([] { sink = core::computeNight(moon(), noon, noon + 24 * msPerHour).samples.size(); });
-    const double nightTyped =
-        cpuMs([] { sink = core::computeNight(typed(), noon, noon + 24 * msPerHour).samples.size(); });
+    const Times nightM42 = timed([] { sink = core::computeNight(m42(), noon, noon + 24 * msPerHour).samples.size(); });
+    const Times nightMoon = timed([] { sink = core::computeNight(moon(), noon, noon + 24 * msPerHour).samples.size(); });
+    const Times nightTyped =
+        timed([] { sink = core::computeNight(typed(), noon, noon + 24 * msPerHour).samples.size(); });
 
     NightChart chart;
     ChartNight c;
@@ -110,27 +118,41 @@ int main(int argc, char **argv)
     c.clockText = [](std::int64_t t) { return QString::number(t); };
     chart.setNight(std::move(c));
     chart.setNow(noon + 9 * msPerHour);
-    auto redraw = [&chart](QSize size) {
+    // A new night draws everything; any other repaint (the present moment's step each
+    // minute, an expose) copies the picture kept of the rest and draws the one line.
+    const ChartNight data = chart.night();
+    auto redraw = [&chart, &data](QSize size, bool newNight) {
         chart.resize(size);
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         chart.render(&image); // once outside the timing: fonts and glyphs loaded
-        return cpuMs([&] { chart.render(&image); });
+        return timed([&] {
+            if (newNight)
+                chart.setNight(data);
+            chart.render(&image);
+        });
     };
     if (argc == 3 && QByteArray(argv[1]) == "--redraw") {
         chart.resize(1900, 1000);
         QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int i = QByteArray(argv[2]).toInt(); i > 0; --i)
+        for (int i = QByteArray(argv[2]).toInt(); i > 0; --i) {
+            chart.setNight(data);
             chart.render(&image);
+        }
         return 0;
     }
-    const double usual = redraw(QSize(760, 420));
-    const double full = redraw(QSize(1900, 1000));
+    const Times usual = redraw(QSize(760, 420), true);
+    const Times full = redraw(QSize(1900, 1000), true);
+    const Times usualRepaint = redraw(QSize(760, 420), false);
+    const Times fullRepaint = redraw(QSize(1900, 1000), false);
 
-    std::printf("CPU time, median of %d runs\n", runs);
+    std::printf("CPU and wall time, ms, median of %d runs; the target is on the CPU time\n", runs);
+    std::printf("%-62s %8s %8s   %s\n", "", "CPU", "wall", "target");
     row("(a) a night, 721 samples: M42 (J2000, refraction, LST from date)", nightM42, 50);
     row("    the Moon as the object (linked, moving)", nightMoon, 50);
     row("    typed rows and a typed LST(0)", nightTyped, 50);
-    row("(b) a redraw of the chart, 760 x 420", usual, 16);
+    row("(b) a redraw with a new night, 760 x 420", usual, 16);
     row("    the same at 1900 x 1000", full, 16);
+    row("    a repaint of the same night (the minute's step), 760 x 420", usualRepaint, 16);
+    row("    the same at 1900 x 1000", fullRepaint, 16);
     return 0;
 }

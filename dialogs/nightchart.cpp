@@ -65,6 +65,7 @@ NightChart::NightChart(QWidget *parent) : QWidget(parent)
 void NightChart::setNight(ChartNight night)
 {
     m_night = std::move(night);
+    m_pictureValid = false;
     update();
 }
 
@@ -281,15 +282,39 @@ bool NightChart::event(QEvent *event)
 
 void NightChart::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
     const Layout l = layout();
-    paintSky(p, l.plot);
-    paintGrid(p, l);
+    // All but the present moment changes only with the night, the size or the look:
+    // drawn once into a picture that every other repaint (the minute's step, an
+    // expose, a tooltip) copies.
+    const qreal ratio = devicePixelRatioF();
+    if (!m_pictureValid || m_picture.size() != size() * ratio) {
+        if (m_picture.size() != size() * ratio) {
+            // In the raster engine's own format: drawn into and copied out the quickest.
+            m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            m_picture.setDevicePixelRatio(ratio);
+        }
+        QPainter p(&m_picture);
+        p.setFont(font()); // a painter on an image knows nothing of the widget's
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        paintSky(p, l.plot);
+        paintGrid(p, l);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintCurves(p, l.plot);
+        paintNotes(p, l);
+        paintLegend(p, l);
+        m_pictureValid = true;
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, m_picture);
     p.setRenderHint(QPainter::Antialiasing);
-    paintCurves(p, l.plot);
-    paintNotes(p, l);
-    paintLegend(p, l);
+    paintNow(p, l);
+}
+
+void NightChart::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        m_pictureValid = false;
+    QWidget::changeEvent(event);
 }
 
 void NightChart::paintSky(QPainter &p, const QRectF &plot) const
@@ -387,14 +412,20 @@ void NightChart::paintCurves(QPainter &p, const QRectF &plot) const
         p.setBrush(objectColour);
         p.drawEllipse(point(n.transit->utcMs, n.transit->altitude), 5.0, 5.0);
     }
-    if (m_now >= n.startUtcMs && m_now <= n.endUtcMs) {
-        QPainterPath now;
-        const double x = point(m_now, 0).x();
-        now.moveTo(x, plot.top());
-        now.lineTo(x, plot.bottom());
-        strokeOutlined(p, now, nowColour, 1.5);
-    }
     p.restore();
+}
+
+void NightChart::paintNow(QPainter &p, const Layout &l) const
+{
+    if (!l.nowNote)
+        return;
+    QPainterPath now;
+    const double x = scaleOf(l.plot).x(m_now);
+    now.moveTo(x, l.plot.top());
+    now.lineTo(x, l.plot.bottom());
+    strokeOutlined(p, now, nowColour, 1.5);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(l.nowNote->rect, Qt::AlignCenter, l.nowNote->text);
 }
 
 void NightChart::paintNotes(QPainter &p, const Layout &l) const
@@ -408,10 +439,6 @@ void NightChart::paintNotes(QPainter &p, const Layout &l) const
         p.drawRoundedRect(l.transitNote->rect, 4, 4);
         p.setPen(palette().color(QPalette::ToolTipText));
         p.drawText(l.transitNote->rect, Qt::AlignCenter, l.transitNote->text);
-    }
-    if (l.nowNote) {
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(l.nowNote->rect, Qt::AlignCenter, l.nowNote->text);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include <QImage>
 #include <QWidget>
 
 #include "core/night.h"
@@ -59,6 +60,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -91,7 +93,10 @@ private:
     void paintCurves(QPainter &p, const QRectF &plot) const;
     void paintNotes(QPainter &p, const Layout &l) const;
     void paintLegend(QPainter &p, const Layout &l) const;
+    void paintNow(QPainter &p, const Layout &l) const;
 
     ChartNight m_night;
     std::int64_t m_now = 0;
+    QImage m_picture; // everything but the present moment
+    bool m_pictureValid = false;
 };
