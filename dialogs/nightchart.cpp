@@ -391,10 +391,11 @@ void NightChart::paintCurves(QPainter &p, const QRectF &plot) const
         return;
     const Scale sc = scaleOf(plot);
     auto point = [&sc](std::int64_t t, double a) { return QPointF(sc.x(t), sc.y(a)); };
-    // The curves are smooth: a chord every few pixels follows them to a small part of
-    // a pixel, and the stroker's time goes with the number of points.
+    // The curves are smooth: a chord of 8 pixels strays from an altitude curve by some
+    // 0.04 pixel even on a full screen, and the stroker's time goes with the number of
+    // points.
     const double pixelsPerSample = plot.width() / double(n.samples.size());
-    const std::size_t every = std::max<std::size_t>(1, std::size_t(4.0 / std::max(pixelsPerSample, 1e-3)));
+    const std::size_t every = std::max<std::size_t>(1, std::size_t(8.0 / std::max(pixelsPerSample, 1e-3)));
     QPainterPath object, moon;
     object.moveTo(point(n.samples.front().utcMs, n.samples.front().altitude));
     moon.moveTo(point(n.samples.front().utcMs, n.samples.front().moonAltitude));
