@@ -31,6 +31,7 @@
 #include "core/point.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
+#include "dialogs/ryxChart.h"
 #include "dialogs/ryxClear.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxFind.h"
@@ -1101,7 +1102,16 @@ void TRYX::OpenPolarWindow()
     FrmPolar->activateWindow();
 }
 
-void TRYX::OpenChartWindow() {}
+void TRYX::OpenChartWindow()
+{
+    // Owned by the main window, so it closes and goes with it; it deletes itself when
+    // closed on its own.
+    if (!FrmChart)
+        FrmChart = new TFrmChart(this);
+    FrmChart->showNormal();
+    FrmChart->raise();
+    FrmChart->activateWindow();
+}
 
 void TRYX::M_ReadMeClick()
 {

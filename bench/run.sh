@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # RYX against a bare Qt Widgets program of the same shape (bare/main.cpp), under
-# Xvfb with the real xcb platform, plus the storage, catalogue and sky micro-benchmarks.
+# Xvfb with the real xcb platform, plus the storage, catalogue, sky and night
+# micro-benchmarks.
 #
 #   bench/run.sh            build into build-bench/, then measure and print the table
 #
@@ -267,6 +268,10 @@ echo "== built-in catalogue: first use, parsing, one search per keystroke"
 echo "== places of the date (sky_bench)"
 "$bin/sky_bench" >"$work/sky.txt"
 
+# --- Tonight's altitude ------------------------------------------------------------
+echo "== tonight's altitude (night_bench)"
+"$bin/night_bench" >"$work/night.txt"
+
 # --- Fuzzing speed ------------------------------------------------------------------
 # The INI target alone, from its seeds, as ./ryx.sh test runs it: inputs a second.
 echo "== fuzzing speed: the INI target, 10 s from its seeds"
@@ -334,5 +339,7 @@ grep -E '^(sparse|non-object file at the cap)' "$work/storage.txt"
 echo
 cat "$work/catalog.txt"
 cat "$work/sky.txt"
+echo
+cat "$work/night.txt"
 echo
 echo "A MISS is a target missed; see bench/README.md for what the figures mean."

@@ -115,6 +115,21 @@ std::int64_t dayNumber(const LocalReading &r)
     return core::daysFromCivil(r.year, r.month, r.day);
 }
 
+NightSpan nightAround(std::int64_t utcMs)
+{
+    const std::int64_t today = dayNumber(readingAt(utcMs));
+    auto noonOf = [](std::int64_t day) {
+        int y = 0, m = 0, d = 0;
+        core::civilFromDays(day, y, m, d);
+        // Noon is never skipped nor repeated by summer time.
+        return instantOfLocal(y, m, d, 12, 0, 0).value_or(day * core::msPerDay);
+    };
+    const std::int64_t noon = noonOf(today);
+    if (utcMs < noon)
+        return {noonOf(today - 1), noon};
+    return {noon, noonOf(today + 1)};
+}
+
 QString dateText(const LocalReading &r)
 {
     static const char16_t *const weekdays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};

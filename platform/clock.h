@@ -41,6 +41,15 @@ LocalReading readingAt(std::int64_t utcMs);
 // skips, the time is read as standard time; in the hour it repeats, the first one.
 std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second);
 
+// The night an instant belongs to: from local noon to the next local noon, the one
+// ahead from noon on, the one in progress before noon. Either noon may lie 23 or 25
+// hours from the other when summer time begins or ends that night.
+struct NightSpan {
+    std::int64_t startUtcMs = 0;
+    std::int64_t endUtcMs = 0;
+};
+NightSpan nightAround(std::int64_t utcMs);
+
 // Tests pin the clock to an instant (milliseconds since the epoch, UTC); an empty
 // value gives the real clock back.
 void setFakeClock(std::optional<std::int64_t> utcMs);

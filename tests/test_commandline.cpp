@@ -275,6 +275,12 @@ private slots:
     void polarJson();
     void polarWindowAgrees_data();
     void polarWindowAgrees();
+    void nightJson_data();
+    void nightJson();
+    void nightText_data();
+    void nightText();
+    void nightTable_data();
+    void nightTable();
 };
 
 void TestCommandLine::options_data()
@@ -983,6 +989,195 @@ void TestCommandLine::polarWindowAgrees()
     QCOMPARE(upright, settingsText.contains("View=1"));
     const QStringList apart = disagreements(o, shown);
     QVERIFY2(apart.isEmpty(), qPrintable(apart.join('\n')));
+}
+
+namespace {
+
+// Settings for the night: the LST from the date (a typed LST(0) row belongs to one
+// date), a point, and the options.
+QString nightSettings(const QString &point, const QString &more = {})
+{
+    return settings("00 00 00", "05 35 17 sec", "-05 23",
+                    "[Point]\n" + point + "[Option]\nLst0FromDate=1\n" + more + "[Data]\nMemo=M42\n");
+}
+const QString tokyoPoint = "Longitude=139.77\nLatitude=35.68\n";
+const QString tromsoPoint = "Longitude=18.94\nLatitude=69.65\n";
+const QString norway = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+const QStringList sunKeys{"sun_set",           "civil_dusk",    "nautical_dusk", "astronomical_dusk",
+                          "astronomical_dawn", "nautical_dawn", "civil_dawn",    "sun_rise"};
+
+qint64 msOf(const QJsonValue &v)
+{
+    return QDateTime::fromString(v.toString(), Qt::ISODate).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+void TestCommandLine::nightJson_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("sunSet");    // "": null
+    QTest::addColumn<QString>("rise");      // "": null
+    QTest::addColumn<bool>("circumpolar");
+    QTest::addColumn<bool>("neverRises");
+    // M42 from Tokyo on a December night: the times the Swiss Ephemeris and the core
+    // tests stand behind, here as the command line writes them.
+    const QString tokyo = nightSettings(tokyoPoint, "J2000=1\n");
+    QTest::newRow("a date alone: that evening's night")
+        << tokyo << japan << QStringList{"--at", "2026-12-16"} << "2026-12-16T16:29:00+09:00"
+        << "2026-12-16T17:50:09+09:00" << false << false;
+    QTest::newRow("before noon: the night in progress")
+        << tokyo << japan << QStringList{"--at", "2026-12-17 03:00"} << "2026-12-16T16:29:00+09:00"
+        << "2026-12-16T17:50:09+09:00" << false << false;
+    QTest::newRow("at noon: the night ahead")
+        << tokyo << japan << QStringList{"--at", "2026-12-17 12:00"} << "2026-12-17T16:29:21+09:00"
+        << "2026-12-17T17:46:13+09:00" << false << false;
+    QTest::newRow("Polaris from Tokyo: circumpolar")
+        << tokyo << japan << QStringList{"--at", "2026-12-16", "--object", "Polaris"} << "2026-12-16T16:29:00+09:00"
+        << "" << true << false;
+    QTest::newRow("Tromsø at midsummer: no sunset, Fomalhaut never rises")
+        << nightSettings(tromsoPoint) << norway << QStringList{"--at", "2026-06-21", "--object", "Fomalhaut"} << ""
+        << "" << false << true;
+}
+
+void TestCommandLine::nightJson()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QStringList, args);
+    QFETCH(QString, sunSet);
+    QFETCH(QString, rise);
+    QFETCH(bool, circumpolar);
+    QFETCH(bool, neverRises);
+    ProgramFolder folder(settingsText);
+    const Output o = printQuietly(folder, QStringList{"--night", "--json"} + args, tz);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QCOMPARE(o.errBesidesNote(), QByteArray());
+    QJsonParseError error;
+    const QJsonObject j = QJsonDocument::fromJson(o.out, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+
+    QStringList keys = sunKeys + QStringList{"rise",        "rise_azimuth_deg", "transit", "transit_altitude_deg",
+                                             "set",         "set_azimuth_deg",  "circumpolar", "never_rises",
+                                             "moon_rise",   "moon_set",         "moon_illumination"};
+    keys.sort();
+    QCOMPARE(j.keys(), keys);
+    QCOMPARE(j.value("sun_set").toString(), sunSet);
+    QVERIFY2(j.value("sun_set").isNull() == sunSet.isEmpty(), qPrintable(o.out));
+    QCOMPARE(j.value("rise").toString(), rise);
+    QVERIFY2(j.value("rise").isNull() == rise.isEmpty(), qPrintable(o.out));
+    QCOMPARE(j.value("rise_azimuth_deg").isNull(), rise.isEmpty());
+    QCOMPARE(j.value("circumpolar").toBool(), circumpolar);
+    QCOMPARE(j.value("never_rises").toBool(), neverRises);
+
+    // The Sun's events that happen come in their order through the night, each an ISO
+    // time with the offset.
+    qint64 last = 0;
+    for (const QString &key : sunKeys) {
+        const QJsonValue v = j.value(key);
+        if (v.isNull())
+            continue;
+        QVERIFY2(v.toString().endsWith(tz == japan ? "+09:00" : "+02:00"), qPrintable(key + ": " + v.toString()));
+        QVERIFY2(msOf(v) > last, qPrintable(key + " out of order: " + o.out));
+        last = msOf(v);
+    }
+    // The transit lies between the rise and the set of a December night, at the
+    // altitude the latitude and declination give.
+    if (!rise.isEmpty()) {
+        QVERIFY2(msOf(j.value("rise")) < msOf(j.value("transit")) && msOf(j.value("transit")) < msOf(j.value("set")),
+                 qPrintable(o.out));
+        QVERIFY2(std::abs(j.value("transit_altitude_deg").toDouble() - (90 - 35.68 - 5.38)) < 0.2, qPrintable(o.out));
+        QVERIFY2(j.value("rise_azimuth_deg").toDouble() > 270 && j.value("set_azimuth_deg").toDouble() < 90,
+                 qPrintable(o.out));
+    }
+    const double illuminated = j.value("moon_illumination").toDouble(-1);
+    QVERIFY2(illuminated >= 0 && illuminated <= 1, qPrintable(o.out));
+}
+
+void TestCommandLine::nightText_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("M42 from Tokyo")
+        << nightSettings(tokyoPoint, "J2000=1\n") << japan << QStringList{"--at", "2026-12-16", "m42.ini"}
+        << QStringList{"夜: 2026/12/16(水) 12：00：00 から 2026/12/17(木) 12：00：00",
+                       "日の入り: 2026/12/16(水) 16：29：00", "天体: M42 オリオン大星雲",
+                       "出: 2026/12/16(水) 17：50：09  方位角 276.20ﾟ", "月の輝面比: 44%"};
+    QTest::newRow("Tromsø at midsummer, Polaris")
+        << nightSettings(tromsoPoint) << norway << QStringList{"--at", "2026-06-21", "--object", "Polaris"}
+        << QStringList{"日の入り: なし", "天文薄明の終わり: なし", "日の出: なし", "天体: Polaris (α UMi)", "出: 沈まない",
+                       "入: 沈まない"};
+}
+
+void TestCommandLine::nightText()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    ProgramFolder folder(settingsText);
+    const Output o = printQuietly(folder, QStringList{"--night"} + args, tz);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    for (const QString &line : lines)
+        QVERIFY2(o.lines().contains(line), qPrintable(line + " not in:\n" + o.out));
+    QStringList labels;
+    for (const QString &line : o.lines())
+        labels << line.section(": ", 0, 0);
+    QCOMPARE(labels, (QStringList{"夜", "日の入り", "市民薄明の終わり", "航海薄明の終わり", "天文薄明の終わり",
+                                  "天文薄明の始まり", "航海薄明の始まり", "市民薄明の始まり", "日の出", "天体", "出",
+                                  "南中", "入", "月の出", "月の入り", "月の輝面比"}));
+}
+
+void TestCommandLine::nightTable_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("pastMidnight");
+    // With the LST from the date the rows agree with --print all night. A typed LST(0)
+    // row belongs to the date asked for: the night counts UT on from that date's 0h,
+    // where --print at an instant after midnight takes the row as the next date's.
+    QTest::newRow("M42, J2000, refraction, every 30 minutes")
+        << nightSettings(tokyoPoint, "J2000=1\nRefraction=1\n") << QStringList{"m42.ini"} << 30 << true;
+    QTest::newRow("the almanac's rows, every 7 minutes") << almanac() << QStringList() << 7 << false;
+}
+
+void TestCommandLine::nightTable()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QStringList, args);
+    QFETCH(int, step);
+    QFETCH(bool, pastMidnight);
+    ProgramFolder folder(settingsText);
+    const Output o = printQuietly(folder, QStringList{"--night", "--at", "2026-12-16", "--table", QString::number(step)} + args,
+                                  japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    const QStringList rows = o.lines();
+    QCOMPARE(rows.value(0), QString("local_time,hour_angle_h,altitude_deg,azimuth_deg"));
+    // From noon to noon inclusive.
+    QCOMPARE(rows.size(), 1 + 24 * 60 / step + 1);
+    QCOMPARE(rows.value(1).section(',', 0, 0), QString("2026-12-16T12:00:00+09:00"));
+    // Each row is what --print gives at that instant.
+    const int lastBeforeMidnight = 1 + (12 * 60 - 1) / step;
+    for (const int i : {1, 2, lastBeforeMidnight, pastMidnight ? int(rows.size()) - 1 : 1}) {
+        const QStringList f = rows[i].split(',');
+        QCOMPARE(f.size(), 4);
+        const QDateTime t = QDateTime::fromString(f[0], Qt::ISODate);
+        const Output p = printQuietly(folder, QStringList{"--print", "--json", "--at",
+                                                          t.toOffsetFromUtc(9 * 3600).toString("yyyy-MM-dd hh:mm:ss")} + args,
+                                      japan);
+        const QJsonObject j = QJsonDocument::fromJson(p.out).object();
+        const double ha = j.value("ha_hours").toDouble(), alt = j.value("altitude_deg").toDouble(),
+                     az = j.value("azimuth_deg").toDouble();
+        QVERIFY2(std::abs(f[1].toDouble() - ha) < 1e-4 && std::abs(f[2].toDouble() - alt) < 1e-3
+                     && std::abs(f[3].toDouble() - az) < 1e-3,
+                 qPrintable(QString("row %1: %2; --print: %3 h, %4°, %5°").arg(i).arg(rows[i]).arg(ha).arg(alt).arg(az)));
+    }
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -20,6 +20,7 @@
 #include <QStyleOption>
 
 #include "app/ryxMain.h"
+#include "dialogs/ryxChart.h"
 #include "dialogs/ryxClear.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxMemo.h"
@@ -120,6 +121,10 @@ const std::vector<ProgramWindow> &programWindows()
              return static_cast<QWidget *>(FrmPolar);
          }},
         {"clear", make<TFrmClear>},
+        {"tonight's altitude", [] {
+             RYX->OpenChartWindow();
+             return static_cast<QWidget *>(FrmChart);
+         }},
         {"version", make<TFrmVersion>},
         {"find, Orion", [] {
              auto *find = new TFrmFind();

@@ -1,0 +1,158 @@
+// CPU time of tonight's altitude chart:
+//   (a) one night computed (core::computeNight): 721 samples at 2-minute steps of the
+//       object through the one calculation, the Sun and the Moon, and every event found
+//       by root-finding; for a J2000 object with the LST from the date, a linked moving
+//       object (the Moon) and typed rows with a typed LST(0). Target: < 50 ms.
+//   (b) one redraw of the chart widget (dialogs/nightchart.cpp) at its usual size and
+//       at full screen, rendered into an image as the window's backing store would
+//       get it: with a new night (everything drawn), and of the same night (the
+//       minute's step, an expose). Target: < 16 ms (one frame at 60 Hz).
+// CPU time of this process (its threads included: Qt's raster engine hands parts of
+// large fills to a thread pool) and wall time, the median of 21 runs.
+//
+//   night_bench                 prints the table; exits 0
+//   night_bench --redraw COUNT  draws a new night at 1900 x 1000 COUNT times (for perf)
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+
+#include "core/night.h"
+#include "core/sidereal.h"
+#include "core/timevalue.h"
+#include "dialogs/nightchart.h"
+#include "measure.h"
+
+namespace {
+
+constexpr int runs = 21;
+constexpr std::int64_t msPerHour = 3'600'000;
+
+// Median CPU and wall time of one run of work, milliseconds.
+struct Times {
+    double cpu = 0, wall = 0;
+};
+
+Times timed(const std::function<void()> &work)
+{
+    std::vector<double> cpu, wall;
+    for (int i = 0; i < runs; ++i) {
+        const double c = bench::clockMs(CLOCK_PROCESS_CPUTIME_ID), w = bench::clockMs(CLOCK_MONOTONIC);
+        work();
+        cpu.push_back(bench::clockMs(CLOCK_PROCESS_CPUTIME_ID) - c);
+        wall.push_back(bench::clockMs(CLOCK_MONOTONIC) - w);
+    }
+    return {bench::median(cpu), bench::median(wall)};
+}
+
+// Tokyo, the night of 2026-12-16 (noon to noon, JST).
+const std::int64_t noon = core::daysFromCivil(2026, 12, 16) * core::msPerDay + 3 * msPerHour;
+
+core::ObservationInput tokyo()
+{
+    core::ObservationInput in;
+    in.longitude = 139.77;
+    in.latitude = 35.68;
+    in.zoneOffset = -9 * 3600;
+    return core::inputAt(in, noon + 9 * msPerHour);
+}
+
+core::ObservationInput m42()
+{
+    core::ObservationInput in = tokyo();
+    in.ra = {"05", "35", "17"};
+    in.raInSeconds = true;
+    in.decDegrees = "05";
+    in.decMinutes = "23";
+    in.decMinus = true;
+    in.j2000 = true;
+    in.refraction = true;
+    in.lst0FromDate = true;
+    return in;
+}
+
+core::ObservationInput moon()
+{
+    core::ObservationInput in = m42();
+    in.linked = core::LinkedObject{"月", {}, core::Body::Moon};
+    return in;
+}
+
+core::ObservationInput typed()
+{
+    core::ObservationInput in = m42();
+    in.j2000 = false;
+    in.lst0FromDate = false;
+    const core::Lst0Fields f = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    in.lst0 = {f.hour, f.minute, f.hundredths};
+    in.lst0Day = core::daysFromCivil(2026, 12, 16);
+    return in;
+}
+
+volatile std::size_t sink;
+
+void row(const char *what, Times t, double target)
+{
+    std::printf("%-62s %8.2f %8.2f   < %.0f ms: %s\n", what, t.cpu, t.wall, target, t.cpu < target ? "ok" : "MISS");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+
+    const Times nightM42 = timed([] { sink = core::computeNight(m42(), noon, noon + 24 * msPerHour).samples.size(); });
+    const Times nightMoon = timed([] { sink = core::computeNight(moon(), noon, noon + 24 * msPerHour).samples.size(); });
+    const Times nightTyped =
+        timed([] { sink = core::computeNight(typed(), noon, noon + 24 * msPerHour).samples.size(); });
+
+    NightChart chart;
+    ChartNight c;
+    c.night = core::computeNight(m42(), noon, noon + 24 * msPerHour);
+    c.objectName = QStringLiteral("M42 オリオン大星雲");
+    for (std::int64_t t = noon; t <= noon + 24 * msPerHour; t += msPerHour)
+        c.hours.emplace_back(t, int((12 + (t - noon) / msPerHour) % 24));
+    c.clockText = [](std::int64_t t) { return QString::number(t); };
+    chart.setNight(std::move(c));
+    chart.setNow(noon + 9 * msPerHour);
+    // A new night draws everything; any other repaint (the present moment's step each
+    // minute, an expose) copies the picture kept of the rest and draws the one line.
+    const ChartNight data = chart.night();
+    auto redraw = [&chart, &data](QSize size, bool newNight) {
+        chart.resize(size);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        chart.render(&image); // once outside the timing: fonts and glyphs loaded
+        return timed([&] {
+            if (newNight)
+                chart.setNight(data);
+            chart.render(&image);
+        });
+    };
+    if (argc == 3 && QByteArray(argv[1]) == "--redraw") {
+        chart.resize(1900, 1000);
+        QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int i = QByteArray(argv[2]).toInt(); i > 0; --i) {
+            chart.setNight(data);
+            chart.render(&image);
+        }
+        return 0;
+    }
+    const Times usual = redraw(QSize(760, 420), true);
+    const Times full = redraw(QSize(1900, 1000), true);
+    const Times usualRepaint = redraw(QSize(760, 420), false);
+    const Times fullRepaint = redraw(QSize(1900, 1000), false);
+
+    std::printf("CPU and wall time, ms, median of %d runs; the target is on the CPU time\n", runs);
+    std::printf("%-62s %8s %8s   %s\n", "", "CPU", "wall", "target");
+    row("(a) a night, 721 samples: M42 (J2000, refraction, LST from date)", nightM42, 50);
+    row("    the Moon as the object (linked, moving)", nightMoon, 50);
+    row("    typed rows and a typed LST(0)", nightTyped, 50);
+    row("(b) a redraw with a new night, 760 x 420", usual, 16);
+    row("    the same at 1900 x 1000", full, 16);
+    row("    a repaint of the same night (the minute's step), 760 x 420", usualRepaint, 16);
+    row("    the same at 1900 x 1000", fullRepaint, 16);
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "core/night.h"
+
+#include <cmath>
+
+#include "core/altaz.h"
+#include "core/bodies.h"
+#include "core/skycache.h"
+#include "core/timevalue.h"
+
+namespace core {
+
+namespace {
+
+constexpr double twoPi = 6.283185307179586476925287;
+constexpr double degreesPerRadian = 360.0 / twoPi;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
+// The sky of one night: the object through the one calculation, and the Sun and the
+// Moon at the same local sidereal time, all from one cache of the slow sky parts.
+class NightSky {
+public:
+    explicit NightSky(const ObservationInput &in) : m_in(in) { m_in.sky = &m_cache; }
+    NightSky(const NightSky &) = delete;
+    NightSky &operator=(const NightSky &) = delete;
+
+    ObservationInput inputAt(std::int64_t utcMs) const { return core::inputAt(m_in, utcMs); }
+    ObservationResult object(std::int64_t utcMs) const { return observe(inputAt(utcMs)); }
+
+    // A body's geometric altitude: its place of the date, and the hour angle from the
+    // local sidereal time the calculation took at that instant.
+    double altitude(Body body, std::int64_t utcMs, double lstDays)
+    {
+        const ApparentPlace p = m_cache.body(body, utcMs, m_in.longitude, m_in.latitude);
+        return altAz(m_in.latitude, lstDays - p.ra / twoPi + 1.0, p.dec * degreesPerRadian).altitude;
+    }
+    double altitude(Body body, std::int64_t utcMs) { return altitude(body, utcMs, object(utcMs).hourAngle.lstValue); }
+
+private:
+    ObservationInput m_in; // its sky points at m_cache: not to be copied or moved
+    SkyCache m_cache;
+};
+
+// The instant where f (positive above the event's altitude) changes sign between a
+// and b: halved until the bracket is under a second, then the straight line through
+// its ends, which the curve follows there to far better than a millisecond.
+template <class F>
+std::int64_t crossingBetween(F &&f, std::int64_t a, double fa, std::int64_t b, double fb)
+{
+    while (b - a > 1000) {
+        const std::int64_t m = a + (b - a) / 2;
+        const double fm = f(m);
+        if ((fm >= 0.0) == (fa >= 0.0)) {
+            a = m;
+            fa = fm;
+        } else {
+            b = m;
+            fb = fm;
+        }
+    }
+    const double part = fa == fb ? 0.5 : fa / (fa - fb);
+    return a + std::llround(part * static_cast<double>(b - a));
+}
+
+enum class Direction { Up, Down };
+enum class Which { First, Last };
+
+// The sample interval in which the sampled values cross `level` in the direction
+// asked for, the first or the last such in the night; -1 when there is none.
+long intervalCrossing(const std::vector<double> &values, double level, Direction d, Which w)
+{
+    long found = -1;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        const bool before = values[i] >= level, after = values[i + 1] >= level;
+        if (before == after || after != (d == Direction::Up))
+            continue;
+        found = static_cast<long>(i);
+        if (w == Which::First)
+            break;
+    }
+    return found;
+}
+
+// The event where the sampled function crosses `level`, refined on the function
+// itself; unset when the samples show no such crossing.
+template <class F>
+std::optional<std::int64_t> event(const std::vector<std::int64_t> &times, const std::vector<double> &values,
+                                  double level, Direction d, Which w, F &&altitudeAt)
+{
+    const long i = intervalCrossing(values, level, d, w);
+    if (i < 0)
+        return std::nullopt;
+    const auto k = static_cast<std::size_t>(i);
+    auto f = [&](std::int64_t t) { return altitudeAt(t) - level; };
+    return crossingBetween(f, times[k], values[k] - level, times[k + 1], values[k + 1] - level);
+}
+
+} // namespace
+
+ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs)
+{
+    ObservationInput at = in;
+    at.utcMs = utcMs;
+    // Local standard time is UTC less the offset (seconds west); the clock is its time
+    // of day. UT, which is all the calculation takes from the two, comes out exact
+    // whatever the day; the row's day stays, so the almanac formula counts UT on from it.
+    const std::int64_t local = utcMs - static_cast<std::int64_t>(in.zoneOffset) * 1000;
+    at.clock = static_cast<double>(local - floorDiv(local, msPerDay) * msPerDay) / static_cast<double>(msPerDay);
+    at.lst0Day = in.lst0Day ? in.lst0Day : std::optional<std::int64_t>(clockDay(in));
+    return at;
+}
+
+Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::int64_t endUtcMs)
+{
+    Night night;
+    night.startUtcMs = startUtcMs;
+    night.endUtcMs = endUtcMs;
+    NightSky sky(input);
+
+    std::vector<std::int64_t> times;
+    for (std::int64_t t = startUtcMs; t < endUtcMs; t += nightStepMs)
+        times.push_back(t);
+    times.push_back(endUtcMs);
+
+    // The object's geometric altitude beside the shown one: the events are on the
+    // geometric altitude (see objectHorizon); the refraction the shown altitude may add
+    // is ERFA's model, made for altitudes well above the horizon.
+    std::vector<double> object, sun, moon;
+    object.reserve(times.size());
+    sun.reserve(times.size());
+    moon.reserve(times.size());
+    night.samples.reserve(times.size());
+    for (const std::int64_t t : times) {
+        const ObservationResult r = sky.object(t);
+        const double lst = r.hourAngle.lstValue;
+        object.push_back(r.altAz.altitude);
+        sun.push_back(sky.altitude(Body::Sun, t, lst));
+        moon.push_back(sky.altitude(Body::Moon, t, lst));
+        night.samples.push_back({t, r.altitude, sun.back(), moon.back()});
+    }
+
+    auto sunAt = [&sky](std::int64_t t) { return sky.altitude(Body::Sun, t); };
+    auto moonAt = [&sky](std::int64_t t) { return sky.altitude(Body::Moon, t); };
+    auto objectAt = [&sky](std::int64_t t) { return sky.object(t).altAz.altitude; };
+
+    // Evening events are the first going down, morning ones the last coming up: near
+    // the polar circles the Sun may graze a level twice in one night.
+    night.sunSet = event(times, sun, sunHorizon, Direction::Down, Which::First, sunAt);
+    night.civilDusk = event(times, sun, civilTwilight, Direction::Down, Which::First, sunAt);
+    night.nauticalDusk = event(times, sun, nauticalTwilight, Direction::Down, Which::First, sunAt);
+    night.astronomicalDusk = event(times, sun, astronomicalTwilight, Direction::Down, Which::First, sunAt);
+    night.astronomicalDawn = event(times, sun, astronomicalTwilight, Direction::Up, Which::Last, sunAt);
+    night.nauticalDawn = event(times, sun, nauticalTwilight, Direction::Up, Which::Last, sunAt);
+    night.civilDawn = event(times, sun, civilTwilight, Direction::Up, Which::Last, sunAt);
+    night.sunRise = event(times, sun, sunHorizon, Direction::Up, Which::Last, sunAt);
+
+    // A star's day is four minutes short of the night's 24 hours, so one rising just
+    // after the night's start rises again just before its end: the first counts.
+    auto crossing = [&](Direction d) -> std::optional<HorizonCrossing> {
+        const std::optional<std::int64_t> t = event(times, object, objectHorizon, d, Which::First, objectAt);
+        if (!t)
+            return std::nullopt;
+        return HorizonCrossing{*t, sky.object(*t).altAz.azimuth};
+    };
+    night.rise = crossing(Direction::Up);
+    night.set = crossing(Direction::Down);
+    if (!night.rise && !night.set) {
+        night.circumpolar = object.front() >= objectHorizon;
+        night.neverRises = !night.circumpolar;
+    }
+    const ObservationInput first = sky.inputAt(startUtcMs);
+    const Transit transit = nextTransit(first, observe(first));
+    if (transit.utcMs <= endUtcMs)
+        night.transit = transit;
+
+    night.moonRise = event(times, moon, moonHorizon, Direction::Up, Which::First, moonAt);
+    night.moonSet = event(times, moon, moonHorizon, Direction::Down, Which::First, moonAt);
+    night.moonIllumination = core::moonIllumination(startUtcMs + (endUtcMs - startUtcMs) / 2);
+    return night;
+}
+
+} // namespace core

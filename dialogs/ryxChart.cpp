@@ -1,0 +1,180 @@
+#include "dialogs/ryxChart.h"
+
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/ryxMain.h"
+#include "core/night.h"
+#include "platform/clock.h"
+#include "platform/fonts.h"
+
+using platform::Face;
+using platform::uiFont;
+
+TFrmChart *FrmChart = nullptr;
+
+namespace {
+
+constexpr std::int64_t msPerMinute = 60'000;
+constexpr std::int64_t msPerHour = 3'600'000;
+
+// "hh:mm" of the local clock, to the nearest minute.
+QString clockText(std::int64_t utcMs)
+{
+    const platform::LocalReading r = platform::readingAt(utcMs + msPerMinute / 2);
+    return QString::asprintf("%02d:%02d", r.hour, r.minute);
+}
+
+// The whole hours of the local clock from one noon to the next.
+std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &span)
+{
+    std::vector<std::pair<std::int64_t, int>> hours;
+    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += msPerHour)
+        hours.emplace_back(t, platform::readingAt(t).hour);
+    return hours;
+}
+
+// What the legend calls the object: the catalogue's name, else the memo.
+QString legendName()
+{
+    QString name = RYX->isLinked() ? RYX->linkedName() : RYX->GetMemo().simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("天体");
+    constexpr int longest = 24;
+    return name.size() > longest ? name.left(longest - 1) + QStringLiteral("…") : name;
+}
+
+// An event of the object: its time, or why there is none.
+QString objectEvent(const core::Night &n, const std::optional<std::int64_t> &t)
+{
+    if (t)
+        return clockText(*t);
+    if (n.circumpolar)
+        return QStringLiteral("沈まない");
+    if (n.neverRises)
+        return QStringLiteral("昇らない");
+    return QStringLiteral("なし");
+}
+
+std::optional<std::int64_t> when(const std::optional<core::HorizonCrossing> &c)
+{
+    return c ? std::optional<std::int64_t>(c->utcMs) : std::nullopt;
+}
+
+QString azimuthTip(const std::optional<core::HorizonCrossing> &c)
+{
+    return c ? QStringLiteral("方位角 %1°（真南から西回り）").arg(c->azimuth, 0, 'f', 1) : QString();
+}
+
+// The astronomical night: from the end of the evening's twilight to the start of the
+// morning's.
+QString darkHours(const core::Night &n)
+{
+    const QString dash = QStringLiteral("〜");
+    if (n.astronomicalDusk && n.astronomicalDawn)
+        return clockText(*n.astronomicalDusk) + dash + clockText(*n.astronomicalDawn);
+    if (n.astronomicalDusk)
+        return clockText(*n.astronomicalDusk) + dash;
+    if (n.astronomicalDawn)
+        return dash + clockText(*n.astronomicalDawn);
+    // Polar winter deep enough that twilight never comes is dark the whole night.
+    if (!n.samples.empty() && n.samples.front().sunAltitude < core::astronomicalTwilight)
+        return QStringLiteral("終夜");
+    return QStringLiteral("なし");
+}
+
+platform::Label *eventLabel(QWidget *parent, const char *name)
+{
+    auto *l = new platform::Label(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("暗夜 00:00〜00:00")) + 8);
+    return l;
+}
+
+} // namespace
+
+TFrmChart::TFrmChart(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FrmChart"));
+    setWindowTitle(QStringLiteral("今夜の高度"));
+    setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(uiFont(Face::UIGothic, 13));
+
+    W_Chart = new NightChart(this);
+    L_ChartRise = eventLabel(this, "L_ChartRise");
+    L_ChartTransit = eventLabel(this, "L_ChartTransit");
+    L_ChartSet = eventLabel(this, "L_ChartSet");
+    L_ChartDark = eventLabel(this, "L_ChartDark");
+    L_ChartDark->setToolTip(QStringLiteral("天文薄明の終わりから始まりまで"));
+
+    auto *events = new QHBoxLayout;
+    for (platform::Label *l : {L_ChartRise, L_ChartTransit, L_ChartSet, L_ChartDark})
+        events->addWidget(l, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(W_Chart, 1);
+    layout->addLayout(events);
+    resize(780, 500);
+
+    m_minute = new QTimer(this);
+    m_minute->setSingleShot(true);
+    connect(m_minute, &QTimer::timeout, this, &TFrmChart::MinuteTimer);
+    m_pending = new QTimer(this);
+    m_pending->setSingleShot(true);
+    m_pending->setInterval(0);
+    connect(m_pending, &QTimer::timeout, this, &TFrmChart::UpdateChart);
+    if (RYX)
+        connect(RYX, &TRYX::inputsChanged, m_pending, qOverload<>(&QTimer::start));
+
+    UpdateChart();
+}
+
+TFrmChart::~TFrmChart()
+{
+    if (FrmChart == this)
+        FrmChart = nullptr;
+}
+
+void TFrmChart::UpdateChart()
+{
+    if (!RYX)
+        return;
+    const platform::LocalReading now = platform::localNow();
+    const platform::NightSpan span = platform::nightAround(now.utcMs);
+    ChartNight c;
+    c.night = core::computeNight(RYX->observationInput(now), span.startUtcMs, span.endUtcMs);
+    c.objectName = legendName();
+    c.hours = wholeHours(span);
+    c.clockText = clockText;
+    W_Chart->setNight(std::move(c));
+    W_Chart->setNow(now.utcMs);
+    showEvents();
+    m_minute->start(int(msPerMinute - (now.utcMs % msPerMinute + msPerMinute) % msPerMinute));
+}
+
+void TFrmChart::MinuteTimer()
+{
+    const platform::LocalReading now = platform::localNow();
+    const core::Night &n = W_Chart->night().night;
+    if (now.utcMs < n.startUtcMs || now.utcMs >= n.endUtcMs) {
+        UpdateChart(); // a new night (or a clock set back past its start)
+        return;
+    }
+    W_Chart->setNow(now.utcMs);
+    m_minute->start(int(msPerMinute - now.utcMs % msPerMinute));
+}
+
+void TFrmChart::showEvents()
+{
+    const core::Night &n = W_Chart->night().night;
+    L_ChartRise->setText(QStringLiteral("出 ") + objectEvent(n, when(n.rise)));
+    L_ChartRise->setToolTip(azimuthTip(n.rise));
+    L_ChartSet->setText(QStringLiteral("入 ") + objectEvent(n, when(n.set)));
+    L_ChartSet->setToolTip(azimuthTip(n.set));
+    const std::optional<std::int64_t> transit =
+        n.transit && !n.neverRises ? std::optional<std::int64_t>(n.transit->utcMs) : std::nullopt;
+    L_ChartTransit->setText(QStringLiteral("南中 ") + objectEvent(n, transit));
+    L_ChartTransit->setToolTip(n.transit ? QStringLiteral("高度 %1°").arg(n.transit->altitude, 0, 'f', 1) : QString());
+    L_ChartDark->setText(QStringLiteral("暗夜 ") + darkHours(n));
+}
