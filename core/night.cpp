@@ -11,9 +11,6 @@ namespace core {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586476925287;
-constexpr double degreesPerRadian = 360.0 / twoPi;
-
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     return a / b - (a % b < 0 ? 1 : 0);
@@ -30,14 +27,15 @@ public:
     ObservationInput inputAt(std::int64_t utcMs) const { return core::inputAt(m_in, utcMs); }
     ObservationResult object(std::int64_t utcMs) const { return observe(inputAt(utcMs)); }
 
-    // A body's geometric altitude: its place of the date, and the hour angle from the
-    // local sidereal time the calculation took at that instant.
-    double altitude(Body body, std::int64_t utcMs, double lstDays)
+    // A body's geometric altitude through the same calculation: the object's input
+    // with the body linked in its place, so it takes the same local sidereal time.
+    double altitude(Body body, std::int64_t utcMs) const
     {
-        const ApparentPlace p = m_cache.body(body, utcMs, m_in.longitude, m_in.latitude);
-        return altAz(m_in.latitude, lstDays - p.ra / twoPi + 1.0, p.dec * degreesPerRadian).altitude;
+        ObservationInput in = inputAt(utcMs);
+        in.linked = LinkedObject{std::string(), {}, body};
+        in.refraction = false;
+        return observe(in).altAz.altitude;
     }
-    double altitude(Body body, std::int64_t utcMs) { return altitude(body, utcMs, object(utcMs).hourAngle.lstValue); }
 
 private:
     ObservationInput m_in; // its sky points at m_cache: not to be copied or moved
@@ -135,10 +133,9 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
     night.samples.reserve(times.size());
     for (const std::int64_t t : times) {
         const ObservationResult r = sky.object(t);
-        const double lst = r.hourAngle.lstValue;
         object.push_back(r.altAz.altitude);
-        sun.push_back(sky.altitude(Body::Sun, t, lst));
-        moon.push_back(sky.altitude(Body::Moon, t, lst));
+        sun.push_back(sky.altitude(Body::Sun, t));
+        moon.push_back(sky.altitude(Body::Moon, t));
         night.samples.push_back({t, r.altitude, sun.back(), moon.back()});
     }
 

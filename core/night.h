@@ -3,8 +3,9 @@
 // night, sampled every two minutes, and the events found on them by root-finding:
 // sunset and sunrise, the three twilights, the object's rise, transit and set, the
 // Moon's rise and set. The object goes through the one calculation, observe(), with
-// every option of its input in force; the Sun and the Moon take the same local
-// sidereal time, so the whole chart agrees with what the main window shows.
+// every option of its input in force, and so do the Sun and the Moon, linked in its
+// place: they take the same local sidereal time, so the whole chart agrees with what
+// the main window shows.
 #include <cstdint>
 #include <optional>
 #include <vector>
