@@ -253,6 +253,27 @@ all_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/all.slices" | media
 moon_rt=$(per_minute "$mn0" "$mp" 1e-6)
 moon_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/moon.slices" | median)
 
+# --- Peak memory with tonight's altitude open ------------------------------------------
+# RYX from the start-up folder, its chart opened with Ctrl+T and drawn: its peak memory
+# then against the bare program's at its first paint.
+echo "== peak memory with tonight's altitude open"
+"$work/start/ryx" >"$work/chart.log" 2>&1 &
+chart_pid=$!
+started+=("$chart_pid")
+chart_hwm=
+if wid=$(timeout 30 xdotool search --sync --onlyvisible --pid "$chart_pid" --name '^RYX v' | head -1) && [ -n "$wid" ]; then
+    xdotool windowfocus --sync "$wid" || true
+    sleep 0.5
+    xdotool key ctrl+t || true
+    if timeout 10 xdotool search --sync --onlyvisible --name '^今夜の高度$' >/dev/null; then
+        sleep 2
+        chart_hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$chart_pid/status")
+    fi
+fi
+kill "$chart_pid" 2>/dev/null || true
+wait "$chart_pid" 2>/dev/null || true
+started=()
+
 # --- Storage ------------------------------------------------------------------------
 echo "== storage micro-benchmarks"
 mkdir -p "$work/disk"
@@ -319,6 +340,15 @@ if [ "$print_ok" = yes ]; then
     echo "   to its mapped window above; the second column here is RYX's start-up)"
 else
     echo "ryx --print: did not run ($(head -1 "$work/print.out"))"
+fi
+if [ -n "$chart_hwm" ]; then
+    bare_paint=$(median <"$work/bare.hwm_paint_kb")
+    q=$(ratio "$chart_hwm" "$bare_paint")
+    printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "peak memory, chart open, MiB" "$(awk -v v="$chart_hwm" 'BEGIN { print v / 1024 }')" \
+        "$(awk -v v="$bare_paint" 'BEGIN { print v / 1024 }')" "$q" "<=1.3" "$(verdict "$q" 1.3)"
+    echo "  (RYX with 今夜の高度 opened by Ctrl+T and drawn, against the bare program at its first paint)"
+else
+    echo "peak memory with the chart open: could not be measured (the window did not open)"
 fi
 if [ -n "$fuzz_rate" ]; then
     printf '%-30s %10s %10s %8s %8s   %s\n' "fuzzing, INI target, exec/s" "$fuzz_rate" "" "" ">=5000" \
