@@ -55,10 +55,6 @@ struct Session {
 // the exit status (1); 0 when the session is ready.
 int openSession(const Request &request, Session &session);
 
-// The same inputs at another instant: the clock read there, the LST(0) row and its
-// day as they were.
-core::ObservationInput inputAt(const Session &session, std::int64_t utcMs);
-
 // The actions.
 int print(const Request &request);
 int find(const Request &request);

@@ -120,7 +120,7 @@ QString tableOf(const Session &s, const platform::NightSpan &span, int stepMinut
     QString out = QStringLiteral("local_time,hour_angle_h,altitude_deg,azimuth_deg\n");
     core::SkyCache sky;
     for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += std::int64_t{stepMinutes} * 60'000) {
-        core::ObservationInput in = inputAt(s, t);
+        core::ObservationInput in = core::inputAt(s.input, t);
         in.sky = &sky;
         const core::ObservationResult r = core::observe(in);
         out += QStringLiteral("%1,%2,%3,%4\n")

@@ -196,14 +196,4 @@ int openSession(const Request &request, Session &s)
     return 0;
 }
 
-core::ObservationInput inputAt(const Session &session, std::int64_t utcMs)
-{
-    const platform::LocalReading r = platform::readingAt(utcMs);
-    core::ObservationInput in = session.input;
-    in.utcMs = utcMs;
-    in.clock = platform::standardTimeValue(r);
-    in.zoneOffset = r.zoneOffset;
-    return in;
-}
-
 } // namespace cli

@@ -11,11 +11,6 @@ namespace core {
 
 namespace {
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    return a / b - (a % b < 0 ? 1 : 0);
-}
-
 // The sky of one night: the object through the one calculation, and the Sun and the
 // Moon at the same local sidereal time, all from one cache of the slow sky parts.
 class NightSky {
@@ -97,19 +92,6 @@ std::optional<std::int64_t> event(const std::vector<std::int64_t> &times, const 
 }
 
 } // namespace
-
-ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs)
-{
-    ObservationInput at = in;
-    at.utcMs = utcMs;
-    // Local standard time is UTC less the offset (seconds west); the clock is its time
-    // of day. UT, which is all the calculation takes from the two, comes out exact
-    // whatever the day; the row's day stays, so the almanac formula counts UT on from it.
-    const std::int64_t local = utcMs - static_cast<std::int64_t>(in.zoneOffset) * 1000;
-    at.clock = static_cast<double>(local - floorDiv(local, msPerDay) * msPerDay) / static_cast<double>(msPerDay);
-    at.lst0Day = in.lst0Day ? in.lst0Day : std::optional<std::int64_t>(clockDay(in));
-    return at;
-}
 
 Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::int64_t endUtcMs)
 {

@@ -66,10 +66,6 @@ struct Night {
     double moonIllumination = 0.0;
 };
 
-// The same input at another instant: the clock read there (in the same standard
-// offset), the LST(0) row and the day it belongs to as they were.
-ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs);
-
 // The night from one instant to another (the caller's local noon to the next). Its
 // slow sky parts come from one SkyCache of its own, whatever in.sky holds. Every
 // event is found to within a second of the crossing of the sampled function; none is

@@ -96,6 +96,19 @@ std::int64_t clockDay(const ObservationInput &in)
     return static_cast<std::int64_t>(std::floor(midnightMs / static_cast<double>(msPerDay) + 0.5));
 }
 
+ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs)
+{
+    ObservationInput at = in;
+    at.utcMs = utcMs;
+    // Local standard time is UTC less the offset (seconds west); the clock is its time
+    // of day. UT, which is all the calculation takes from the two, comes out exact
+    // whatever the day; the row's day stays, so the almanac formula counts UT on from it.
+    const std::int64_t local = utcMs - static_cast<std::int64_t>(in.zoneOffset) * 1000;
+    at.clock = static_cast<double>(local - (local / msPerDay - (local % msPerDay < 0 ? 1 : 0)) * msPerDay) / static_cast<double>(msPerDay);
+    at.lst0Day = in.lst0Day ? in.lst0Day : std::optional<std::int64_t>(clockDay(in));
+    return at;
+}
+
 Transit nextTransit(const ObservationInput &input, const ObservationResult &now)
 {
     const HourAngleInput in = hourAngleInput(input, now);
@@ -121,11 +134,8 @@ Transit nextTransit(const ObservationInput &input, const ObservationResult &now)
         // millisecond.
         double declination = now.place.dec * degreesPerRadian;
         for (int i = 0; i < 8; ++i) {
-            ObservationInput at = input;
-            at.utcMs = input.utcMs + std::llround(wait * static_cast<double>(msPerDay));
-            at.clock = input.clock + static_cast<double>(at.utcMs - input.utcMs) / static_cast<double>(msPerDay);
-            at.lst0Day = input.lst0Day ? input.lst0Day : std::optional<std::int64_t>(clockDay(input));
-            const ObservationResult r = observe(at);
+            const ObservationResult r =
+                observe(inputAt(input, input.utcMs + std::llround(wait * static_cast<double>(msPerDay))));
             declination = r.place.dec * degreesPerRadian;
             const double off = offsetFromWhole(r.hourAngle.hourAngleValue);
             wait -= off / rate;

@@ -66,6 +66,11 @@ bool usesApparentPlace(const ObservationInput &in);
 // The date the clock shows at the input's reading, as days since 1970-01-01.
 std::int64_t clockDay(const ObservationInput &in);
 
+// The same input at another instant: the clock read there (in the same standard
+// offset), the LST(0) row and the day it belongs to as they were, so the almanac
+// formula counts UT on from that day over midnight.
+ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs);
+
 struct Transit {
     std::int64_t utcMs = 0; // to the second
     AltAzResult altAz;      // the object's altitude then (its azimuth is 0: south)
