@@ -709,19 +709,23 @@ void TRYX::showPlaceRows(const core::RowTexts &rows)
 
 void TRYX::showPlaceTips()
 {
-    const bool apparent = M_J2000->isChecked() || (m_linked && m_linked->body);
-    if (!apparent) {
-        L_RA->setToolTip(QString());
-        L_Dec->setToolTip(decHint);
+    // Set at every calculation, each tick in real time: a tooltip is touched only when
+    // its text changes.
+    auto setTip = [](QWidget *w, const QString &tip) {
+        if (w->toolTip() != tip)
+            w->setToolTip(tip);
+    };
+    if (!M_J2000->isChecked() && !linksMovingObject()) {
+        setTip(L_RA, QString());
+        setTip(L_Dec, decHint);
         return;
     }
     // The place the latest calculation took; before any, where it will appear.
     const bool shown = m_placeOfDateShown;
     const QString ra = shown ? qstr(m_observation.raPlaceText) : QStringLiteral("--h --m --.-s");
     const QString dec = shown ? qstr(m_observation.decPlaceText) : QStringLiteral("---°--′--″");
-    L_RA->setToolTip(QStringLiteral("視位置 ") + ra + QLatin1Char(' ') + dec);
-    L_Dec->setToolTip(QStringLiteral("視位置の赤緯 ") + dec
-                      + QStringLiteral("（J2000 の赤緯は歳差を通じて時角にも影響します）"));
+    setTip(L_RA, QStringLiteral("視位置 ") + ra + QLatin1Char(' ') + dec);
+    setTip(L_Dec, QStringLiteral("視位置の赤緯 ") + dec + QStringLiteral("（J2000 の赤緯は歳差を通じて時角にも影響します）"));
 }
 
 void TRYX::updateAltAzWindow()
@@ -881,7 +885,7 @@ void TRYX::showLinkState()
 {
     // A moving object's rows show its place of the date: they cannot be typed into,
     // and the J2000 option has no say over them (it keeps its own check mark).
-    const bool moving = m_linked && m_linked->body;
+    const bool moving = linksMovingObject();
     for (platform::Edit *e : {RA_Hour, RA_Min1, RA_Min2, Dec_Deg, Dec_Min}) {
         e->setReadOnly(moving);
         e->setToolTip(moving ? movingRowHint : QString());
@@ -1212,7 +1216,7 @@ bool TRYX::OpenObjectFile(const QString &path)
 
 void TRYX::SaveObjectFile(const QString &path)
 {
-    if (m_linked && m_linked->body) {
+    if (linksMovingObject()) {
         // A moving object is saved at its place of the date at saving.
         const platform::LocalReading now = platform::localNow();
         const core::ApparentPlace p = m_sky.body(*m_linked->body, now.utcMs, Longitude, Latitude);
@@ -1374,7 +1378,7 @@ void TRYX::keyPressEvent(QKeyEvent *event)
 
 bool TRYX::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == Dec_Plus || watched == Dec_Minus) && m_linked && m_linked->body) {
+    if ((watched == Dec_Plus || watched == Dec_Minus) && linksMovingObject()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -75,6 +75,8 @@ public:
     // Typing in the RA or Dec row, opening a file, clearing or a drop ends the link.
     void EndLink();
     bool isLinked() const { return m_linked.has_value() || !m_pendingLink.isEmpty(); }
+    // A planet or the Moon is linked: the rows show its place of the date.
+    bool linksMovingObject() const { return m_linked && m_linked->body; }
     QString linkedName() const;
 
     // The polar view's choice (0 inverted, as in a polar scope; 1 upright), kept in
