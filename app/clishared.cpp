@@ -166,9 +166,8 @@ int openSession(const Request &request, Session &s)
     in.longitude = point.longitude;
     in.latitude = point.latitude;
     in.utcMs = s.reading.utcMs;
-    // The zone offset is a standard-time one, so the clock is read in standard time.
-    in.clock = platform::standardTimeValue(s.reading);
     in.zoneOffset = s.reading.zoneOffset;
+    in.summerShift = s.reading.dstShift;
     in.lst0FromDate = s.settings.lst0FromDate;
     in.j2000 = s.settings.j2000;
     in.refraction = s.settings.refraction;
@@ -191,6 +190,7 @@ int openSession(const Request &request, Session &s)
             in.linked = core::LinkedObject{o->name, o->place, std::nullopt};
     }
     s.lst0Source = lst0ForDate(s.settings, s.reading, in);
+    in.lst0AutoStep = s.settings.lst0Auto;
     if (!in.lst0FromDate)
         in.lst0Day = platform::dayNumber(s.reading);
     return 0;

@@ -630,12 +630,13 @@ core::ObservationInput TRYX::observationInput(const platform::LocalReading &now)
     in.decMinus = Dec_Minus->isChecked();
     in.longitude = Longitude;
     in.latitude = Latitude;
-    // The zone's standard offset from the same reading of the clock, and the clock in
-    // standard time too: UT comes out right all year, in zones with minutes as well.
+    // The instant and the zone as this reading of the clock found them: the standard
+    // offset, so that UT comes out right all year, in zones with minutes as well.
     in.utcMs = now.utcMs;
-    in.clock = platform::standardTimeValue(now);
     in.zoneOffset = now.zoneOffset;
+    in.summerShift = now.dstShift;
     in.lst0FromDate = M_Lst0Date->isChecked();
+    in.lst0AutoStep = M_Lst0->isChecked();
     in.lst0Day = m_day.lst0Day(platform::dayNumber(now), M_Lst0->isChecked());
     in.j2000 = M_J2000->isChecked();
     in.refraction = M_Refract->isChecked();

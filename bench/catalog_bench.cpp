@@ -152,7 +152,6 @@ int main(int argc, char **argv)
     core::SkyCache sky;
     core::ObservationInput base;
     base.utcMs = 1'797'422'400'000; // 2026-12-16 12:00 UTC
-    base.clock = 21.0 / 24.0;
     base.zoneOffset = -32400;
     base.lst0FromDate = true;
     base.sky = &sky;

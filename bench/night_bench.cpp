@@ -87,6 +87,7 @@ core::ObservationInput typed()
     in.lst0FromDate = false;
     const core::Lst0Fields f = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
     in.lst0 = {f.hour, f.minute, f.hundredths};
+    in.lst0AutoStep = true;
     in.lst0Day = core::daysFromCivil(2026, 12, 16);
     return in;
 }

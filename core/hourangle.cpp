@@ -1,6 +1,7 @@
 #include "core/hourangle.h"
 
 #include "core/sidereal.h"
+#include "core/skycache.h"
 #include "core/timevalue.h"
 
 namespace core {
@@ -33,7 +34,7 @@ HourAngleResult calculateHourAngle(const HourAngleInput &in)
     const double l = rd(static_cast<long double>(in.longitude) * perDegree);
     HourAngleResult r;
     if (in.lst0FromDate) {
-        const double gast = in.gast ? *in.gast : apparentSiderealTime(in.utcMs);
+        const double gast = in.sky ? in.sky->siderealTime(in.utcMs) : apparentSiderealTime(in.utcMs);
         r.lstValue = rd(static_cast<long double>(gast) + l);
     } else {
         const double u = rd(static_cast<long double>(in.zoneOffset) * perSecond);

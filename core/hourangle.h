@@ -8,6 +8,8 @@
 
 namespace core {
 
+class SkyCache;
+
 struct HourAngleInput {
     TimeRowReading lst0;   // LST(0) row, already in range
     TimeRowReading ra;     // right-ascension row, already in range
@@ -16,8 +18,6 @@ struct HourAngleInput {
     // The right ascension in days, when it comes from a place of the date rather than
     // the row.
     std::optional<double> raDays;
-    // From the date: Greenwich apparent sidereal time (days) when it is known already.
-    std::optional<double> gast;
     // Whole days from 0h UT of the LST(0) row's day to 0h UT of the clock's date: UT
     // counts from the row's day. 0 unless the clock went back over midnight after the
     // row stepped on.
@@ -29,6 +29,9 @@ struct HourAngleInput {
     // time of utcMs plus the longitude; the LST(0) row, the clock and the zone play
     // no part.
     bool lst0FromDate = false;
+    // Where the apparent sidereal time is looked up for utcMs, for a run of nearby
+    // instants; computed afresh without.
+    SkyCache *sky = nullptr;
 };
 
 struct HourAngleResult {

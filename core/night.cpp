@@ -93,6 +93,17 @@ std::optional<std::int64_t> event(const std::vector<std::int64_t> &times, const 
 
 } // namespace
 
+double horizonOf(const ObservationInput &in)
+{
+    if (in.linked && in.linked->body) {
+        if (*in.linked->body == Body::Moon)
+            return moonHorizon;
+        if (*in.linked->body == Body::Sun)
+            return sunHorizon;
+    }
+    return objectHorizon;
+}
+
 Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::int64_t endUtcMs)
 {
     Night night;
@@ -138,8 +149,9 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
 
     // A star's day is four minutes short of the night's 24 hours, so one rising just
     // after the night's start rises again just before its end: the first counts.
+    const double horizon = horizonOf(input);
     auto crossing = [&](Direction d) -> std::optional<HorizonCrossing> {
-        const std::optional<std::int64_t> t = event(times, object, objectHorizon, d, Which::First, objectAt);
+        const std::optional<std::int64_t> t = event(times, object, horizon, d, Which::First, objectAt);
         if (!t)
             return std::nullopt;
         return HorizonCrossing{*t, sky.object(*t).altAz.azimuth};
@@ -147,7 +159,7 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
     night.rise = crossing(Direction::Up);
     night.set = crossing(Direction::Down);
     if (!night.rise && !night.set) {
-        night.circumpolar = object.front() >= objectHorizon;
+        night.circumpolar = object.front() >= horizon;
         night.neverRises = !night.circumpolar;
     }
     const ObservationInput first = sky.inputAt(startUtcMs);

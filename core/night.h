@@ -26,6 +26,10 @@ inline constexpr double civilTwilight = -6.0;
 inline constexpr double nauticalTwilight = -12.0;
 inline constexpr double astronomicalTwilight = -18.0;
 
+// The horizon an object rises and sets on: the Sun's and the Moon's own when one of
+// them is the object, so that the same event has one time.
+double horizonOf(const ObservationInput &in);
+
 // The chart's sampling step.
 inline constexpr std::int64_t nightStepMs = 120'000;
 

@@ -1,5 +1,6 @@
 #include "core/observation.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/bodies.h"
@@ -38,16 +39,14 @@ HourAngleInput hourAngleInput(const ObservationInput &in, const ObservationResul
     h.lst0 = r.lst0;
     h.ra = r.ra;
     h.zoneOffset = in.zoneOffset;
-    h.clock = in.clock;
+    h.clock = clockValue(in);
     h.longitude = in.longitude;
     h.utcMs = in.utcMs;
     h.lst0FromDate = in.lst0FromDate;
-    if (!in.lst0FromDate && in.lst0Day)
-        h.utDayShift = static_cast<std::int32_t>(clockDay(in) - *in.lst0Day);
+    h.utDayShift = static_cast<std::int32_t>(clockDay(in) - r.lst0UtDay);
     if (usesApparentPlace(in))
         h.raDays = r.place.ra / twoPi;
-    if (in.sky && in.lst0FromDate)
-        h.gast = in.sky->siderealTime(in.utcMs);
+    h.sky = in.sky;
     return h;
 }
 
@@ -80,6 +79,27 @@ double offsetFromWhole(double v)
     return f > 0.5 ? f - 1.0 : f;
 }
 
+// The LST(0) row the calculation takes at the input's instant, and the day the
+// almanac formula counts UT from.
+struct Lst0InForce {
+    TimeRowText fields;
+    std::int64_t utDay = 0;
+};
+
+Lst0InForce lst0InForce(const ObservationInput &in)
+{
+    const std::int64_t today = clockDay(in);
+    Lst0InForce f{in.lst0, today};
+    if (in.lst0FromDate || !in.lst0AutoStep || !in.lst0Day)
+        return f;
+    f.utDay = std::max(today, *in.lst0Day);
+    for (std::int64_t d = *in.lst0Day; d < today; ++d) {
+        const Lst0Fields stepped = advanceLst0(readTimeRow(f.fields, false));
+        f.fields = {stepped.hour, stepped.minute, stepped.hundredths};
+    }
+    return f;
+}
+
 } // namespace
 
 bool usesApparentPlace(const ObservationInput &in)
@@ -87,83 +107,83 @@ bool usesApparentPlace(const ObservationInput &in)
     return in.j2000 || (in.linked && in.linked->body);
 }
 
+namespace {
+// The wall clock's local time at the input's instant, milliseconds since 1970-01-01
+// 00:00 local time.
+std::int64_t wallMs(const ObservationInput &in)
+{
+    return in.utcMs + (std::int64_t{in.summerShift} - in.zoneOffset) * 1000;
+}
+} // namespace
+
 std::int64_t clockDay(const ObservationInput &in)
 {
-    // The clock (standard time of day, counted from the shown date's midnight) and the
-    // offset give UT counted from that date's 0h UT.
-    const double sinceMidnightMs = (in.clock + static_cast<double>(in.zoneOffset) / 86400.0) * static_cast<double>(msPerDay);
-    const double midnightMs = static_cast<double>(in.utcMs) - sinceMidnightMs;
-    return static_cast<std::int64_t>(std::floor(midnightMs / static_cast<double>(msPerDay) + 0.5));
+    return floorDiv(wallMs(in), msPerDay);
+}
+
+double clockValue(const ObservationInput &in)
+{
+    // The almanac formula takes UT as this reading plus the offset, in the program's
+    // own arithmetic: it is formed as the clock's hours, minutes, seconds and
+    // milliseconds are, to the same bits.
+    const std::int64_t sinceMidnight = wallMs(in) - clockDay(in) * msPerDay - std::int64_t{in.summerShift} * 1000;
+    return timeValue(0, 0, 0, sinceMidnight);
 }
 
 ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs)
 {
     ObservationInput at = in;
     at.utcMs = utcMs;
-    // Local standard time is UTC less the offset (seconds west); the clock is its time
-    // of day. UT, which is all the calculation takes from the two, comes out exact
-    // whatever the day; the row's day stays, so the almanac formula counts UT on from it.
-    const std::int64_t local = utcMs - static_cast<std::int64_t>(in.zoneOffset) * 1000;
-    at.clock = static_cast<double>(local - (local / msPerDay - (local % msPerDay < 0 ? 1 : 0)) * msPerDay) / static_cast<double>(msPerDay);
-    at.lst0Day = in.lst0Day ? in.lst0Day : std::optional<std::int64_t>(clockDay(in));
+    // A stepping row belongs to the date it was read on.
+    if (in.lst0AutoStep && !in.lst0Day)
+        at.lst0Day = clockDay(in);
     return at;
 }
 
 Transit nextTransit(const ObservationInput &input, const ObservationResult &now)
 {
-    const HourAngleInput in = hourAngleInput(input, now);
     Transit t;
-    auto shown = [&input](Transit &tr, double declination) {
-        // On the meridian: an hour angle of 0 (plus the day the calculation adds).
-        tr.altAz = altAz(input.latitude, 1.0, declination);
-        tr.altitude = tr.altAz.altitude + (input.refraction ? refraction(tr.altAz.altitude) : 0.0);
-        tr.altitudeText = input.refraction ? degreeText(tr.altitude) : tr.altAz.altitudeText;
-    };
     if (timeOfDayMs(now.hourAngle.hourAngleValue) < 1000) {
-        t.utcMs = in.utcMs - ((in.utcMs % 1000) + 1000) % 1000;
+        t.utcMs = floorDiv(input.utcMs, 1000) * 1000;
         t.altAz = now.altAz;
         t.altitude = now.altitude;
         t.altitudeText = now.altitudeText;
         return t;
     }
-    const double rate = siderealRate(in.lst0FromDate);
+    const double rate = siderealRate(input.lst0FromDate);
     double wait = (1.0 - dayFraction(now.hourAngle.hourAngleValue)) / rate; // days
-    if (usesApparentPlace(input)) {
-        // The place moves (a planet, the Moon; a star by precession): the whole
-        // calculation again at each estimate, until the meridian is within a
-        // millisecond.
-        double declination = now.place.dec * degreesPerRadian;
+    double declination = usesApparentPlace(input) ? now.place.dec * degreesPerRadian : now.declination;
+    // The whole calculation again at each estimate, at that instant, until the
+    // meridian is within a millisecond: a place of the date moves (a planet, the Moon;
+    // a star by precession), apparent sidereal time does not run quite evenly, and a
+    // typed LST(0) row may belong to another date past midnight. Within one date the
+    // typed formula runs at its even rate, and the first estimate is exact.
+    {
         for (int i = 0; i < 8; ++i) {
             const ObservationResult r =
                 observe(inputAt(input, input.utcMs + std::llround(wait * static_cast<double>(msPerDay))));
-            declination = r.place.dec * degreesPerRadian;
+            if (usesApparentPlace(input))
+                declination = r.place.dec * degreesPerRadian;
             const double off = offsetFromWhole(r.hourAngle.hourAngleValue);
             wait -= off / rate;
             if (std::fabs(off) * static_cast<double>(msPerDay) < 1.0)
                 break;
         }
-        t.utcMs = roundToSecond(static_cast<double>(in.utcMs) + wait * static_cast<double>(msPerDay));
-        shown(t, declination);
-        return t;
     }
-    if (in.lst0FromDate) {
-        // Apparent sidereal time does not run quite evenly; two corrections take the
-        // estimate to well under a millisecond.
-        for (int i = 0; i < 2; ++i) {
-            HourAngleInput at = in;
-            at.utcMs = in.utcMs + std::llround(wait * static_cast<double>(msPerDay));
-            wait -= offsetFromWhole(calculateHourAngle(at).hourAngleValue) / rate;
-        }
-    }
-    t.utcMs = roundToSecond(static_cast<double>(in.utcMs) + wait * static_cast<double>(msPerDay));
-    shown(t, now.declination);
+    t.utcMs = roundToSecond(static_cast<double>(input.utcMs) + wait * static_cast<double>(msPerDay));
+    // On the meridian: an hour angle of 0 (plus the day the calculation adds).
+    t.altAz = altAz(input.latitude, 1.0, declination);
+    t.altitude = t.altAz.altitude + (input.refraction ? refraction(t.altAz.altitude) : 0.0);
+    t.altitudeText = input.refraction ? degreeText(t.altitude) : t.altAz.altitudeText;
     return t;
 }
 
 ObservationResult observe(const ObservationInput &in)
 {
     ObservationResult r;
-    r.lst0 = readTimeRow(in.lst0, false);
+    const Lst0InForce row = lst0InForce(in);
+    r.lst0 = readTimeRow(row.fields, false);
+    r.lst0UtDay = row.utDay;
     r.ra = readTimeRow(in.ra, in.raInSeconds);
     r.dec = readDecRow(in.decDegrees, in.decMinutes);
     r.declination = declinationDegrees(r.dec.degrees, r.dec.minutes, in.decMinus);
@@ -171,9 +191,9 @@ ObservationResult observe(const ObservationInput &in)
     r.decDegreesField = r.dec.clearDegrees ? std::string() : in.decDegrees;
     r.decMinutesField = r.dec.clearMinutes ? std::string() : in.decMinutes;
     if (in.lst0FromDate) {
-        r.lst0Fields = lst0FieldsForDay(in.lst0Day ? *in.lst0Day : clockDay(in));
+        r.lst0Fields = lst0FieldsForDay(clockDay(in));
     } else {
-        const TimeRowText shown = shownRow(in.lst0, r.lst0);
+        const TimeRowText shown = shownRow(row.fields, r.lst0);
         r.lst0Fields = {shown.hour, shown.minute, shown.third};
     }
 

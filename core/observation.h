@@ -36,15 +36,21 @@ struct ObservationInput {
     bool decMinus = false;
     double longitude = 135.15;
     double latitude = 34.26;
-    // One reading of the clock: the instant, the local standard time of day and the
-    // standard offset (seconds west of UTC) it was read with.
+    // The instant of the calculation (milliseconds since 1970-01-01 00:00 UTC) and the
+    // zone it is read in: the standard offset (seconds west of UTC) and the wall
+    // clock's summer-time shift (seconds) then. The local clock and the date it shows
+    // follow from them (clockValue, clockDay); the sky is looked up at utcMs.
     std::int64_t utcMs = 0;
-    double clock = 0.0;
     std::int32_t zoneOffset = 0;
+    std::int32_t summerShift = 0;
     bool lst0FromDate = false;
-    // The day the LST(0) row belongs to (days since 1970-01-01). The almanac formula
-    // counts UT from its 0h, and from the date the row shows its LST(0). Unset: the
-    // date the clock shows.
+    // The typed LST(0) row steps on by itself at each new date (the automatic step).
+    // The row then belongs to lst0Day (days since 1970-01-01; unset: the date the clock
+    // shows): on a later date it has stepped on once a date and the almanac formula
+    // counts UT from that date's 0h; on an earlier one (a clock set back over
+    // midnight) it stays its own day's, UT counted from that day. Without the step the
+    // row is used as typed, with UT from the 0h of the date the clock shows.
+    bool lst0AutoStep = false;
     std::optional<std::int64_t> lst0Day;
     // The rows hold catalogue (ICRS, J2000.0) coordinates, taken to the apparent place
     // of the date at the calculation's instant.
@@ -63,12 +69,16 @@ struct ObservationInput {
 // True when the calculation takes a place of the date other than the rows as typed.
 bool usesApparentPlace(const ObservationInput &in);
 
-// The date the clock shows at the input's reading, as days since 1970-01-01.
+// The date the clock shows at the input's instant, as days since 1970-01-01.
 std::int64_t clockDay(const ObservationInput &in);
+// The clock at the input's instant: local standard time of day in days, counted from
+// the midnight of the date the clock shows (below 0 in the first hour of a summer
+// day), exactly as a reading of the clock gives it.
+double clockValue(const ObservationInput &in);
 
-// The same input at another instant: the clock read there (in the same standard
-// offset), the LST(0) row and the day it belongs to as they were, so the almanac
-// formula counts UT on from that day over midnight.
+// The same input at another instant, in the same zone, with the rows, the options
+// and the day the LST(0) row belongs to as they were: what the window would show at
+// that instant (a row with the automatic step stepped on past midnight).
 ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs);
 
 struct Transit {
@@ -84,8 +94,11 @@ struct ObservationResult {
     TimeRowReading lst0;
     TimeRowReading ra;
     DecReading dec;
+    // The day the almanac formula counted UT from (the typed LST(0) row's day).
+    std::int64_t lst0UtDay = 0;
     // The rows as shown after the calculation: the texts typed less the fields a
-    // reading cleared; the LST(0) row from the date when that option is on.
+    // reading cleared; the LST(0) row from the date when that option is on, or as the
+    // automatic step has moved it on by the input's date.
     Lst0Fields lst0Fields;
     TimeRowText raFields;
     std::string decDegreesField;

@@ -48,11 +48,18 @@ double refraction(double geometricAltitudeDeg)
         a.cphi = 0.0;
         return a;
     }();
-    const double altitude = std::clamp(geometricAltitudeDeg, -90.0, 90.0);
+    // Below the horizon there is nothing to see through the air, and ERFA's model there
+    // is a continuation without meaning: none below 1 degree down, and between that
+    // and the horizon a blend, so that the altitude shown has no jump.
+    constexpr double noneBelow = -1.0;
+    if (!(geometricAltitudeDeg > noneBelow))
+        return 0.0;
+    const double share = std::min(1.0, geometricAltitudeDeg - noneBelow);
+    const double altitude = std::min(geometricAltitudeDeg, 90.0);
     eraASTROM astrom = air; // eraAtioq takes it unqualified
     double aob = 0, zob = 0, hob = 0, dob = 0, rob = 0;
     eraAtioq(0.0, altitude * ERFA_DD2R, &astrom, &aob, &zob, &hob, &dob, &rob);
-    return 90.0 - zob * ERFA_DR2D - altitude;
+    return share * (90.0 - zob * ERFA_DR2D - altitude);
 }
 
 } // namespace core

@@ -44,9 +44,10 @@ ApparentPlace apparentPlace(const CatalogPlace &place, std::int64_t utcMs);
 // 0.55 micrometres. Exactly ERFA's model for observed places (A tan z + B tan^3 z,
 // constants from eraRefco, as eraAtioq applies it): 58" at 45 deg, 5.3' at 10 deg.
 // It is made for altitudes above some 15 deg; below 3 deg it levels off at 0.187 deg
-// (the air gives some 0.57 deg at the horizon), and below the horizon it is only a
-// continuation without meaning, falling to a few arcseconds either side of 0 towards
-// the nadir. It is a number at every altitude, never nan.
+// (the air gives some 0.57 deg at the horizon). Below the horizon refraction has no
+// meaning: it is 0 from 1 deg down, and between there and the horizon it grows
+// linearly to the model's value, so the altitude shown never jumps. It is a number at
+// every altitude, never nan.
 double refraction(double geometricAltitudeDeg);
 
 } // namespace core

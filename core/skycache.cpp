@@ -5,6 +5,8 @@
 
 #include <erfam.h>
 
+#include "core/timevalue.h"
+
 namespace core {
 
 namespace {
@@ -32,11 +34,6 @@ void unpack(const std::array<double, 13> &v, sky::Frame &f, sky::Earth &e)
 double ttOffset(double nodeTt1, double nodeTt2, const ErfaTime &t)
 {
     return (nodeTt1 - t.tt1) + (nodeTt2 - t.tt2);
-}
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b)
-{
-    return a / b - (a % b < 0 ? 1 : 0);
 }
 
 } // namespace

@@ -7,6 +7,13 @@ namespace core {
 
 constexpr std::int64_t msPerDay = 86'400'000;
 
+// a / b rounded down (b > 0): the day, hour or second an instant falls in, before
+// 1970 too.
+constexpr std::int64_t floorDiv(std::int64_t a, std::int64_t b)
+{
+    return a / b - (a % b < 0 ? 1 : 0);
+}
+
 // h:m:s.ms as a day fraction, formed in extended precision and rounded to double.
 double timeValue(std::int64_t h, std::int64_t m, std::int64_t s, std::int64_t ms);
 

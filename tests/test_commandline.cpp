@@ -16,6 +16,7 @@
 #include "core/hourangle.h"
 #include "core/place.h"
 #include "core/sidereal.h"
+#include "core/timevalue.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxPolar.h"
 #include "guitest.h"
@@ -281,6 +282,8 @@ private slots:
     void nightText();
     void nightTable_data();
     void nightTable();
+    void nightTransitAgreesWithPrint_data();
+    void nightTransitAgreesWithPrint();
 };
 
 void TestCommandLine::options_data()
@@ -399,9 +402,11 @@ void TestCommandLine::printed_data()
                        "メモ: M42",
                        "南中時刻: 2026/12/16(水) 22：51：55",
                        "南中高度: 75.74ﾟ"};
-    // Two hours on the object is past the meridian: the next transit is tomorrow.
+    // Two hours on the object is past the meridian: the next transit is tomorrow, when
+    // the row, typed for today and not stepped on, is a day behind: as the window will
+    // show it then.
     QTest::newRow("transit tomorrow") << almanac() << japan << "2026-12-16 23:00"
-                                      << QStringList{"南中時刻: 2026/12/17(木) 22：47：59"};
+                                      << QStringList{"南中時刻: 2026/12/17(木) 22：51：55"};
     // UT is negative before 09:00 in Japan: the local sidereal time wraps below zero.
     QTest::newRow("just after midnight in Japan")
         << settings("00 00 00", "23 59 99", "+00 00") << japan << "2026-12-16 00:00:30"
@@ -718,14 +723,14 @@ void TestCommandLine::transitStamps_data()
     QTest::addColumn<bool>("above");
     QTest::newRow("Japan") << almanac() << japan << "2026-12-16 21:00" << "2026-12-16T22:51:55+09:00"
                            << "2026-12-16T13:51:55Z" << "南中高度: 75.74ﾟ" << true;
-    QTest::newRow("summer time") << almanac() << europe << "2026-07-01 22:00" << "2026-07-02T15:47:59+02:00"
-                                 << "2026-07-02T13:47:59Z" << "南中高度: 75.74ﾟ" << true;
+    QTest::newRow("summer time") << almanac() << europe << "2026-07-01 22:00" << "2026-07-02T15:51:55+02:00"
+                                 << "2026-07-02T13:51:55Z" << "南中高度: 75.74ﾟ" << true;
     QTest::newRow("never rises") << settings("06 40 50", "05 35 30", "-70 00") << japan << "2026-12-16 21:00"
                                  << "2026-12-16T22:51:55+09:00" << "2026-12-16T13:51:55Z"
                                  << "南中高度: -14.26ﾟ（地平線下）" << false;
     // Just before 1970 in UTC the C library's -1 is an instant like any other.
     QTest::newRow("the last second of 1969") << almanac() << greenwich << "1969-12-31 23:59:59"
-                                             << "1970-01-01T13:47:59+00:00" << "1970-01-01T13:47:59Z"
+                                             << "1970-01-01T13:51:55+00:00" << "1970-01-01T13:51:55Z"
                                              << "南中高度: 75.74ﾟ" << true;
 }
 
@@ -1178,6 +1183,52 @@ void TestCommandLine::nightTable()
                      && std::abs(f[3].toDouble() - az) < 1e-3,
                  qPrintable(QString("row %1: %2; --print: %3 h, %4°, %5°").arg(i).arg(rows[i]).arg(ha).arg(alt).arg(az)));
     }
+}
+
+void TestCommandLine::nightTransitAgreesWithPrint_data()
+{
+    // Typed rows from Tokyo, LST(0) from the date or typed: the night's transit is where
+    // --print finds the object on the meridian, and with the date the instant ERFA
+    // gives. A typed LST(0) row is used as typed on every date, as the window does
+    // without the automatic step, whatever today's date is.
+    QTest::addColumn<bool>("fromDate");
+    QTest::addColumn<QString>("ra");
+    QTest::addColumn<QString>("truth"); // from the date
+    const struct {
+        const char *ra, *truth;
+    } rows[] = {{"05 35 17", "2026-12-16T23:35:04+09:00"},
+                {"20 00 00", "2026-12-16T14:01:29+09:00"},
+                {"09 00 00", "2026-12-17T02:59:21+09:00"},
+                {"12 00 00", "2026-12-17T05:58:51+09:00"}};
+    for (const bool fromDate : {true, false})
+        for (const auto &row : rows)
+            QTest::addRow("%s, RA %s", fromDate ? "from the date" : "typed", row.ra) << fromDate << row.ra << row.truth;
+}
+
+void TestCommandLine::nightTransitAgreesWithPrint()
+{
+    QFETCH(bool, fromDate);
+    QFETCH(QString, ra);
+    QFETCH(QString, truth);
+    const core::Lst0Fields almanacRow = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    const QString lst0 = QString::fromStdString(almanacRow.hour + " " + almanacRow.minute + " " + almanacRow.hundredths);
+    ProgramFolder folder(
+        settings(lst0, ra, "-05 23", "[Point]\n" + tokyoPoint + (fromDate ? "[Option]\nLst0FromDate=1\n" : "")));
+    const Output night = printQuietly(folder, {"--night", "--json", "--at", "2026-12-16"}, japan);
+    QVERIFY2(night.exitCode == 0, night.err.constData());
+    const QJsonValue transit = QJsonDocument::fromJson(night.out).object().value("transit");
+    QVERIFY2(transit.isString(), night.out.constData());
+    if (fromDate)
+        QCOMPARE(transit.toString(), truth);
+    const QString at = QDateTime::fromString(transit.toString(), Qt::ISODate)
+                           .toOffsetFromUtc(9 * 3600)
+                           .toString("yyyy-MM-dd hh:mm:ss");
+    const Output print = printQuietly(folder, {"--print", "--json", "--at", at}, japan);
+    QVERIFY2(print.exitCode == 0, print.err.constData());
+    double ha = QJsonDocument::fromJson(print.out).object().value("ha_hours").toDouble(-1);
+    if (ha > 12)
+        ha -= 24;
+    QVERIFY2(std::abs(ha) * 3600 < 1.0, qPrintable(QString("--print at %1: %2 s of hour angle").arg(at).arg(ha * 3600)));
 }
 
 QTEST_MAIN(TestCommandLine)

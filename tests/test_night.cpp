@@ -79,6 +79,7 @@ ObservationInput inputFor(const Object &o, const Point &p, std::int64_t noon, bo
     if (typedLst0) {
         const Lst0Fields f = lst0FieldsForDay(day);
         in.lst0 = {f.hour, f.minute, f.hundredths};
+        in.lst0AutoStep = true;
         in.lst0Day = day;
     }
     return in;
@@ -216,8 +217,8 @@ void TestNight::eventsOnTheirCrossings()
         {"nautical dawn", night.nauticalDawn, nauticalTwilight, true, sun},
         {"civil dawn", night.civilDawn, civilTwilight, true, sun},
         {"sunrise", night.sunRise, sunHorizon, true, sun},
-        {"rise", night.rise ? std::optional(night.rise->utcMs) : std::nullopt, objectHorizon, true, obj},
-        {"set", night.set ? std::optional(night.set->utcMs) : std::nullopt, objectHorizon, false, obj},
+        {"rise", night.rise ? std::optional(night.rise->utcMs) : std::nullopt, horizonOf(in), true, obj},
+        {"set", night.set ? std::optional(night.set->utcMs) : std::nullopt, horizonOf(in), false, obj},
         {"moonrise", night.moonRise, moonHorizon, true, moon},
         {"moonset", night.moonSet, moonHorizon, false, moon},
     };
@@ -230,6 +231,12 @@ void TestNight::eventsOnTheirCrossings()
     // Every row here has a sunset, a sunrise, the object and the Moon crossing the
     // horizon at least once: an empty night would pass the loop above.
     QVERIFY2(found >= 5, qPrintable(QString("only %1 events found").arg(found)));
+
+    // A linked Moon rises and sets on its own horizon: one event, one time.
+    if (in.linked && in.linked->body == Body::Moon) {
+        QCOMPARE(night.rise ? std::optional(night.rise->utcMs) : std::nullopt, night.moonRise);
+        QCOMPARE(night.set ? std::optional(night.set->utcMs) : std::nullopt, night.moonSet);
+    }
 
     // The transit: on the meridian to within a second.
     QVERIFY(night.transit);

@@ -173,6 +173,11 @@ void TestObjects::j2000TakesThePlaceOfTheDate()
 void TestObjects::refractionShowsTheObservedAltitude()
 {
     TRYX *w = create();
+    // The almanac's worked example: the object well above the horizon, where the air
+    // lifts it.
+    w->Lst0_Hour->setText("06");
+    w->Lst0_Min1->setText("40");
+    w->Lst0_Min2->setText("50");
     w->RA_Hour->setText("05");
     w->RA_Min1->setText("35");
     w->Dec_Deg->setText("20");

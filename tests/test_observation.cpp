@@ -8,6 +8,7 @@
 #include <erfa.h>
 
 #include "core/angletext.h"
+#include "core/night.h"
 #include "core/observation.h"
 #include "core/observingday.h"
 #include "core/place.h"
@@ -137,11 +138,7 @@ ObservationInput reading(std::int64_t instant, int zoneOffset, int summerShift)
     ObservationInput in;
     in.utcMs = instant;
     in.zoneOffset = zoneOffset;
-    // The standard time of day, counted from the wall date's midnight (negative in the
-    // first hour of a summer day).
-    const std::int64_t wallMs = instant - std::int64_t{zoneOffset} * 1000 + std::int64_t{summerShift} * 1000;
-    const std::int64_t day = wallMs >= 0 ? wallMs / 86'400'000 : -((-wallMs + 86'399'999) / 86'400'000);
-    in.clock = static_cast<double>(wallMs - day * 86'400'000 - std::int64_t{summerShift} * 1000) / msDay;
+    in.summerShift = summerShift;
     return in;
 }
 
@@ -178,6 +175,10 @@ void TestObservation::lst0RowFollowsTheClocksDate()
     QFETCH(QDate, date);
     ObservationInput in = reading(instant, zoneOffset, summerShift);
     QCOMPARE(clockDay(in), daysFromCivil(date.year(), date.month(), date.day()));
+    // The clock: standard time of day counted from the midnight of that date (below 0
+    // in the first hour of a summer day); with the offset, the UT of that date.
+    const std::int64_t midnightUt = daysFromCivil(date.year(), date.month(), date.day()) * 86'400'000;
+    QCOMPARE(clockValue(in), timeValue(0, 0, 0, instant - std::int64_t{zoneOffset} * 1000 - midnightUt));
     in.lst0FromDate = true;
     QCOMPARE(texts(observe(in).lst0Fields),
              texts(lst0FieldsOf(apparentSiderealTimeAt0hUT(date.year(), date.month(), date.day()))));
@@ -250,9 +251,9 @@ void TestObservation::steppedRowAfterTheClockWentBack()
     ObservationInput in;
     in.longitude = 135.15;
     in.zoneOffset = -32400;
-    in.clock = (23 * 3600 + 59 * 60) / 86400.0;
     in.utcMs = utcMs(2026, 12, 15, 14, 59);
     in.lst0 = {"06", "40", "50"};
+    in.lst0AutoStep = true;
     in.lst0Day = daysFromCivil(2026, 12, 15);
     const ObservationResult before = observe(in);
     QCOMPARE(before.hourAngle.lstText, std::string("06h 42m 33s"));
@@ -345,7 +346,6 @@ void TestObservation::observeAsTheWindowsShow()
     in.decDegrees = "20";
     in.decMinutes = "00";
     in.zoneOffset = -32400;
-    in.clock = 21.0 / 24.0;
     in.utcMs = utcMs(2026, 12, 16, 12);
     const ObservationResult r = observe(in);
     QCOMPARE(r.hourAngle.lstText, std::string("03h 43m 04s"));
@@ -372,43 +372,84 @@ void TestObservation::observeAsTheWindowsShow()
 
 void TestObservation::transit_data()
 {
+    // Every path to a local sidereal time and a place: LST(0) typed or from the date,
+    // the rows as typed or J2000, a linked body, with a cache of the sky and without.
+    // Tokyo from the noon that starts the night of 2026-12-16; the rows of M42 and
+    // three more right ascensions, the typed LST(0) the almanac's for the day.
     QTest::addColumn<bool>("fromDate");
-    QTest::addColumn<QString>("ra");
-    QTest::newRow("almanac formula, west of the meridian") << false << "05";
-    QTest::newRow("almanac formula, east of the meridian") << false << "06";
-    QTest::newRow("from the date, west") << true << "05";
-    QTest::newRow("from the date, east") << true << "20";
+    QTest::addColumn<bool>("j2000");
+    QTest::addColumn<int>("body"); // -1: none
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<QStringList>("ra");
+    QTest::addColumn<qint64>("expected"); // 0: not known beforehand
+    // ERFA's apparent sidereal time with the rows taken as the place of the date.
+    const struct {
+        QStringList ra;
+        qint64 transit;
+    } rows[] = {{{"05", "35", "17"}, utcMs(2026, 12, 16, 14, 35, 4)},
+                {{"20", "00", "00"}, utcMs(2026, 12, 16, 5, 1, 29)},
+                {{"09", "00", "00"}, utcMs(2026, 12, 16, 17, 59, 21)},
+                {{"12", "00", "00"}, utcMs(2026, 12, 16, 20, 58, 51)}};
+    for (const bool fromDate : {false, true})
+        for (const bool j2000 : {false, true})
+            for (const bool cached : {false, true})
+                for (const auto &row : rows)
+                    QTest::addRow("%s%s%s, RA %sh", fromDate ? "from the date" : "typed", j2000 ? ", J2000" : "",
+                                  cached ? ", cached" : "", qPrintable(row.ra[0]))
+                        << fromDate << j2000 << -1 << cached << row.ra
+                        << (fromDate && !j2000 ? row.transit : qint64(0));
+    for (const Body body : {Body::Moon, Body::Jupiter})
+        for (const bool fromDate : {false, true})
+            for (const bool cached : {false, true})
+                QTest::addRow("%s, %s%s", body == Body::Moon ? "Moon" : "Jupiter",
+                              fromDate ? "from the date" : "typed", cached ? ", cached" : "")
+                    << fromDate << false << int(body) << cached << QStringList{"00", "00", "00"} << qint64(0);
 }
 
 void TestObservation::transit()
 {
     QFETCH(bool, fromDate);
-    QFETCH(QString, ra);
+    QFETCH(bool, j2000);
+    QFETCH(int, body);
+    QFETCH(bool, cached);
+    QFETCH(QStringList, ra);
+    QFETCH(qint64, expected);
+    const std::int64_t start = utcMs(2026, 12, 16, 3);
+    SkyCache sky;
     ObservationInput in;
-    in.lst0 = {"06", "40", "50"};
-    in.ra = {ra.toStdString(), "35", "30"};
-    in.decDegrees = "20";
+    const Lst0Fields almanac = lst0FieldsForDay(daysFromCivil(2026, 12, 16));
+    in.lst0 = {almanac.hour, almanac.minute, almanac.hundredths};
+    in.lst0AutoStep = true; // past midnight the row steps on, as the window's would
+    in.ra = {ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()};
+    in.decMinus = true;
+    in.decDegrees = "05";
+    in.decMinutes = "23";
+    in.longitude = 139.77;
+    in.latitude = 35.68;
     in.zoneOffset = -32400;
-    in.clock = 21.0 / 24.0;
-    in.utcMs = utcMs(2026, 12, 16, 12);
+    in.utcMs = start;
     in.lst0FromDate = fromDate;
-    const ObservationResult r = observe(in);
-    const Transit transit = nextTransit(in, r);
-    const double wait = static_cast<double>(transit.utcMs - in.utcMs) / msDay;
-    QVERIFY(wait > 0 && wait < 1.0);
-    // At that instant the hour angle is 0, to the second.
-    HourAngleInput at;
-    at.lst0 = r.lst0;
-    at.ra = r.ra;
-    at.zoneOffset = in.zoneOffset;
-    at.clock = in.clock + wait;
-    at.utcMs = transit.utcMs;
-    at.longitude = in.longitude;
-    at.lst0FromDate = fromDate;
-    const double ha = calculateHourAngle(at).hourAngleValue;
-    QVERIFY2(msApart(ha, 0.0) <= 600.0, qPrintable(QStringLiteral("%1 ms off the meridian").arg(msApart(ha, 0.0))));
+    in.j2000 = j2000;
+    if (body >= 0)
+        in.linked = LinkedObject{"x", {}, static_cast<Body>(body)};
+    in.sky = cached ? &sky : nullptr;
+    const Transit transit = nextTransit(in, observe(in));
+    QVERIFY(transit.utcMs > start && transit.utcMs < start + 25 * 3'600'000);
+    // At that instant, the one calculation as every window and --print take it finds the
+    // object on the meridian, to the second of the transit's rounding.
+    const ObservationResult at = observe(inputAt(in, transit.utcMs));
+    const double off = msApart(at.hourAngle.hourAngleValue, 0.0);
+    QVERIFY2(off <= 1000.0, qPrintable(QStringLiteral("%1 ms of hour angle at the transit").arg(off)));
+    if (expected != 0)
+        QVERIFY2(std::llabs(transit.utcMs - expected) <= 1000,
+                 qPrintable(QStringLiteral("transit %1 s from ERFA's").arg((transit.utcMs - expected) / 1000.0)));
+    // The night from that noon finds the same transit.
+    const Night night = computeNight(in, start, start + 86'400'000);
+    QVERIFY(night.transit);
+    QCOMPARE(night.transit->utcMs, transit.utcMs);
     // On the meridian the altitude is 90 - |latitude - declination|.
-    QCOMPARE(transit.altAz.altitudeText, degreeText(90.0 - (34.26 - 20.0)));
+    if (body < 0 && !j2000)
+        QCOMPARE(transit.altAz.altitudeText, degreeText(90.0 - (35.68 + 5.0 + 23.0 / 60.0)));
 }
 
 void TestObservation::transitOnTheMeridian()
@@ -419,7 +460,6 @@ void TestObservation::transitOnTheMeridian()
     in.ra = {"00", "00", "00"};
     in.longitude = 0;
     in.zoneOffset = 0;
-    in.clock = 0.0;
     in.utcMs = utcMs(2026, 12, 16, 0, 0, 0, 400);
     const ObservationResult r = observe(in);
     QCOMPARE(r.hourAngle.haText, std::string("00h 00m 00s"));
@@ -459,7 +499,6 @@ void TestObservation::catalogueCoordinates()
             in.lst0 = {"06", "40", "50"};
             in.utcMs = t;
             in.zoneOffset = -32400;
-            in.clock = std::fmod((static_cast<double>(t) / msDay) + 0.375, 1.0);
             in.lst0FromDate = fromDate;
             in.j2000 = true;
             in.refraction = true;
@@ -528,7 +567,6 @@ void TestObservation::movingObjectTransits()
     ObservationInput in;
     in.utcMs = utcMs(2026, 12, 16, 12);
     in.zoneOffset = -32400;
-    in.clock = 21.0 / 24.0;
     in.lst0FromDate = true;
     in.linked = LinkedObject{"x", {}, static_cast<Body>(body)};
     const ObservationResult r = observe(in);

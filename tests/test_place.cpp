@@ -63,6 +63,7 @@ private slots:
     void hourAngleIsErfasChain();
     void refractionMatchesErfaObserved_data();
     void refractionMatchesErfaObserved();
+    void noRefractionBelowTheHorizon();
     void refractionIsFiniteEverywhere();
 };
 
@@ -259,6 +260,22 @@ void TestPlace::refractionMatchesErfaObserved()
     QVERIFY2(worstHigh < 1.0, qPrintable(QStringLiteral("above 10 deg: %1\" from ERFA").arg(worstHigh)));
     QVERIFY2(worstLow < 10.0, qPrintable(QStringLiteral("0 to 10 deg: %1\" from ERFA").arg(worstLow)));
     QVERIFY2(high + low > 0, "the star never rose");
+}
+
+void TestPlace::noRefractionBelowTheHorizon()
+{
+    // A star below the horizon is not seen through the air: its altitude is the
+    // geometric one from 1 deg down, and between there and the horizon the lift grows
+    // without a jump to the model's value at 0.
+    for (const double h : {-90.0, -30.0, -10.0, -5.0, -1.5, -1.0})
+        QVERIFY2(refraction(h) == 0.0, qPrintable(QStringLiteral("refraction(%1) = %2\"").arg(h).arg(refraction(h) * 3600)));
+    double last = 0.0;
+    for (double h = -1.0; h <= 0.5; h += 0.01) {
+        const double r = refraction(h);
+        QVERIFY2(std::fabs(r - last) < 10.0 / 3600, qPrintable(QStringLiteral("a jump of %1\" at %2 deg").arg((r - last) * 3600).arg(h)));
+        last = r;
+    }
+    QVERIFY(refraction(-0.5) > 0.05 && refraction(-0.5) < refraction(0.0));
 }
 
 void TestPlace::refractionIsFiniteEverywhere()

@@ -34,12 +34,11 @@ double dialMinutesApart(double a, double b)
 }
 
 // The input of a calculation at an instant, with the sidereal time from the date: the
-// clock in UT (zone offset 0), the rows left at their defaults.
+// clock on UT (zone offset 0), the rows left at their defaults.
 ObservationInput inputAt(std::int64_t utcMs, double longitude, double latitude)
 {
     ObservationInput in;
     in.utcMs = utcMs;
-    in.clock = static_cast<double>(((utcMs % msPerDay) + msPerDay) % msPerDay) / static_cast<double>(msPerDay);
     in.zoneOffset = 0;
     in.longitude = longitude;
     in.latitude = latitude;
