@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include <QJsonObject>
 #include <QString>
 
 #include "app/commandline.h"
@@ -29,8 +30,9 @@ QString printable(QString text);
 QString qstr(const std::string &s);
 // Hours of the day, 0 <= h < 24, of a time value in days.
 double hoursOfDay(double days);
-// ISO 8601 with the offset the wall clock had then ("2026-12-16T22:51:55+09:00"),
-// which tells the repeated hour of an autumn night apart; and in UTC ("...Z").
+// ISO 8601 with the offset the wall clock had then ("2026-12-16T22:51:55+09:00", to
+// the second in local mean time: "+00:53:28"), which tells the repeated hour of an
+// autumn night apart; and in UTC ("...Z").
 QString isoLocal(const platform::LocalReading &t);
 QString isoUtc(std::int64_t utcMs);
 
@@ -46,6 +48,10 @@ struct Session {
     platform::LocalReading reading; // the instant asked for
     core::ObservationInput input;   // for that instant
     Lst0Source lst0Source = Lst0Source::Typed;
+    // A typed row against the day's true value, and what its steps to the date asked
+    // for added (seconds): unset, and 0, with the LST from the date.
+    std::optional<core::Lst0Check> lst0Check;
+    double lst0DriftS = 0.0;
     QString objectLabel;            // --object: the catalogue's name for it
 };
 
@@ -54,6 +60,8 @@ struct Session {
 // (--at, or now), with the options of the run. On a problem it says why and returns
 // the exit status (1); 0 when the session is ready.
 int openSession(const Request &request, Session &session);
+// lst0_error_s and lst0_drift_s, where a typed row is in force.
+void addLst0Keys(QJsonObject &o, const Session &session);
 
 // The actions.
 int print(const Request &request);

@@ -83,13 +83,13 @@ QString textOf(const Session &s, const core::Night &n)
     return out;
 }
 
-QString jsonOf(const core::Night &n)
+QString jsonOf(const Session &s, const core::Night &n)
 {
     auto when = [](const std::optional<core::HorizonCrossing> &c) {
         return c ? std::optional<std::int64_t>(c->utcMs) : std::nullopt;
     };
     auto azimuth = [](const std::optional<core::HorizonCrossing> &c) { return c ? QJsonValue(c->azimuth) : QJsonValue(); };
-    const QJsonObject o{
+    QJsonObject o{
         {QStringLiteral("sun_set"), stamp(n.sunSet)},
         {QStringLiteral("civil_dusk"), stamp(n.civilDusk)},
         {QStringLiteral("nautical_dusk"), stamp(n.nauticalDusk)},
@@ -110,6 +110,7 @@ QString jsonOf(const core::Night &n)
         {QStringLiteral("moon_set"), stamp(n.moonSet)},
         {QStringLiteral("moon_illumination"), n.moonIllumination},
     };
+    addLst0Keys(o, s);
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
@@ -143,7 +144,7 @@ int night(const Request &request)
     if (request.tableStep)
         return output(tableOf(session, span, *request.tableStep));
     const core::Night n = core::computeNight(session.input, span.startUtcMs, span.endUtcMs);
-    return output(request.json ? jsonOf(n) : textOf(session, n));
+    return output(request.json ? jsonOf(session, n) : textOf(session, n));
 }
 
 } // namespace cli

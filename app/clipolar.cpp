@@ -26,9 +26,9 @@ QString textOf(const core::PolarReading &r)
     return out;
 }
 
-QString jsonOf(const core::PolarReading &r)
+QString jsonOf(const Session &s, const core::PolarReading &r)
 {
-    const QJsonObject o{
+    QJsonObject o{
         {QStringLiteral("star"), QString::fromUtf8(r.star->shownName)},
         {QStringLiteral("ha"), qstr(r.observation.hourAngle.haText)},
         {QStringLiteral("ha_hours"), r.hourAngleHours},
@@ -38,6 +38,7 @@ QString jsonOf(const core::PolarReading &r)
         {QStringLiteral("clock_inverted_hours"), r.clockInverted},
         {QStringLiteral("clock_upright_hours"), r.clockUpright},
     };
+    addLst0Keys(o, s);
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
@@ -53,7 +54,7 @@ int polar(const Request &request)
         complain(QStringLiteral("カタログに %1 がありません").arg(QString::fromUtf8(core::poleStarFor(session.input.latitude).catalogName)));
         return 1;
     }
-    return output(request.json ? jsonOf(*r) : textOf(*r));
+    return output(request.json ? jsonOf(session, *r) : textOf(*r));
 }
 
 } // namespace cli

@@ -98,9 +98,9 @@ QString textOf(const Shown &s)
     return out;
 }
 
-QString jsonOf(const Shown &s)
+QString jsonOf(const Session &session, const Shown &s)
 {
-    const QJsonObject o{
+    QJsonObject o{
         {QStringLiteral("date"), s.date},
         {QStringLiteral("time"), s.time},
         {QStringLiteral("lst0"), s.lst0},
@@ -130,6 +130,7 @@ QString jsonOf(const Shown &s)
         {QStringLiteral("azimuth_deg"), s.azimuthDeg},
         {QStringLiteral("transit_altitude_deg"), s.transitAltitudeDeg},
     };
+    addLst0Keys(o, session);
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
@@ -141,7 +142,7 @@ int print(const Request &request)
     if (const int status = openSession(request, session))
         return status;
     const Shown shown = shownOf(session, core::observe(session.input));
-    return output(request.json ? jsonOf(shown) : textOf(shown));
+    return output(request.json ? jsonOf(session, shown) : textOf(shown));
 }
 
 } // namespace cli

@@ -59,8 +59,12 @@ QString isoLocal(const platform::LocalReading &t)
 {
     const int east = t.utcOffsetEast;
     const int a = east < 0 ? -east : east;
+    // Local mean time (before a zone had a standard offset) has seconds in its offset:
+    // written out, so that the stamp names the same instant as its UTC twin.
+    const QString seconds = a % 60 ? QString::asprintf(":%02d", a % 60) : QString();
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                             t.second, east < 0 ? '-' : '+', a / 3600, a / 60 % 60);
+                             t.second, east < 0 ? '-' : '+', a / 3600, a / 60 % 60)
+           + seconds;
 }
 
 QString isoUtc(std::int64_t utcMs)
@@ -91,12 +95,17 @@ QString lst0SourceName(Lst0Source source)
 
 namespace {
 
+// The 3 min 57 s step against the sidereal time it stands for (236.555 s a day of
+// mean sidereal time): what a stepped row gains a day.
+constexpr double stepDriftPerDay = 237.0 - 236.5554;
+
 // The typed LST(0) row belongs to today. For another date the window, with the
 // automatic step, would have stepped it once a date, backwards too; without it the
 // row is used as typed, which is a day's 3 min 57 s off for each date between.
 Lst0Source lst0ForDate(const storage::SettingsRecord &s, const platform::LocalReading &reading,
-                       core::ObservationInput &in)
+                       core::ObservationInput &in, double &drift)
 {
+    drift = 0.0;
     if (s.lst0FromDate)
         return Lst0Source::Date;
     const std::int64_t days = platform::dayNumber(reading) - platform::dayNumber(platform::localNow());
@@ -113,6 +122,13 @@ Lst0Source lst0ForDate(const storage::SettingsRecord &s, const platform::LocalRe
         const core::Lst0Fields f = days > 0 ? core::advanceLst0(row) : core::retreatLst0(row);
         in.lst0 = {f.hour, f.minute, f.hundredths};
     }
+    drift = static_cast<double>(days) * stepDriftPerDay;
+    if (days > 3 || days < -3)
+        complain(QStringLiteral("注意: LST(0) は %1 日分の自動更新で約 %2 秒ずれます（1 日 %3 秒）。"
+                                "その日付の値は「LST(0)を日付から計算」(Lst0FromDate=1) で求まります")
+                     .arg(days)
+                     .arg(std::fabs(drift), 0, 'f', std::fabs(drift) < 10 ? 1 : 0)
+                     .arg(stepDriftPerDay, 0, 'f', 3));
     return Lst0Source::Stepped;
 }
 
@@ -189,11 +205,23 @@ int openSession(const Request &request, Session &s)
         else if (const core::CatalogObject *o = storage::builtInCatalog().byName(name); o && !o->body)
             in.linked = core::LinkedObject{o->name, o->place, std::nullopt};
     }
-    s.lst0Source = lst0ForDate(s.settings, s.reading, in);
+    s.lst0Source = lst0ForDate(s.settings, s.reading, in, s.lst0DriftS);
     in.lst0AutoStep = s.settings.lst0Auto;
     if (!in.lst0FromDate)
         in.lst0Day = platform::dayNumber(s.reading);
+    s.lst0Check = core::checkLst0(in);
+    if (s.lst0Check && s.lst0Check->off())
+        complain(qstr(core::lst0Warning(*s.lst0Check)));
     return 0;
+}
+
+void addLst0Keys(QJsonObject &o, const Session &s)
+{
+    // Only where a typed row is in force: with the date there is nothing to check.
+    if (!s.lst0Check)
+        return;
+    o.insert(QStringLiteral("lst0_error_s"), s.lst0Check->errorSeconds);
+    o.insert(QStringLiteral("lst0_drift_s"), s.lst0DriftS);
 }
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include <QCommandLineParser>
+#include <QDate>
 #include <QRegularExpression>
 
 #include "app/cli.h"
@@ -25,18 +26,28 @@ Request usageError(const QString &message)
 }
 
 // The instant of "YYYY-MM-DD HH:MM[:SS]" in local civil time (or, when a date alone
-// may be given, "YYYY-MM-DD": that date's noon), or nothing when the text is no valid
-// date and time. ASCII digits only: the value comes from scripts.
-std::optional<std::int64_t> localInstant(const QString &text, bool dateAlone)
+// may be given, "YYYY-MM-DD": that date's noon), or why there is none: no valid date
+// and time, or a date the zone skipped. ASCII digits only: the value comes from
+// scripts.
+struct LocalInstant {
+    std::optional<std::int64_t> utcMs;
+    bool skippedDate = false;
+};
+
+LocalInstant localInstant(const QString &text, bool dateAlone)
 {
     static const QRegularExpression form(
         QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?)?$"));
     const QRegularExpressionMatch m = form.match(text.trimmed());
     if (!m.hasMatch() || (m.captured(4).isEmpty() && !dateAlone))
-        return std::nullopt;
+        return {};
     auto field = [&m](int i) { return m.captured(i).toInt(); }; // a missing second is 0
     const int hour = m.captured(4).isEmpty() ? 12 : field(4);
-    return platform::instantOfLocal(field(1), field(2), field(3), hour, field(5), field(6));
+    LocalInstant i;
+    i.utcMs = platform::instantOfLocal(field(1), field(2), field(3), hour, field(5), field(6));
+    i.skippedDate = !i.utcMs && QDate(field(1), field(2), field(3)).isValid() && field(1) >= 1
+                    && !platform::dateExists(field(1), field(2), field(3));
+    return i;
 }
 
 // Why the parser refused the arguments, in the program's words.
@@ -131,6 +142,14 @@ Request parseArguments(const QStringList &args)
         return usageError(QStringLiteral("--object は --print か --night と、ファイルの代わりに使います"));
     if (parser.isSet(object) && r.objectName.trimmed().isEmpty())
         return usageError(QStringLiteral("--object の後に天体の名前がありません"));
+    // A second value would silently win over the first.
+    for (const QCommandLineOption *o : {&at, &object, &find, &table})
+        if (parser.values(*o).size() > 1)
+            return usageError(QStringLiteral("--%1 は一度だけ指定できます").arg(o->names().constFirst()));
+    if (parser.isSet(find) && r.findText.trimmed().isEmpty())
+        return usageError(QStringLiteral("--find の後に探す名前がありません"));
+    if ((r.j2000 || r.refraction) && r.action != Action::Print && r.action != Action::Night)
+        return usageError(QStringLiteral("--j2000 と --refraction は --print か --night と一緒に使います"));
     if (parser.isSet(table)) {
         bool ok = false;
         const int step = parser.value(table).toInt(&ok);
@@ -140,12 +159,18 @@ Request parseArguments(const QStringList &args)
             return usageError(QStringLiteral("--table の間隔が正しくありません: \"%1\"（1 から 720 までの分で）")
                                   .arg(parser.value(table)));
         r.tableStep = step;
+        if (r.json)
+            return usageError(QStringLiteral("--table の表は CSV です: --json とは一緒に使えません"));
     }
     if (parser.isSet(at)) {
         if (r.action == Action::Find)
             return usageError(QStringLiteral("--find には --at を指定できません"));
         const bool night_ = r.action == Action::Night;
-        r.at = localInstant(parser.value(at), night_);
+        const LocalInstant instant = localInstant(parser.value(at), night_);
+        r.at = instant.utcMs;
+        if (instant.skippedDate)
+            return usageError(QStringLiteral("--at の日付 \"%1\" はこのタイムゾーンにはありません（日付変更線を越えて飛ばされた日です）")
+                                  .arg(parser.value(at).trimmed().left(10)));
         if (!r.at)
             return usageError(QStringLiteral("--at の日時が正しくありません: \"%1\"（\"%2\" の形で）")
                                   .arg(parser.value(at),
@@ -182,7 +207,9 @@ QString usageText()
         "  --at \"YYYY-MM-DD HH:MM[:SS]\"\n"
         "                          いまではなく、この日時（地方時）で計算する。--night では\n"
         "                          日付だけでもよく、その日の正午（その夕方からの夜）になる\n"
-        "  --json                  結果を JSON で表示する\n"
+        "  --json                  結果を JSON で表示する。LST(0) を入力で使うときは\n"
+        "                          lst0_error_s（その日の値との差、秒）と lst0_drift_s\n"
+        "                          （自動更新の積み重なったずれ、1 日 0.445 秒）も出す\n"
         "  --j2000                 赤経・赤緯を J2000 として、その日の視位置にして計算する\n"
         "  --refraction            高度に大気差を加える\n"
         "  --object 名前           天体をカタログから選ぶ（いちばんよく合うもの）\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/bodies.h"
 #include "core/sidereal.h"
@@ -217,6 +218,48 @@ ObservationResult observe(const ObservationInput &in)
         r.altitudeText = degreeText(r.altitude);
     }
     return r;
+}
+
+bool Lst0Check::off() const
+{
+    return std::fabs(errorSeconds) > 5.0;
+}
+
+std::optional<Lst0Check> checkLst0(const ObservationInput &in)
+{
+    if (in.lst0FromDate)
+        return std::nullopt;
+    const Lst0InForce row = lst0InForce(in);
+    const TimeRowReading read = readTimeRow(row.fields, false);
+    const double day = apparentSiderealTimeOfDay(row.utDay);
+    Lst0Check c;
+    c.errorSeconds = offsetFromWhole(timeValue(read.hour, read.minute, read.second, 0) - day) * 86400.0;
+    c.dayValue = lst0FieldsOf(day);
+    return c;
+}
+
+std::string lst0Text(const Lst0Fields &f)
+{
+    return f.hour + "h" + f.minute + "." + f.hundredths + "m";
+}
+
+std::string lst0DifferenceText(double seconds)
+{
+    const long s = std::lround(std::fabs(seconds));
+    char text[32];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%ldh%02ldm", s / 3600, s / 60 % 60);
+    else if (s >= 60)
+        std::snprintf(text, sizeof text, "%ldm%02lds", s / 60, s % 60);
+    else
+        std::snprintf(text, sizeof text, "%lds", s);
+    return text;
+}
+
+std::string lst0Warning(const Lst0Check &check)
+{
+    return "LST(0) の入力値はこの日の値と " + lst0DifferenceText(check.errorSeconds) + " 違います（この日の値 "
+           + lst0Text(check.dayValue) + "）";
 }
 
 } // namespace core

@@ -121,6 +121,27 @@ struct ObservationResult {
 
 ObservationResult observe(const ObservationInput &in);
 
+// A typed LST(0) row against the true value of its day: ERFA's apparent sidereal time
+// at 0h UT of the day the almanac formula counts UT from. Unset with the LST from the
+// date, where there is nothing typed to check.
+struct Lst0Check {
+    double errorSeconds = 0.0; // the row less the day's value, -43200 < e <= 43200
+    Lst0Fields dayValue;       // the day's value as the row would show it
+    // An almanac's mean or apparent sidereal time, typed right, is within 1.2 s of the
+    // day's apparent value; anything past this is a slip, another day's row, or a row
+    // stepped on for too long.
+    bool off() const;
+};
+std::optional<Lst0Check> checkLst0(const ObservationInput &in);
+
+// The row as a text: "05h39.26m".
+std::string lst0Text(const Lst0Fields &f);
+// A difference of sidereal time as the warning names it: "5h38m", "2m36s", "27s".
+std::string lst0DifferenceText(double seconds);
+// The warning for a row that is off: "LST(0) の入力値はこの日の値と 5h38m 違います（この日の値
+// 05h39.26m）".
+std::string lst0Warning(const Lst0Check &check);
+
 // The object's next upper culmination (hour angle 0) from the instant of the
 // calculation, at the sidereal rate of the local sidereal time in force. An object
 // whose hour angle shows 00h 00m 00s is on the meridian: its transit is that

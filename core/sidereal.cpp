@@ -39,21 +39,26 @@ Lst0Fields lst0FieldsOf(double siderealDays)
             twoDigits(static_cast<int>(n % 100))};
 }
 
-Lst0Fields lst0FieldsForDay(std::int64_t day)
+double apparentSiderealTimeOfDay(std::int64_t day)
 {
-    // Every calculation shows the row, and it changes once a day: the last day's
-    // fields are kept rather than the nutation series summed again each second.
+    // Every calculation shows or checks the row, and it changes once a day: the last
+    // day's value is kept rather than the nutation series summed again each second.
     static std::int64_t lastDay = 0;
-    static Lst0Fields last;
+    static double last = 0.0;
     static bool known = false;
     if (!known || day != lastDay) {
         int y = 0, m = 0, d = 0;
         civilFromDays(day, y, m, d);
-        last = lst0FieldsOf(apparentSiderealTimeAt0hUT(y, m, d));
+        last = apparentSiderealTimeAt0hUT(y, m, d);
         lastDay = day;
         known = true;
     }
     return last;
+}
+
+Lst0Fields lst0FieldsForDay(std::int64_t day)
+{
+    return lst0FieldsOf(apparentSiderealTimeOfDay(day));
 }
 
 } // namespace core

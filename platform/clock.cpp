@@ -79,11 +79,11 @@ LocalReading localNow()
     return readingAt(nowUtcMs());
 }
 
-std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second)
+namespace {
+// The instant of a local date and time, for any year the C library can hold; nothing
+// when the date does not exist in the zone (a day the zone skipped, 31 February).
+std::optional<std::int64_t> localInstant(int year, int month, int day, int hour, int minute, int second)
 {
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || second < 0 || second > 59 || year < 1 || year > 9999)
-        return std::nullopt;
     tzset();
     std::tm tm{};
     tm.tm_year = year - 1900;
@@ -104,6 +104,20 @@ std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hou
         return std::nullopt;
     return static_cast<std::int64_t>(t) * 1000;
 }
+} // namespace
+
+std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 59 || year < 1 || year > 9999)
+        return std::nullopt;
+    return localInstant(year, month, day, hour, minute, second);
+}
+
+bool dateExists(int year, int month, int day)
+{
+    return localInstant(year, month, day, 12, 0, 0).has_value();
+}
 
 int timeZoneOffset()
 {
@@ -118,16 +132,23 @@ std::int64_t dayNumber(const LocalReading &r)
 NightSpan nightAround(std::int64_t utcMs)
 {
     const std::int64_t today = dayNumber(readingAt(utcMs));
-    auto noonOf = [](std::int64_t day) {
-        int y = 0, m = 0, d = 0;
-        core::civilFromDays(day, y, m, d);
-        // Noon is never skipped nor repeated by summer time.
-        return instantOfLocal(y, m, d, 12, 0, 0).value_or(day * core::msPerDay);
+    // The noon of a day, or of the nearest day that exists going the way asked: a zone
+    // that skipped a date (crossing the date line) has no noon that day. Noon itself is
+    // never skipped nor repeated by summer time. Years past 9999 and before 1 are
+    // formed too, so that the nights at the ends of the range are whole.
+    auto noonOf = [](std::int64_t day, int way) {
+        for (int tries = 0; tries < 3; ++tries, day += way) {
+            int y = 0, m = 0, d = 0;
+            core::civilFromDays(day, y, m, d);
+            if (const std::optional<std::int64_t> t = localInstant(y, m, d, 12, 0, 0))
+                return *t;
+        }
+        return day * core::msPerDay;
     };
-    const std::int64_t noon = noonOf(today);
+    const std::int64_t noon = noonOf(today, 1);
     if (utcMs < noon)
-        return {noonOf(today - 1), noon};
-    return {noon, noonOf(today + 1)};
+        return {noonOf(today - 1, -1), noon};
+    return {noon, noonOf(today + 1, 1)};
 }
 
 QString dateText(const LocalReading &r)

@@ -41,9 +41,14 @@ LocalReading readingAt(std::int64_t utcMs);
 // skips, the time is read as standard time; in the hour it repeats, the first one.
 std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second);
 
+// Whether a calendar date exists in the zone in force: a zone that moved across the
+// date line skipped one (Pacific/Apia, 2011-12-30).
+bool dateExists(int year, int month, int day);
+
 // The night an instant belongs to: from local noon to the next local noon, the one
 // ahead from noon on, the one in progress before noon. Either noon may lie 23 or 25
-// hours from the other when summer time begins or ends that night.
+// hours from the other when summer time begins or ends that night, and 48 when the
+// zone skipped the date between.
 struct NightSpan {
     std::int64_t startUtcMs = 0;
     std::int64_t endUtcMs = 0;

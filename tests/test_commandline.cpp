@@ -62,13 +62,14 @@ struct Output {
     QByteArray out;
     QByteArray err;
     QStringList lines() const { return QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts); }
-    // Standard error less the note that a typed LST(0) row is used on another date
-    // than today's (the tests run on any day).
+    // Standard error less the notes on a typed LST(0) row: used or stepped on another
+    // date than today's (the tests run on any day), or not the day's value.
     QByteArray errBesidesNote() const
     {
         QByteArray rest;
         for (const QByteArray &line : err.split('\n'))
-            if (!line.isEmpty() && !line.contains("LST(0) は入力された値のまま"))
+            if (!line.isEmpty() && !line.contains("LST(0) は入力された値のまま") && !line.contains("日分の自動更新で約")
+                && !line.contains("LST(0) の入力値はこの日の値と"))
                 rest += line + '\n';
         return rest;
     }
@@ -284,6 +285,13 @@ private slots:
     void nightTable();
     void nightTransitAgreesWithPrint_data();
     void nightTransitAgreesWithPrint();
+    void zonesAndRanges_data();
+    void zonesAndRanges();
+    void localMeanTime();
+    void moonRisesOnce();
+    void lst0Checks_data();
+    void lst0Checks();
+    void lst0SteppedFarFromToday();
 };
 
 void TestCommandLine::options_data()
@@ -358,6 +366,27 @@ void TestCommandLine::options_data()
                                              << QStringList{"--object", "使い方:"};
     QTest::newRow("--polar with --print") << QStringList{"--polar", "--print"} << 2 << QStringList()
                                           << QStringList{"どれか一つだけ"};
+
+    // Options that would do nothing, or be silently overruled, are refused.
+    QTest::newRow("--at twice") << QStringList{"--print", "--at", at, "--at", "2026-12-17 21:00"} << 2
+                                << QStringList() << QStringList{"--at は一度だけ", "使い方:"};
+    QTest::newRow("--object twice") << QStringList{"--print", "--object", "M42", "--object", "M31"} << 2
+                                    << QStringList() << QStringList{"--object は一度だけ"};
+    QTest::newRow("--find twice") << QStringList{"--find", "M42", "--find", "M31"} << 2 << QStringList()
+                                  << QStringList{"--find は一度だけ"};
+    for (const char *blank : {"", "   "})
+        QTest::addRow("--find \"%s\"", blank) << QStringList{"--find", blank} << 2 << QStringList()
+                                               << QStringList{"--find の後に探す名前がありません"};
+    QTest::newRow("--table with --json") << QStringList{"--night", "--table", "5", "--json"} << 2 << QStringList()
+                                         << QStringList{"--json とは一緒に使えません"};
+    for (const char *action : {"--polar", "--find"})
+        for (const char *option : {"--j2000", "--refraction"}) {
+            QStringList args{action, option};
+            if (QString(action) == "--find")
+                args.insert(1, "M42");
+            QTest::addRow("%s %s", action, option) << args << 2 << QStringList()
+                                                   << QStringList{"--print か --night と一緒に使います"};
+        }
 }
 
 void TestCommandLine::options()
@@ -513,7 +542,7 @@ void TestCommandLine::json()
     QStringList keys{"transit",     "transit_utc",  "transit_above_horizon", "lst0_source",
                      "lst_hours",   "ha_hours",     "altitude_deg",          "azimuth_deg",
                      "transit_altitude_deg", "ra_apparent", "dec_apparent", "ra_apparent_hours",
-                     "dec_apparent_deg", "object", "j2000", "refraction"};
+                     "dec_apparent_deg", "object", "j2000", "refraction", "lst0_error_s", "lst0_drift_s"};
     for (const auto &[key, label] : shown) {
         keys << key;
         QVERIFY2(j.value(key).isString(), qPrintable(key));
@@ -880,10 +909,9 @@ void TestCommandLine::findObjects()
     const QJsonArray all = QJsonDocument::fromJson(j.out).array();
     QCOMPARE(all.size(), o.lines().size());
     QCOMPARE(all.first().toObject().value("label").toString(), first);
-    // An empty text lists the Moon, the planets and the Messier objects, 50 at most.
+    // An empty text would list anything: it is refused.
     const Output empty = printQuietly(folder, {"--find", ""}, japan);
-    QCOMPARE(empty.lines().size(), 50);
-    QVERIFY(empty.lines().first().startsWith("月\t"));
+    QCOMPARE(empty.exitCode, 2);
 }
 
 void TestCommandLine::polar_data()
@@ -940,7 +968,7 @@ void TestCommandLine::polarJson()
     const QJsonObject j = QJsonDocument::fromJson(o.out, &error).object();
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     QCOMPARE(j.keys(), (QStringList{"clock_inverted", "clock_inverted_hours", "clock_upright", "clock_upright_hours",
-                                    "distance_arcmin", "ha", "ha_hours", "star"}));
+                                    "distance_arcmin", "ha", "ha_hours", "lst0_drift_s", "lst0_error_s", "star"}));
     // The texts are those of the text output, the numbers those behind them.
     const QList<std::pair<QString, QString>> shown{{"star", "星"},
                                                    {"ha", "時角"},
@@ -1229,6 +1257,144 @@ void TestCommandLine::nightTransitAgreesWithPrint()
     if (ha > 12)
         ha -= 24;
     QVERIFY2(std::abs(ha) * 3600 < 1.0, qPrintable(QString("--print at %1: %2 s of hour angle").arg(at).arg(ha * 3600)));
+}
+
+void TestCommandLine::zonesAndRanges_data()
+{
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // the night's first line, or a part of the error
+    // Samoa moved across the date line and skipped 30 December 2011: the night of the
+    // 29th runs to the next noon there is, and the skipped date is named as such.
+    QTest::newRow("the night before a skipped date")
+        << "Pacific/Apia" << QStringList{"--night", "--at", "2011-12-29"} << 0
+        << "夜: 2011/12/29(木) 12：00：00 から 2011/12/31(土) 12：00：00";
+    QTest::newRow("a skipped date") << "Pacific/Apia" << QStringList{"--print", "--at", "2011-12-30 21:00"} << 2
+                                    << "\"2011-12-30\" はこのタイムゾーンにはありません";
+    QTest::newRow("Kwajalein's skipped date")
+        << "Pacific/Kwajalein" << QStringList{"--night", "--at", "1993-08-21"} << 2 << "このタイムゾーンにはありません";
+    // The first and the last nights of the calendar are whole nights, noon to noon.
+    QTest::newRow("the last night") << japan << QStringList{"--night", "--at", "9999-12-31"} << 0
+                                    << "夜: 9999/12/31(金) 12：00：00 から 10000/01/01(土) 12：00：00";
+    QTest::newRow("the first morning") << japan << QStringList{"--night", "--at", "0001-01-01 11:00"} << 0
+                                       << "夜: 0000/12/31(日) 12：00：00 から 0001/01/01(月) 12：00：00";
+}
+
+void TestCommandLine::zonesAndRanges()
+{
+    QFETCH(QString, tz);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    const Output o = printQuietly(folder, args, tz);
+    QVERIFY2(o.exitCode == exitCode, qPrintable(QString("exit %1, stderr: %2").arg(o.exitCode).arg(o.err)));
+    if (exitCode == 0)
+        QVERIFY2(o.lines().value(0) == said, qPrintable(o.out));
+    else
+        QVERIFY2(QString::fromUtf8(o.err).contains(said), o.err.constData());
+}
+
+void TestCommandLine::localMeanTime()
+{
+    // Berlin kept local mean time, 53 min 28 s east, until 1893: every stamp names the
+    // same instant as its UTC twin.
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    const Output o = printQuietly(folder, {"--print", "--json", "--at", "1890-01-01 21:00"}, "Europe/Berlin");
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    const QString transit = j.value("transit").toString();
+    QVERIFY2(transit.endsWith("+00:53:28"), qPrintable(transit));
+    const QDateTime local = QDateTime::fromString(transit.left(19), Qt::ISODate);
+    const QDateTime utc = QDateTime::fromString(j.value("transit_utc").toString(), Qt::ISODate);
+    QCOMPARE(local.toSecsSinceEpoch() - utc.toSecsSinceEpoch() + utc.offsetFromUtc(), qint64(53 * 60 + 28));
+}
+
+void TestCommandLine::moonRisesOnce()
+{
+    // The Moon as the object rises and sets on the Moon's own horizon.
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    const Output o = printQuietly(folder, {"--night", "--json", "--at", "2026-12-20", "--object", "月"}, japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    QVERIFY2(j.value("rise").isString() || j.value("set").isString(), o.out.constData());
+    QCOMPARE(j.value("rise"), j.value("moon_rise"));
+    QCOMPARE(j.value("set"), j.value("moon_set"));
+}
+
+void TestCommandLine::lst0Checks_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("warning"); // a part of the line on standard error; "": none
+    QTest::addColumn<double>("error");    // lst0_error_s; NaN: no such key
+    QTest::addColumn<double>("drift");    // lst0_drift_s
+    const core::Lst0Fields day = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    const QString right = QString::fromStdString(day.hour + " " + day.minute + " " + day.hundredths);
+    const QString at = "2026-12-16 21:00";
+    const double none = std::nan("");
+    // Out of the box the row is 00h00.00m: hours off, and said so in every mode.
+    const double dayValue = core::apparentSiderealTimeAt0hUT(2026, 12, 16) * 86400.0;
+    for (const char *mode : {"--print", "--polar", "--night"})
+        QTest::addRow("the default row, %s", mode)
+            << settings("00 00 00", "05 35 17", "-05 23") << QStringList{mode, "--at", at} << "この日の値と 5h38m 違います"
+            << -dayValue << 0.0;
+    // A slip in the hundredths: half a minute off.
+    const QString slip = right.left(6) + QString::number((std::stoi(day.hundredths) + 50) % 100).rightJustified(2, '0');
+    QTest::newRow("a slip in the hundredths") << settings(slip, "05 35 17", "-05 23") << QStringList{"--print", "--at", at}
+                                              << "この日の値と 30s 違います" << std::nan("") << 0.0;
+    QTest::newRow("the day's own row") << settings(right, "05 35 17", "-05 23") << QStringList{"--print", "--at", at}
+                                       << "" << 0.0 << 0.0;
+    QTest::newRow("from the date: nothing to check")
+        << nightSettings(tokyoPoint) << QStringList{"--print", "--at", at} << "" << none << none;
+}
+
+void TestCommandLine::lst0Checks()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QStringList, args);
+    QFETCH(QString, warning);
+    QFETCH(double, error);
+    QFETCH(double, drift);
+    ProgramFolder folder(settingsText);
+    const Output text = printQuietly(folder, args, japan);
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    const bool warned = text.err.contains("LST(0) の入力値はこの日の値と");
+    QVERIFY2(warned == !warning.isEmpty() && QString::fromUtf8(text.err).contains(warning), text.err.constData());
+    const Output o = printQuietly(folder, args + QStringList{"--json"}, japan);
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    if (std::isnan(drift)) {
+        QVERIFY2(!j.contains("lst0_error_s") && !j.contains("lst0_drift_s"), o.out.constData());
+        return;
+    }
+    // The typed row less the day's true value, which the warning shows too.
+    const double e = j.value("lst0_error_s").toDouble(1e9);
+    QVERIFY2(std::isnan(error) ? std::abs(e) > 5 : std::abs(e - error) < 1.0,
+             qPrintable(QString("lst0_error_s %1").arg(e)));
+    QCOMPARE(j.value("lst0_drift_s").toDouble(-1), drift);
+}
+
+void TestCommandLine::lst0SteppedFarFromToday()
+{
+    // A row stepped on for more than three days is off by the step's own error, 0.445 s
+    // a day: said on standard error, with its figure in the JSON.
+    QString text = almanac();
+    text.replace("[LST(0)]\n", "[LST(0)]\nAuto=1\n");
+    ProgramFolder folder(text);
+    const QDate today = QDate::currentDate();
+    const QString at = today.addDays(400).toString("yyyy-MM-dd") + " 21:00";
+    const Output o = printQuietly(folder, {"--print", "--json", "--at", at}, japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QVERIFY2(o.err.contains("日分の自動更新で約") && o.err.contains("Lst0FromDate"), o.err.constData());
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    QCOMPARE(j.value("lst0_source").toString(), QString("stepped"));
+    const double drift = j.value("lst0_drift_s").toDouble();
+    // 400 days, give or take the date changing while the test runs, in the zone.
+    QVERIFY2(drift > 398 * 0.44 && drift < 402 * 0.45, qPrintable(QString::number(drift)));
+    // Three days from today: no note.
+    const Output near = printQuietly(folder, {"--print", "--at", today.addDays(2).toString("yyyy-MM-dd") + " 21:00"}, japan);
+    QVERIFY2(!near.err.contains("日分の自動更新で約"), near.err.constData());
 }
 
 QTEST_MAIN(TestCommandLine)
