@@ -67,6 +67,7 @@ const QString dateHint = QStringLiteral("LST(0)を日付から計算します");
 const QString lst0FieldHint = QStringLiteral("日付から計算したLST(0)です");
 const QString movingRowHint = QStringLiteral("日付から計算した位置です");
 const QString decHint = QStringLiteral("時角には影響しません");
+const QString lst0Hint = QStringLiteral("世界時０時のグリニジ視恒星時（ダブルクリックで更新）");
 
 std::string str(const QString &s)
 {
@@ -159,8 +160,7 @@ void TRYX::buildWindow()
     L_NowDate = label(client, "L_NowDate", 37, 10, 72, 32, QStringLiteral("日　付"), QStringLiteral("ダブルクリックで読み直し"));
     L_NowTime = label(client, "L_NowTime", 25, 50, 96, 32, QStringLiteral("現在時刻"),
                       QStringLiteral("ダブルクリックでコントロールパネルの日付と時刻の調整を起動"));
-    L_Lst0 = label(client, "L_Lst0", 37, 90, 72, 32, QStringLiteral("LST(0)"),
-                   QStringLiteral("世界時０時のグリニジ視恒星時（ダブルクリックで更新）"));
+    L_Lst0 = label(client, "L_Lst0", 37, 90, 72, 32, QStringLiteral("LST(0)"), lst0Hint);
     L_Lst = label(client, "L_Lst", 13, 130, 120, 32, QStringLiteral("地方恒星時"));
     L_RA = label(client, "L_RA", 37, 170, 72, 32, QStringLiteral("赤　経"));
     L_Dec = label(client, "L_Dec", 37, 210, 72, 32, QStringLiteral("赤　緯"), decHint);
@@ -696,6 +696,21 @@ void TRYX::calculateAt(const platform::LocalReading &now)
     HA->setText(qstr(r.hourAngle.haText));
     HA_2->setText(qstr(r.hourAngle.ha2Text));
     showPlaceTips();
+    showLst0Check(in);
+}
+
+void TRYX::showLst0Check(const core::ObservationInput &in)
+{
+    // A typed row against the true value of its day, which the almanac gives: the
+    // window keeps its look, the caption's tooltip tells.
+    QString tip = lst0Hint;
+    if (const std::optional<core::Lst0Check> c = core::checkLst0(in)) {
+        const QString sign = c->errorSeconds < 0 ? QStringLiteral("−") : QStringLiteral("+");
+        tip += QStringLiteral("\nこの日の値 %1（入力値との差 %2%3）")
+                   .arg(qstr(core::lst0Text(c->dayValue)), sign, qstr(core::lst0DifferenceText(c->errorSeconds)));
+    }
+    if (L_Lst0->toolTip() != tip)
+        L_Lst0->setToolTip(tip);
 }
 
 void TRYX::showPlaceRows(const core::RowTexts &rows)
@@ -1009,6 +1024,8 @@ void TRYX::SetMemo(const QString &text)
 {
     MemoText = text;
     SBarText->setText(memoPrefix + MemoText);
+    // The chart's legend names the object by its memo.
+    emit inputsChanged();
 }
 
 QString TRYX::statusText() const

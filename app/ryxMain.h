@@ -215,6 +215,8 @@ private:
     void showPlaceRows(const core::RowTexts &rows);
     // The captions' tooltips: the apparent place of the latest calculation.
     void showPlaceTips();
+    // The LST(0) caption's tooltip: a typed row against its day's true value.
+    void showLst0Check(const core::ObservationInput &in);
     QString settingsPath() const;
 
     core::ObservingDay m_day{0}; // the date shown, the daily step, the LST(0) row's day

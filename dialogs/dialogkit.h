@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "core/observation.h"
 #include "platform/fonts.h"
+#include "platform/look.h"
+#include "platform/widgets.h"
 
 namespace dialogkit {
 
@@ -46,6 +49,31 @@ inline std::pair<QPushButton *, QPushButton *> buttonPair(QWidget *parent, const
         b->setFont(platform::uiFont(platform::Face::PGothic, 21));
     ok->setDefault(true);
     return {ok, cancel};
+}
+
+// A line in red under a window's values that names a typed LST(0) row which is not
+// its day's value: hidden while the row is right, or comes from the date.
+inline platform::Label *lst0WarningLabel(QWidget *parent)
+{
+    auto *l = new platform::Label(parent);
+    l->setObjectName(QStringLiteral("L_Lst0Warning"));
+    l->setWordWrap(true);
+    l->setInk([](const QPalette &face) {
+        return platform::readableOn(Qt::red, face.color(QPalette::Window), platform::normalTextContrast);
+    });
+    l->setVisible(false);
+    return l;
+}
+
+inline void showLst0Warning(platform::Label *label, const core::ObservationInput &in)
+{
+    const std::optional<core::Lst0Check> check = core::checkLst0(in);
+    const bool off = check && check->off();
+    const QString text = off ? QString::fromStdString(core::lst0Warning(*check)) : QString();
+    if (label->text() != text)
+        label->setText(text);
+    if (label->isVisibleTo(label->parentWidget()) != off)
+        label->setVisible(off);
 }
 
 } // namespace dialogkit

@@ -75,6 +75,17 @@ void NightChart::setNow(std::int64_t utcMs)
     update();
 }
 
+int NightChart::hourLabelStep(double pixelsPerHour, double labelWidth)
+{
+    // The local clock on an even step that divides the day, the shortest that does not
+    // crowd; every six hours when even that is tight (labels that would touch are left
+    // out then).
+    for (const int step : {1, 2, 3, 4})
+        if (step * pixelsPerHour >= labelWidth)
+            return step;
+    return 6;
+}
+
 QSize NightChart::sizeHint() const
 {
     return {760, 420};
@@ -166,11 +177,8 @@ NightChart::Layout NightChart::layout() const
         r.moveTopRight(QPointF(l.plot.left() - gap, sc.y(a) - lineHeight / 2));
         l.axisTexts.push_back({r, text});
     }
-    // The local clock every two hours, or every four or six when they would crowd.
-    const double hourWidth = fm.horizontalAdvance(QStringLiteral("22時")) + 8.0;
-    int hourStep = 2;
-    while (hourStep < 12 && sc.x(hourStep * 3'600'000) - sc.x(0) < hourWidth)
-        hourStep += 2;
+    const int hourStep =
+        hourLabelStep(sc.x(3'600'000) - sc.x(0), fm.horizontalAdvance(QStringLiteral("22時")) + 8.0);
     std::optional<QRectF> previous;
     for (const auto &[t, hour] : m_night.hours) {
         if (hour % hourStep != 0)

@@ -40,6 +40,9 @@ public:
     // The shade of a Sun's altitude (degrees): 0 day ... 4 night.
     static int shadeOf(double sunAltitude);
 
+    // Hours between two labels of the local clock: 1, 2, 3, 4 or 6.
+    static int hourLabelStep(double pixelsPerHour, double labelWidth);
+
     // What hovering at a point shows: the local time and the object's altitude there;
     // empty outside the plot.
     QString toolTipAt(QPointF point) const;

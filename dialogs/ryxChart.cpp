@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/ryxMain.h"
+#include "dialogs/dialogkit.h"
 #include "core/night.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -112,9 +113,11 @@ TFrmChart::TFrmChart(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *events = new QHBoxLayout;
     for (platform::Label *l : {L_ChartRise, L_ChartTransit, L_ChartSet, L_ChartDark})
         events->addWidget(l, 1);
+    L_Lst0Warning = dialogkit::lst0WarningLabel(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(W_Chart, 1);
     layout->addLayout(events);
+    layout->addWidget(L_Lst0Warning);
     resize(780, 500);
 
     m_minute = new QTimer(this);
@@ -143,7 +146,9 @@ void TFrmChart::UpdateChart()
     const platform::LocalReading now = platform::localNow();
     const platform::NightSpan span = platform::nightAround(now.utcMs);
     ChartNight c;
-    c.night = core::computeNight(RYX->observationInput(now), span.startUtcMs, span.endUtcMs);
+    const core::ObservationInput in = RYX->observationInput(now);
+    c.night = core::computeNight(in, span.startUtcMs, span.endUtcMs);
+    dialogkit::showLst0Warning(L_Lst0Warning, in);
     c.objectName = legendName();
     c.hours = wholeHours(span);
     c.clockText = clockText;

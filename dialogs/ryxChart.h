@@ -18,6 +18,8 @@ public:
 
     NightChart *W_Chart;
     platform::Label *L_ChartRise, *L_ChartTransit, *L_ChartSet, *L_ChartDark;
+    // A typed LST(0) row that is not its day's value: the whole night is off with it.
+    platform::Label *L_Lst0Warning;
 
     // The night of the present moment computed anew from the main window's inputs.
     void UpdateChart();

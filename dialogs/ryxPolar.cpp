@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/ryxMain.h"
+#include "dialogs/dialogkit.h"
 #include "core/timevalue.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -195,6 +196,8 @@ TFrmPolar::TFrmPolar(QWidget *parent)
     Lbl_Clock->setToolTip(QStringLiteral("レチクルの時計の目盛りで、0 を上にしたときの星の位置"));
     L_PolarClock = label(this, "L_PolarClock", noValue, uiFont(Face::Gothic, 24, true));
 
+    L_Lst0Warning = dialogkit::lst0WarningLabel(this);
+
     W_Reticle = new TPolarReticle(this);
     W_Reticle->setObjectName(QStringLiteral("W_Reticle"));
 
@@ -224,6 +227,7 @@ TFrmPolar::TFrmPolar(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(L_PolarStar);
     layout->addLayout(values);
+    layout->addWidget(L_Lst0Warning);
     layout->addWidget(W_Reticle, 1);
     layout->addLayout(views);
     resize(320, 480);
@@ -274,6 +278,7 @@ void TFrmPolar::UpdatePolar()
     core::ObservationInput in = RYX->observationInput(platform::localNow());
     in.sky = &m_sky;
     m_reading = core::observePole(in, storage::builtInCatalog());
+    dialogkit::showLst0Warning(L_Lst0Warning, in);
     showReading();
 }
 

@@ -59,6 +59,8 @@ public:
 
     platform::Label *L_PolarStar, *L_PolarHA, *L_PolarDist, *L_PolarClock;
     platform::Label *Lbl_HA, *Lbl_Dist, *Lbl_Clock;
+    // A typed LST(0) row that is not its day's value: the hour angle is off with it.
+    platform::Label *L_Lst0Warning;
     TPolarReticle *W_Reticle;
     QRadioButton *R_Inverted, *R_Upright;
     QTimer *Timer;

@@ -2,6 +2,8 @@
 // the events under the chart for ordinary, circumpolar and polar nights, following the
 // main window and the clock, the hover text, and a chart whose texts never overlap and
 // whose shades stay apart in light and dark palettes.
+#include <numeric>
+
 #include <QtTest>
 
 #include <QAction>
@@ -10,7 +12,10 @@
 
 #include "app/ryxMain.h"
 #include "core/catalog.h"
+#include "core/sidereal.h"
+#include "core/timevalue.h"
 #include "dialogs/ryxChart.h"
+#include "dialogs/ryxPolar.h"
 #include "guitest.h"
 #include "platform/look.h"
 #include "platform/widgets.h"
@@ -58,9 +63,13 @@ private slots:
     void events_data();
     void events();
     void followsTheMainWindowAndTheClock();
+    void legendFollowsTheMemo();
+    void typedLst0OffItsDay();
     void hoverShowsTimeAndAltitude();
     void textsDoNotOverlap_data();
     void textsDoNotOverlap();
+    void hourLabelsOnAnEvenStep_data();
+    void hourLabelsOnAnEvenStep();
     void shadesStayApart_data();
     void shadesStayApart();
 
@@ -194,6 +203,54 @@ void TestChart::followsTheMainWindowAndTheClock()
     QCOMPARE(FrmChart->L_ChartRise->text(), QString("出 17:46"));
 }
 
+void TestChart::legendFollowsTheMemo()
+{
+    RYX->OpenChartWindow();
+    RYX->SetMemo(QStringLiteral("ベテルギウス"));
+    QTRY_COMPARE(FrmChart->W_Chart->night().objectName, QStringLiteral("ベテルギウス"));
+    bool shown = false;
+    for (const NightChart::PlacedText &t : FrmChart->W_Chart->placedTexts())
+        shown = shown || t.text == QStringLiteral("ベテルギウス");
+    QVERIFY(shown);
+}
+
+void TestChart::typedLst0OffItsDay()
+{
+    // Out of the box the LST(0) row is 00h00.00m: hours off the day's value. The
+    // windows that compute with it say so in red; the main window keeps its look and
+    // tells in the caption's tooltip.
+    RYX->OpenChartWindow();
+    RYX->OpenPolarWindow();
+    RYX->B_Calc->click();
+    const std::string day = core::lst0Text(core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16)));
+    const QString warning = QString::fromUtf8("この日の値 ") + QString::fromStdString(day);
+    for (platform::Label *l : {FrmChart->L_Lst0Warning, FrmPolar->L_Lst0Warning}) {
+        QVERIFY2(l->isVisibleTo(l->window()) && l->text().startsWith("LST(0) の入力値はこの日の値と 5h")
+                     && l->text().contains(warning),
+                 qPrintable(l->window()->objectName() + ": " + l->text()));
+        QVERIFY(platform::contrastRatio(l->palette().color(l->foregroundRole()), l->window()->palette().color(QPalette::Window)) >= 4.5);
+    }
+    QVERIFY2(RYX->L_Lst0->toolTip().contains(warning) && RYX->L_Lst0->toolTip().contains("−5h"),
+             qPrintable(RYX->L_Lst0->toolTip()));
+    // The day's own value, typed: nothing to say.
+    const core::Lst0Fields right = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    RYX->Lst0_Hour->setText(QString::fromStdString(right.hour));
+    RYX->Lst0_Min1->setText(QString::fromStdString(right.minute));
+    RYX->Lst0_Min2->setText(QString::fromStdString(right.hundredths));
+    emit RYX->inputsChanged();
+    FrmPolar->UpdatePolar();
+    QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
+    QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
+    // With the LST from the date there is no typed row to check.
+    RYX->Lst0_Hour->setText("00");
+    RYX->M_Lst0Date->trigger();
+    FrmPolar->UpdatePolar();
+    QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
+    QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
+    RYX->B_Calc->click();
+    QVERIFY(!RYX->L_Lst0->toolTip().contains("この日の値"));
+}
+
 void TestChart::hoverShowsTimeAndAltitude()
 {
     observe("M42", 139.77, 35.68);
@@ -256,6 +313,36 @@ void TestChart::textsDoNotOverlap()
                      qPrintable(QString("\"%1\" overlaps \"%2\"").arg(texts[i].text, texts[k].text)));
     }
     QVERIFY(moon);
+    // The hours are labelled on one even step that divides the day.
+    int step = 0;
+    static const QRegularExpression hourLabel("^([0-9]+)時$");
+    for (const NightChart::PlacedText &t : texts)
+        if (const QRegularExpressionMatch m = hourLabel.match(t.text); m.hasMatch())
+            step = std::gcd(step, m.captured(1).toInt());
+    QVERIFY2(QList<int>({1, 2, 3, 4, 6}).contains(step), qPrintable(QString("hours labelled every %1").arg(step)));
+}
+
+void TestChart::hourLabelsOnAnEvenStep_data()
+{
+    QTest::addColumn<double>("pixelsPerHour");
+    QTest::addColumn<double>("labelWidth");
+    QTest::addColumn<int>("step");
+    QTest::newRow("full screen") << 70.0 << 43.0 << 1;
+    QTest::newRow("usual size") << 28.0 << 43.0 << 2;
+    QTest::newRow("narrow") << 15.0 << 43.0 << 3;
+    QTest::newRow("narrower") << 12.0 << 43.0 << 4;
+    // Where the labels would need eight or ten hours, six: the day has no eight- or
+    // ten-hour rhythm a reader would follow.
+    QTest::newRow("large text") << 14.0 << 100.0 << 6;
+    QTest::newRow("very large text") << 14.0 << 130.0 << 6;
+}
+
+void TestChart::hourLabelsOnAnEvenStep()
+{
+    QFETCH(double, pixelsPerHour);
+    QFETCH(double, labelWidth);
+    QFETCH(int, step);
+    QCOMPARE(NightChart::hourLabelStep(pixelsPerHour, labelWidth), step);
 }
 
 void TestChart::shadesStayApart_data()

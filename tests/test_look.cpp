@@ -198,6 +198,12 @@ TextRoom editRoom(QLineEdit *e)
 
 TextRoom labelRoom(QLabel *l)
 {
+    // A label that wraps its text needs the height of its lines at its width.
+    if (l->wordWrap()) {
+        const QRect area = l->contentsRect();
+        const QRect lines = l->fontMetrics().boundingRect(QRect(0, 0, area.width(), 10000), Qt::TextWordWrap, l->text());
+        return {area.height(), lines.width() > area.width() ? 10000 : lines.height()};
+    }
     return {l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())};
 }
 
