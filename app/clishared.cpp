@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "storage/catalogdata.h"
 #include "storage/objectfile.h"
+#include "model/observationinput.h"
 
 namespace cli {
 
@@ -132,25 +133,6 @@ Lst0Source lst0ForDate(const storage::SettingsRecord &s, const platform::LocalRe
     return Lst0Source::Stepped;
 }
 
-// A catalogue object in place of the rows, as the window links it on choosing it.
-void link(const core::CatalogObject &o, Session &s)
-{
-    if (o.body) {
-        s.input.linked = core::LinkedObject{o.name, {}, o.body};
-        s.object.memo = qstr(o.name);
-    } else {
-        const core::RowTexts rows = core::rowTextsOf(o.place.ra, o.place.dec, s.object.sec);
-        s.input.ra = rows.ra;
-        s.input.decMinus = rows.decMinus;
-        s.input.decDegrees = rows.decDegrees;
-        s.input.decMinutes = rows.decMinutes;
-        s.input.linked = core::LinkedObject{o.name, o.place, std::nullopt};
-        s.input.j2000 = true;
-        s.object.memo = qstr(o.label);
-    }
-    s.object.linkedName = qstr(o.name);
-}
-
 } // namespace
 
 int openSession(const Request &request, Session &s)
@@ -158,58 +140,41 @@ int openSession(const Request &request, Session &s)
     s.settings = storage::readSettings(storage::settingsFilePath(platform::programDir(), false));
     s.settings.j2000 = s.settings.j2000 || request.j2000;
     s.settings.refraction = s.settings.refraction || request.refraction;
-    s.object = s.settings.object;
     if (!request.file.isEmpty()) {
         const storage::ObjectFileRead o = storage::loadObjectFile(QFileInfo(request.file).absoluteFilePath());
         if (!o.record) {
             complain(storage::problemText(o.problem, request.file));
             return 1;
         }
-        s.object = *o.record;
+        s.settings.object = *o.record;
     }
     s.reading = request.at ? platform::readingAt(*request.at) : platform::localNow();
 
-    core::ObservationInput &in = s.input;
-    in.lst0 = {s.settings.lst0Hour.toStdString(), s.settings.lst0Min1.toStdString(),
-               s.settings.lst0Min2.toStdString()};
-    in.ra = {s.object.raHour.toStdString(), s.object.raMin1.toStdString(), s.object.raMin2.toStdString()};
-    in.raInSeconds = s.object.sec;
-    in.decDegrees = s.object.decDeg.toStdString();
-    in.decMinutes = s.object.decMin.toStdString();
-    in.decMinus = !s.object.mark;
-    // The window replaces a stored coordinate out of range by its default.
-    const core::CheckedPoint point = core::checkPoint(s.settings.longitude, s.settings.latitude);
-    in.longitude = point.longitude;
-    in.latitude = point.latitude;
-    in.utcMs = s.reading.utcMs;
-    in.zoneOffset = s.reading.zoneOffset;
-    in.summerShift = s.reading.dstShift;
-    in.lst0FromDate = s.settings.lst0FromDate;
-    in.j2000 = s.settings.j2000;
-    in.refraction = s.settings.refraction;
-
+    // The object: --object's, or the one the window had linked: a moving one always,
+    // a fixed one when the catalogue knows it (else the rows as they stand).
+    std::optional<core::LinkedObject> linked;
     if (!request.objectName.isEmpty()) {
         const auto found = storage::builtInCatalog().search(request.objectName.toStdString(), 1);
         if (found.empty()) {
             complain(QStringLiteral("天体が見つかりません: %1").arg(request.objectName));
             return 1;
         }
-        link(*found.front(), s);
+        linked = model::linkInto(s.settings, *found.front());
         s.objectLabel = qstr(found.front()->label);
-    } else if (!s.object.linkedName.isEmpty()) {
-        // The object the window had linked: a moving one always, a fixed one when the
-        // catalogue knows it (else the rows as they stand).
-        const std::string name = s.object.linkedName.toStdString();
-        if (const std::optional<core::Body> body = core::bodyNamed(name))
-            in.linked = core::LinkedObject{name, {}, body};
-        else if (const core::CatalogObject *o = storage::builtInCatalog().byName(name); o && !o->body)
-            in.linked = core::LinkedObject{o->name, o->place, std::nullopt};
+    } else {
+        linked = model::linkNamed(s.settings.object.linkedName, true);
     }
-    s.lst0Source = lst0ForDate(s.settings, s.reading, in, s.lst0DriftS);
-    in.lst0AutoStep = s.settings.lst0Auto;
-    if (!in.lst0FromDate)
-        in.lst0Day = platform::dayNumber(s.reading);
-    s.lst0Check = core::checkLst0(in);
+    s.object = s.settings.object;
+
+    // The typed row belongs to today: for another date it is what the window would
+    // have made of it by then.
+    core::ObservationInput probe = model::inputOf(s.settings, linked, s.reading, std::nullopt);
+    s.lst0Source = lst0ForDate(s.settings, s.reading, probe, s.lst0DriftS);
+    s.settings.lst0Hour = qstr(probe.lst0.hour);
+    s.settings.lst0Min1 = qstr(probe.lst0.minute);
+    s.settings.lst0Min2 = qstr(probe.lst0.third);
+    s.input = model::inputOf(s.settings, linked, s.reading, platform::dayNumber(s.reading));
+    s.lst0Check = core::checkLst0(s.input);
     if (s.lst0Check && s.lst0Check->off())
         complain(qstr(core::lst0Warning(*s.lst0Check)));
     return 0;

@@ -21,15 +21,9 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "core/altaz.h"
-#include "core/entry.h"
-#include "core/hourangle.h"
-#include "core/numtext.h"
 #include "core/angletext.h"
-#include "core/catalog.h"
-#include "core/observation.h"
-#include "core/point.h"
-#include "core/sidereal.h"
+#include "core/entry.h"
+#include "core/numtext.h"
 #include "core/timevalue.h"
 #include "dialogs/ryxChart.h"
 #include "dialogs/ryxClear.h"
@@ -46,12 +40,17 @@
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/signals.h"
+#include "platform/text.h"
 #include "platform/widgets.h"
-#include "storage/catalogdata.h"
 #include "storage/objectfile.h"
 #include "storage/settings.h"
 
 TRYX *RYX = nullptr;
+
+using Field = model::ObservationModel::Field;
+using Option = model::ObservationModel::Option;
+using platform::qstr;
+using platform::str;
 
 namespace {
 
@@ -69,42 +68,37 @@ const QString movingRowHint = QStringLiteral("日付から計算した位置で�
 const QString decHint = QStringLiteral("時角には影響しません");
 const QString lst0Hint = QStringLiteral("世界時０時のグリニジ視恒星時（ダブルクリックで更新）");
 
-std::string str(const QString &s)
+// A field shown anew only when its text changes, so typing in it goes on undisturbed.
+void setField(QLineEdit *field, const QString &text)
 {
-    return s.toStdString();
+    if (field->text() != text)
+        field->setText(text);
 }
 
-QString qstr(const std::string &s)
+void setTip(QWidget *w, const QString &tip)
 {
-    return QString::fromStdString(s);
+    if (w->toolTip() != tip)
+        w->setToolTip(tip);
 }
 
 } // namespace
 
-TRYX::TRYX(const QStringList &args, QWidget *parent) : QMainWindow(parent)
+TRYX::TRYX(const QStringList &args, QWidget *parent) : QMainWindow(parent), m_model(new model::ObservationModel(this))
 {
     RYX = this;
     initProgramResources();
     setObjectName(QStringLiteral("RYX"));
     buildWindow();
     buildMenu();
-
-    // One tick a second. Each tick arms the next one for just after the next whole
-    // second of the clock, so every second is shown once and in order, whatever the
-    // phase of the first tick and however late a tick comes.
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setTimerType(Qt::PreciseTimer);
-    Timer->setSingleShot(true);
-    Timer->setInterval(1000);
-    connect(Timer, &QTimer::timeout, this, &TRYX::TimerTimer);
+    Timer = m_model->timer();
+    connectModel();
 
     setWindowTitle(platform::appTitle + QStringLiteral(" v") + versionString);
     M_Exp->setChecked(false);
     RecentItems = {M_Recent0, M_Recent1, M_Recent2, M_Recent3, M_Recent4};
 
     FormCreate(args);
-    armTimer(platform::localNow());
+    m_model->start();
 
     // kill, a shutdown, Ctrl+C or a closed terminal end the program through its
     // normal close, which writes the settings.
@@ -273,26 +267,6 @@ void TRYX::buildWindow()
     connect(L_NowDate, &platform::Label::doubleClicked, this, &TRYX::L_NowDateDblClick);
     connect(L_NowTime, &platform::Label::doubleClicked, this, &TRYX::L_NowTimeDblClick);
     connect(L_Lst0, &platform::Label::doubleClicked, this, &TRYX::L_Lst0DblClick);
-    // A row typed anew holds the almanac's value for the date the clock shows.
-    for (platform::Edit *e : {Lst0_Hour, Lst0_Min1, Lst0_Min2})
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            m_day.rowSet(platform::dayNumber(platform::localNow()));
-            emit inputsChanged();
-        });
-    // A place typed by hand is no longer the linked object's.
-    for (platform::Edit *e : {RA_Hour, RA_Min1, RA_Min2, Dec_Deg, Dec_Min})
-        connect(e, &QLineEdit::textEdited, this, [this] {
-            EndLink();
-            emit inputsChanged();
-        });
-    for (QRadioButton *r : {Dec_Plus, Dec_Minus}) {
-        r->installEventFilter(this);
-        connect(r, &QRadioButton::clicked, this, [this] {
-            EndLink();
-            emit inputsChanged();
-        });
-    }
-
     // The status bar holds one text across its whole width: the memo.
     SBar = new QStatusBar(this);
     SBar->setObjectName(QStringLiteral("SBar"));
@@ -405,6 +379,175 @@ void TRYX::buildMenu()
 }
 
 // ---------------------------------------------------------------------------
+// The window as a view of the model
+
+namespace {
+// The entry fields and the model's fields they show.
+struct FieldEdit {
+    platform::Edit *TRYX::*edit;
+    Field field;
+};
+constexpr FieldEdit fieldEdits[] = {
+    {&TRYX::Lst0_Hour, Field::Lst0Hour},  {&TRYX::Lst0_Min1, Field::Lst0Min1}, {&TRYX::Lst0_Min2, Field::Lst0Min2},
+    {&TRYX::RA_Hour, Field::RaHour},      {&TRYX::RA_Min1, Field::RaMin1},     {&TRYX::RA_Min2, Field::RaMin2},
+    {&TRYX::Dec_Deg, Field::DecDegrees},  {&TRYX::Dec_Min, Field::DecMinutes}};
+} // namespace
+
+void TRYX::connectModel()
+{
+    // Every text a field shows is the model's, typed or set by a dialog; typing itself
+    // says more (a row typed anew, a place no longer the linked object's).
+    for (const FieldEdit &fe : fieldEdits) {
+        platform::Edit *e = this->*fe.edit;
+        const Field f = fe.field;
+        connect(e, &QLineEdit::textChanged, m_model, [this, f](const QString &t) { m_model->setField(f, t); });
+        connect(e, &QLineEdit::textEdited, m_model, [this, f] { m_model->fieldTyped(f); });
+    }
+    connect(Dec_Minus, &QRadioButton::toggled, m_model, &model::ObservationModel::setDecMinus);
+    for (QRadioButton *r : {Dec_Plus, Dec_Minus}) {
+        r->installEventFilter(this);
+        connect(r, &QRadioButton::clicked, m_model, &model::ObservationModel::signChosen);
+    }
+
+    connect(m_model, &model::ObservationModel::rowsChanged, this, &TRYX::showRows);
+    connect(m_model, &model::ObservationModel::optionsChanged, this, &TRYX::showOptions);
+    connect(m_model, &model::ObservationModel::pointChanged, this, &TRYX::showPoint);
+    connect(m_model, &model::ObservationModel::memoChanged, this, &TRYX::showMemo);
+    connect(m_model, &model::ObservationModel::linkChanged, this, &TRYX::showLinkState);
+    connect(m_model, &model::ObservationModel::observed, this, &TRYX::showObservation);
+    connect(m_model, &model::ObservationModel::ticked, this, [this](const platform::LocalReading &now) {
+        NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(now))));
+    });
+    connect(m_model, &model::ObservationModel::dateChanged, this, [this](const platform::LocalReading &now, bool newDate) {
+        NowDate->setText(platform::dateText(now));
+        if (newDate)
+            platform::beep();
+    });
+}
+
+void TRYX::showRows()
+{
+    for (const FieldEdit &fe : fieldEdits)
+        setField(this->*fe.edit, m_model->field(fe.field));
+    QRadioButton *sign = m_model->decMinus() ? Dec_Minus : Dec_Plus;
+    if (!sign->isChecked())
+        sign->setChecked(true);
+}
+
+void TRYX::showOptions()
+{
+    // The check marks show the model's options.
+    const bool seconds = m_model->option(Option::RaInSeconds);
+    M_Sec->setChecked(seconds);
+    RA_point->setText(seconds ? QStringLiteral("m") : QStringLiteral("."));
+    RA_m->setText(seconds ? QStringLiteral("s") : QStringLiteral("m"));
+
+    const bool fromDate = m_model->option(Option::FromDate);
+    M_Lst0->setChecked(m_model->option(Option::AutoStep));
+    M_Lst0Date->setChecked(fromDate);
+    // The automatic step keeps its check mark for when the date is no longer used.
+    M_Lst0->setEnabled(!fromDate);
+    for (platform::Edit *e : {Lst0_Hour, Lst0_Min1, Lst0_Min2}) {
+        e->setReadOnly(fromDate);
+        setTip(e, fromDate ? lst0FieldHint : QString());
+    }
+    L_Auto->setText(fromDate ? dateCaption : autoCaption);
+    L_Auto->setToolTip(fromDate ? dateHint : autoHint);
+    L_Auto->setVisible(fromDate || M_Lst0->isChecked());
+
+    M_J2000->setChecked(m_model->option(Option::J2000));
+    M_Refract->setChecked(m_model->option(Option::Refraction));
+    const bool real = m_model->option(Option::RealTime);
+    M_Real->setChecked(real);
+    B_Calc->setText(real ? QStringLiteral("STOP") : QStringLiteral("計算"));
+    B_Calc->setToolTip(real ? hintStop : hintCalc);
+    showPlaceTips();
+}
+
+void TRYX::showPoint()
+{
+    Longitude = m_model->longitude();
+    Latitude = m_model->latitude();
+    L_longitude->setText(qstr(core::generalNumberText(Longitude)));
+    L_latitude->setText(qstr(core::generalNumberText(Latitude)));
+}
+
+void TRYX::showMemo()
+{
+    MemoText = m_model->memo();
+    SBarText->setText(memoPrefix + MemoText);
+}
+
+void TRYX::showLinkState()
+{
+    // A moving object's rows show its place of the date: they cannot be typed into,
+    // and the J2000 option has no say over them (it keeps its own check mark).
+    const bool moving = linksMovingObject();
+    for (platform::Edit *e : {RA_Hour, RA_Min1, RA_Min2, Dec_Deg, Dec_Min}) {
+        e->setReadOnly(moving);
+        setTip(e, moving ? movingRowHint : QString());
+    }
+    // The sign shows the place too: it stays readable, and takes no clicks or keys
+    // (see eventFilter).
+    for (QRadioButton *r : {Dec_Plus, Dec_Minus})
+        r->setFocusPolicy(moving ? Qt::NoFocus : Qt::StrongFocus);
+    M_J2000->setEnabled(!moving);
+    showPlaceTips();
+}
+
+void TRYX::showObservation(const core::ObservationResult &r)
+{
+    LstValue = r.hourAngle.lstValue;
+    HourAngleValue = r.hourAngle.hourAngleValue;
+    LST->setText(qstr(r.hourAngle.lstText));
+    HA->setText(qstr(r.hourAngle.haText));
+    HA_2->setText(qstr(r.hourAngle.ha2Text));
+    showPlaceTips();
+    showLst0Check();
+    updateAltAzWindow();
+}
+
+void TRYX::showPlaceTips()
+{
+    // Set at every calculation, each tick in real time: a tooltip is touched only when
+    // its text changes.
+    if (!m_model->option(Option::J2000) && !linksMovingObject()) {
+        setTip(L_RA, QString());
+        setTip(L_Dec, decHint);
+        return;
+    }
+    // The place the latest calculation took; before any, where it will appear.
+    const bool shown = m_model->placeOfDateShown();
+    const QString ra = shown ? qstr(lastObservation().raPlaceText) : QStringLiteral("--h --m --.-s");
+    const QString dec = shown ? qstr(lastObservation().decPlaceText) : QStringLiteral("---°--′--″");
+    setTip(L_RA, QStringLiteral("視位置 ") + ra + QLatin1Char(' ') + dec);
+    setTip(L_Dec, QStringLiteral("視位置の赤緯 ") + dec + QStringLiteral("（J2000 の赤緯は歳差を通じて時角にも影響します）"));
+}
+
+void TRYX::showLst0Check()
+{
+    // A typed row against the true value of its day, which the almanac gives: the
+    // window keeps its look, the caption's tooltip tells.
+    QString tip = lst0Hint;
+    if (const std::optional<core::Lst0Check> c = core::checkLst0(m_model->lastInput())) {
+        const QString sign = c->errorSeconds < 0 ? QStringLiteral("−") : QStringLiteral("+");
+        tip += QStringLiteral("\nこの日の値 %1（入力値との差 %2%3）")
+                   .arg(qstr(core::lst0Text(c->dayValue)), sign, qstr(core::lst0DifferenceText(c->errorSeconds)));
+    }
+    setTip(L_Lst0, tip);
+}
+
+void TRYX::updateAltAzWindow()
+{
+    if (!M_Exp->isChecked() || !FrmExp)
+        return;
+    // The declination row is the altitude and azimuth window's: its bad fields are
+    // cleared when that window shows the calculation.
+    m_model->showDeclinationRead();
+    FrmExp->UpdateAltAz();
+}
+
+// ---------------------------------------------------------------------------
 // Creation and close
 
 void TRYX::FormCreate(const QStringList &args)
@@ -412,36 +555,32 @@ void TRYX::FormCreate(const QStringList &args)
     const platform::LocalReading now = platform::localNow();
     NowDate->setText(platform::dateText(now));
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(now))));
-    m_day = core::ObservingDay(platform::dayNumber(now));
 
     LstValue = 0.0;
     HourAngleValue = 0.0;
     ProgramDir = platform::programDir();
 
     const storage::SettingsRecord s = storage::readSettings(settingsPath());
-    Lst0_Hour->setText(s.lst0Hour);
-    Lst0_Min1->setText(s.lst0Min1);
-    Lst0_Min2->setText(s.lst0Min2);
+    m_model->setField(Field::Lst0Hour, s.lst0Hour);
+    m_model->setField(Field::Lst0Min1, s.lst0Min1);
+    m_model->setField(Field::Lst0Min2, s.lst0Min2);
+    showRows();
 
     // An object file named first on the command line takes the place of the
     // stored object; further arguments are ignored.
     bool opened = false;
     if (!args.isEmpty() && platform::isExistingFile(args.first()))
         opened = OpenObjectFile(QFileInfo(args.first()).absoluteFilePath());
-    if (!opened) {
-        showObject(s.object);
-        linkByName(s.object.linkedName);
-    }
+    if (!opened)
+        m_model->setObject(s.object);
 
-    M_Lst0->setChecked(s.lst0Auto);
-    M_Lst0Date->setChecked(s.lst0FromDate);
-    applyLst0Source(now);
-    M_J2000->setChecked(s.j2000);
-    M_Refract->setChecked(s.refraction);
+    m_model->setOption(Option::AutoStep, s.lst0Auto);
+    m_model->setOption(Option::FromDate, s.lst0FromDate);
+    m_model->setOption(Option::J2000, s.j2000);
+    m_model->setOption(Option::Refraction, s.refraction);
     m_polarView = s.polarView;
-    showPlaceTips();
-    M_Real->setChecked(s.realTime);
-    setRealTimeCaption();
+    m_model->setOption(Option::RealTime, s.realTime);
+    showOptions();
     SetObservationPoint(s.longitude, s.latitude);
 
     // An installed program's folder cannot be written: its users keep their object
@@ -466,21 +605,11 @@ bool TRYX::FormClose()
         M_Exp->setChecked(false);
     }
 
-    storage::SettingsRecord s;
-    s.lst0Hour = Lst0_Hour->text();
-    s.lst0Min1 = Lst0_Min1->text();
-    s.lst0Min2 = Lst0_Min2->text();
-    s.lst0Auto = M_Lst0->isChecked();
-    s.object = shownObject();
-    s.realTime = M_Real->isChecked();
-    s.longitude = Longitude;
-    s.latitude = Latitude;
+    storage::SettingsRecord s = m_model->record();
+    s.object = m_model->object();
     s.dataPath = DataDir;
     s.dragDrop = M_DD->isChecked();
     s.recent = Recent.entries();
-    s.lst0FromDate = M_Lst0Date->isChecked();
-    s.j2000 = M_J2000->isChecked();
-    s.refraction = M_Refract->isChecked();
     s.polarView = m_polarView;
     try {
         storage::writeSettings(settingsPath(), s);
@@ -590,24 +719,8 @@ double TRYX::GetDeclination()
     return core::declinationDegrees(degrees, minutes, Dec_Minus->isChecked());
 }
 
-void TRYX::setSecUnitLabels()
-{
-    const bool seconds = M_Sec->isChecked();
-    RA_point->setText(seconds ? QStringLiteral("m") : QStringLiteral("."));
-    RA_m->setText(seconds ? QStringLiteral("s") : QStringLiteral("m"));
-}
-
-void TRYX::M_SecClick()
-{
-    M_Sec->setChecked(!M_Sec->isChecked());
-    setSecUnitLabels();
-    const std::string text = str(RA_Min2->text());
-    RA_Min2->setText(qstr(M_Sec->isChecked() ? core::hundredthsToSeconds(text) : core::secondsToHundredths(text)));
-    emit inputsChanged();
-}
-
 // ---------------------------------------------------------------------------
-// Calculation and clock
+// Calculation, clock and options
 
 int TRYX::GetTimeZoneOffset() const
 {
@@ -616,307 +729,94 @@ int TRYX::GetTimeZoneOffset() const
 
 void TRYX::CalculateHourAngle()
 {
-    calculateAt(platform::localNow());
-}
-
-core::ObservationInput TRYX::observationInput(const platform::LocalReading &now)
-{
-    core::ObservationInput in;
-    in.lst0 = {str(Lst0_Hour->text()), str(Lst0_Min1->text()), str(Lst0_Min2->text())};
-    in.ra = {str(RA_Hour->text()), str(RA_Min1->text()), str(RA_Min2->text())};
-    in.raInSeconds = M_Sec->isChecked();
-    in.decDegrees = str(Dec_Deg->text());
-    in.decMinutes = str(Dec_Min->text());
-    in.decMinus = Dec_Minus->isChecked();
-    in.longitude = Longitude;
-    in.latitude = Latitude;
-    // The instant and the zone as this reading of the clock found them: the standard
-    // offset, so that UT comes out right all year, in zones with minutes as well.
-    in.utcMs = now.utcMs;
-    in.zoneOffset = now.zoneOffset;
-    in.summerShift = now.dstShift;
-    in.lst0FromDate = M_Lst0Date->isChecked();
-    in.lst0AutoStep = M_Lst0->isChecked();
-    in.lst0Day = m_day.lst0Day(platform::dayNumber(now), M_Lst0->isChecked());
-    in.j2000 = M_J2000->isChecked();
-    in.refraction = M_Refract->isChecked();
-    if (!m_pendingLink.isEmpty()) {
-        // A file named a catalogue object: looked up now that it is needed. A name the
-        // catalogue does not know is ignored, and the rows are used as they stand.
-        const core::CatalogObject *o = storage::builtInCatalog().byName(str(m_pendingLink));
-        m_pendingLink.clear();
-        if (o && !o->body)
-            m_linked = core::LinkedObject{o->name, o->place, std::nullopt};
-    }
-    in.linked = m_linked;
-    // The places of the date keep their slow part from one tick to the next; the
-    // described calculation does without.
-    if (core::usesApparentPlace(in))
-        in.sky = &m_sky;
-    return in;
-}
-
-namespace {
-// A field that must change: one a reading clears, or the row from the date. A field
-// that keeps its text is left alone, so typing in it goes on undisturbed.
-void setField(platform::Edit *field, const std::string &text)
-{
-    const QString t = qstr(text);
-    if (field->text() != t)
-        field->setText(t);
-}
-} // namespace
-
-void TRYX::calculateAt(const platform::LocalReading &now)
-{
-    const core::ObservationInput in = observationInput(now);
-    m_observation = core::observe(in);
-    m_placeOfDateShown = core::usesApparentPlace(in);
-    const core::ObservationResult &r = m_observation;
-    setField(Lst0_Hour, r.lst0Fields.hour);
-    setField(Lst0_Min1, r.lst0Fields.minute);
-    setField(Lst0_Min2, r.lst0Fields.hundredths);
-    if (r.movingRows) {
-        // A moving object: the rows show where it is now.
-        showPlaceRows(*r.movingRows);
-    } else {
-        setField(RA_Hour, r.raFields.hour);
-        setField(RA_Min1, r.raFields.minute);
-        setField(RA_Min2, r.raFields.third);
-        // J2000 coordinates are taken to the place of the date, which the declination
-        // enters: its row is read by the calculation itself.
-        if (in.j2000) {
-            setField(Dec_Deg, r.decDegreesField);
-            setField(Dec_Min, r.decMinutesField);
-        }
-    }
-    LstValue = r.hourAngle.lstValue;
-    HourAngleValue = r.hourAngle.hourAngleValue;
-    LST->setText(qstr(r.hourAngle.lstText));
-    HA->setText(qstr(r.hourAngle.haText));
-    HA_2->setText(qstr(r.hourAngle.ha2Text));
-    showPlaceTips();
-    showLst0Check(in);
-}
-
-void TRYX::showLst0Check(const core::ObservationInput &in)
-{
-    // A typed row against the true value of its day, which the almanac gives: the
-    // window keeps its look, the caption's tooltip tells.
-    QString tip = lst0Hint;
-    if (const std::optional<core::Lst0Check> c = core::checkLst0(in)) {
-        const QString sign = c->errorSeconds < 0 ? QStringLiteral("−") : QStringLiteral("+");
-        tip += QStringLiteral("\nこの日の値 %1（入力値との差 %2%3）")
-                   .arg(qstr(core::lst0Text(c->dayValue)), sign, qstr(core::lst0DifferenceText(c->errorSeconds)));
-    }
-    if (L_Lst0->toolTip() != tip)
-        L_Lst0->setToolTip(tip);
-}
-
-void TRYX::showPlaceRows(const core::RowTexts &rows)
-{
-    setField(RA_Hour, rows.ra.hour);
-    setField(RA_Min1, rows.ra.minute);
-    setField(RA_Min2, rows.ra.third);
-    (rows.decMinus ? Dec_Minus : Dec_Plus)->setChecked(true);
-    setField(Dec_Deg, rows.decDegrees);
-    setField(Dec_Min, rows.decMinutes);
-}
-
-void TRYX::showPlaceTips()
-{
-    // Set at every calculation, each tick in real time: a tooltip is touched only when
-    // its text changes.
-    auto setTip = [](QWidget *w, const QString &tip) {
-        if (w->toolTip() != tip)
-            w->setToolTip(tip);
-    };
-    if (!M_J2000->isChecked() && !linksMovingObject()) {
-        setTip(L_RA, QString());
-        setTip(L_Dec, decHint);
-        return;
-    }
-    // The place the latest calculation took; before any, where it will appear.
-    const bool shown = m_placeOfDateShown;
-    const QString ra = shown ? qstr(m_observation.raPlaceText) : QStringLiteral("--h --m --.-s");
-    const QString dec = shown ? qstr(m_observation.decPlaceText) : QStringLiteral("---°--′--″");
-    setTip(L_RA, QStringLiteral("視位置 ") + ra + QLatin1Char(' ') + dec);
-    setTip(L_Dec, QStringLiteral("視位置の赤緯 ") + dec + QStringLiteral("（J2000 の赤緯は歳差を通じて時角にも影響します）"));
-}
-
-void TRYX::updateAltAzWindow()
-{
-    if (!M_Exp->isChecked() || !FrmExp)
-        return;
-    // The declination row is the altitude and azimuth window's: its bad fields are
-    // cleared when that window shows the calculation. A moving object's row shows
-    // its place already.
-    if (!m_observation.movingRows) {
-        setField(Dec_Deg, m_observation.decDegreesField);
-        setField(Dec_Min, m_observation.decMinutesField);
-    }
-    FrmExp->UpdateAltAz();
+    m_model->calculate();
 }
 
 void TRYX::B_CalcClick()
 {
     if (M_Real->isChecked()) {
-        M_Real->setChecked(false);
-        setRealTimeCaption();
+        m_model->setOption(Option::RealTime, false);
         return;
     }
     CalculateHourAngle();
-    updateAltAzWindow();
 }
 
 void TRYX::AdvanceLst0()
 {
-    int h = 0, m = 0, s = 0;
-    ReadLst0Entry(h, m, s);
-    core::TimeRowReading row;
-    row.hour = h;
-    row.minute = m;
-    row.second = s;
-    const core::Lst0Fields f = core::advanceLst0(row);
-    Lst0_Hour->setText(qstr(f.hour));
-    Lst0_Min1->setText(qstr(f.minute));
-    Lst0_Min2->setText(qstr(f.hundredths));
-}
-
-void TRYX::armTimer(const platform::LocalReading &now)
-{
-    Timer->start(core::msToNextTick(now.msec));
+    m_model->advanceLst0();
 }
 
 void TRYX::TimerTimer()
 {
-    const platform::LocalReading r = platform::localNow();
-    armTimer(r);
-    NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(r))));
-    const std::int64_t day = platform::dayNumber(r);
-    const core::ObservingDay::Tick t = m_day.tick(day, M_Lst0->isChecked(), M_Lst0Date->isChecked());
-    if (t.showDate)
-        NowDate->setText(platform::dateText(r));
-    if (t.newDate)
-        platform::beep();
-    for (int i = 0; i < t.steps; ++i)
-        AdvanceLst0();
-    if (t.refill)
-        showLst0OfDay(day);
-    if (M_Real->isChecked()) {
-        calculateAt(r);
-        updateAltAzWindow();
-    }
+    m_model->tick();
 }
 
-void TRYX::setRealTimeCaption()
+void TRYX::M_SecClick()
 {
-    const bool on = M_Real->isChecked();
-    B_Calc->setText(on ? QStringLiteral("STOP") : QStringLiteral("計算"));
-    B_Calc->setToolTip(on ? hintStop : hintCalc);
+    m_model->setOption(Option::RaInSeconds, !M_Sec->isChecked());
 }
 
 void TRYX::M_RealClick()
 {
-    M_Real->setChecked(!M_Real->isChecked());
-    setRealTimeCaption();
+    m_model->setOption(Option::RealTime, !M_Real->isChecked());
 }
 
 void TRYX::M_Lst0Click()
 {
-    M_Lst0->setChecked(!M_Lst0->isChecked());
-    showLst0Source();
+    m_model->setOption(Option::AutoStep, !M_Lst0->isChecked());
 }
 
 void TRYX::M_Lst0DateClick()
 {
-    M_Lst0Date->setChecked(!M_Lst0Date->isChecked());
-    applyLst0Source(platform::localNow());
-    emit inputsChanged();
+    m_model->setOption(Option::FromDate, !M_Lst0Date->isChecked());
 }
 
 void TRYX::M_J2000Click()
 {
-    M_J2000->setChecked(!M_J2000->isChecked());
-    showPlaceTips();
-    emit inputsChanged();
+    m_model->setOption(Option::J2000, !M_J2000->isChecked());
 }
 
 void TRYX::M_RefractClick()
 {
-    M_Refract->setChecked(!M_Refract->isChecked());
-    emit inputsChanged();
+    m_model->setOption(Option::Refraction, !M_Refract->isChecked());
+}
+
+void TRYX::L_Lst0DblClick()
+{
+    if (M_Lst0Date->isChecked()) {
+        m_model->fillLst0FromDate();
+        return;
+    }
+    if (platform::messageBox(this, QStringLiteral("LST(0)を更新しますか？"), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        AdvanceLst0();
+}
+
+void TRYX::L_NowDateDblClick()
+{
+    m_model->reshowDate();
+}
+
+void TRYX::L_NowTimeDblClick()
+{
+    if (!platform::openDateTimeSettings())
+        platform::messageBox(this, platform::noDateTimeSettings, QMessageBox::Warning, QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------------------
-// Objects from the catalogue
-
-QString TRYX::linkedName() const
-{
-    return m_linked ? qstr(m_linked->name) : m_pendingLink;
-}
+// Objects from the catalogue, the point, the memo and the secondary windows
 
 void TRYX::LinkObject(const core::CatalogObject &object)
 {
-    m_pendingLink.clear();
-    if (object.body) {
-        m_linked = core::LinkedObject{object.name, {}, object.body};
-        SetMemo(qstr(object.name));
-    } else {
-        // The catalogue's J2000 place fills the rows at their precision; calculations
-        // take the catalogue's own, with its motion, while the link holds.
-        showPlaceRows(core::rowTextsOf(object.place.ra, object.place.dec, M_Sec->isChecked()));
-        M_J2000->setChecked(true);
-        m_linked = core::LinkedObject{object.name, object.place, std::nullopt};
-        SetMemo(qstr(object.label));
-    }
-    showLinkState();
-    emit inputsChanged();
+    m_model->linkObject(object);
     // The chosen object's hour angle at once, as after 計算.
     CalculateHourAngle();
-    updateAltAzWindow();
-}
-
-void TRYX::EndLink()
-{
-    if (!isLinked())
-        return;
-    m_linked.reset();
-    m_pendingLink.clear();
-    showLinkState();
-}
-
-void TRYX::linkByName(const QString &name)
-{
-    m_linked.reset();
-    m_pendingLink.clear();
-    if (const std::optional<core::Body> body = core::bodyNamed(str(name)))
-        m_linked = core::LinkedObject{str(name), {}, body};
-    else
-        m_pendingLink = name;
-    showLinkState();
-}
-
-void TRYX::showLinkState()
-{
-    // A moving object's rows show its place of the date: they cannot be typed into,
-    // and the J2000 option has no say over them (it keeps its own check mark).
-    const bool moving = linksMovingObject();
-    for (platform::Edit *e : {RA_Hour, RA_Min1, RA_Min2, Dec_Deg, Dec_Min}) {
-        e->setReadOnly(moving);
-        e->setToolTip(moving ? movingRowHint : QString());
-    }
-    // The sign shows the place too: it stays readable, and takes no clicks or keys
-    // (see eventFilter).
-    for (QRadioButton *r : {Dec_Plus, Dec_Minus})
-        r->setFocusPolicy(moving ? Qt::NoFocus : Qt::StrongFocus);
-    M_J2000->setEnabled(!moving);
-    showPlaceTips();
 }
 
 void TRYX::M_FindClick()
 {
-    FrmFind = new TFrmFind();
+    FrmFind = new TFrmFind(*m_model);
     if (FrmFind->exec() == QDialog::Accepted && FrmFind->selected())
         LinkObject(*FrmFind->selected());
     delete FrmFind;
@@ -933,83 +833,11 @@ void TRYX::M_ChartClick()
     OpenChartWindow();
 }
 
-void TRYX::applyLst0Source(const platform::LocalReading &now)
-{
-    const bool fromDate = M_Lst0Date->isChecked();
-    // The automatic step keeps its check mark for when the date is no longer used.
-    M_Lst0->setEnabled(!fromDate);
-    for (platform::Edit *e : {Lst0_Hour, Lst0_Min1, Lst0_Min2}) {
-        e->setReadOnly(fromDate);
-        e->setToolTip(fromDate ? lst0FieldHint : QString());
-    }
-    if (fromDate)
-        fillLst0FromDate(now);
-    else
-        m_day.rowSet(platform::dayNumber(now));
-    showLst0Source();
-}
-
-void TRYX::showLst0Source()
-{
-    const bool fromDate = M_Lst0Date->isChecked();
-    L_Auto->setText(fromDate ? dateCaption : autoCaption);
-    L_Auto->setToolTip(fromDate ? dateHint : autoHint);
-    L_Auto->setVisible(fromDate || M_Lst0->isChecked());
-}
-
-void TRYX::fillLst0FromDate(const platform::LocalReading &now)
-{
-    showLst0OfDay(platform::dayNumber(now));
-}
-
-void TRYX::showLst0OfDay(std::int64_t day)
-{
-    // The LST(0) of the date the clock shows: the almanac formula counts UT from it.
-    m_day.rowSet(day);
-    const core::Lst0Fields f = core::lst0FieldsForDay(day);
-    Lst0_Hour->setText(qstr(f.hour));
-    Lst0_Min1->setText(qstr(f.minute));
-    Lst0_Min2->setText(qstr(f.hundredths));
-}
-
-void TRYX::L_Lst0DblClick()
-{
-    if (M_Lst0Date->isChecked()) {
-        fillLst0FromDate(platform::localNow());
-        return;
-    }
-    if (platform::messageBox(this, QStringLiteral("LST(0)を更新しますか？"), QMessageBox::Question,
-                             QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes)
-        AdvanceLst0();
-}
-
-void TRYX::L_NowDateDblClick()
-{
-    const platform::LocalReading now = platform::localNow();
-    m_day.reshow(platform::dayNumber(now));
-    NowDate->setText(platform::dateText(now));
-}
-
-void TRYX::L_NowTimeDblClick()
-{
-    if (!platform::openDateTimeSettings())
-        platform::messageBox(this, platform::noDateTimeSettings, QMessageBox::Warning, QMessageBox::Ok);
-}
-
-// ---------------------------------------------------------------------------
-// Observation point, memo and the secondary windows
-
 void TRYX::SetObservationPoint(double longitude, double latitude)
 {
-    const core::CheckedPoint p = core::checkPoint(longitude, latitude);
-    Longitude = p.longitude;
-    Latitude = p.latitude;
-    for (int i = 0; i < p.beeps; ++i)
+    const int beeps = m_model->setPoint(longitude, latitude);
+    for (int i = 0; i < beeps; ++i)
         platform::beep();
-    L_longitude->setText(qstr(core::generalNumberText(Longitude)));
-    L_latitude->setText(qstr(core::generalNumberText(Latitude)));
-    emit inputsChanged();
 }
 
 void TRYX::GetObservationPoint(double *longitude, double *latitude) const
@@ -1018,14 +846,6 @@ void TRYX::GetObservationPoint(double *longitude, double *latitude) const
         *longitude = Longitude;
     if (latitude)
         *latitude = Latitude;
-}
-
-void TRYX::SetMemo(const QString &text)
-{
-    MemoText = text;
-    SBarText->setText(memoPrefix + MemoText);
-    // The chart's legend names the object by its memo.
-    emit inputsChanged();
 }
 
 QString TRYX::statusText() const
@@ -1112,16 +932,25 @@ void TRYX::OpenDocument(const QString &fileName)
     }
 }
 
+namespace {
+// A modeless window of the model's, raised when it is open already.
+void bringForward(QWidget *w)
+{
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
 void TRYX::OpenPolarWindow()
 {
-    if (!FrmPolar) {
-        FrmPolar = new TFrmPolar(this);
-        FrmPolar->show();
+    if (FrmPolar) {
+        bringForward(FrmPolar);
         return;
     }
-    FrmPolar->showNormal();
-    FrmPolar->raise();
-    FrmPolar->activateWindow();
+    FrmPolar = new TFrmPolar(*m_model, core::PolarView(m_polarView), this);
+    connect(FrmPolar, &TFrmPolar::viewChosen, this, [this](core::PolarView v) { m_polarView = int(v); });
+    FrmPolar->show();
 }
 
 void TRYX::OpenChartWindow()
@@ -1129,10 +958,8 @@ void TRYX::OpenChartWindow()
     // Owned by the main window, so it closes and goes with it; it deletes itself when
     // closed on its own.
     if (!FrmChart)
-        FrmChart = new TFrmChart(this);
-    FrmChart->showNormal();
-    FrmChart->raise();
-    FrmChart->activateWindow();
+        FrmChart = new TFrmChart(*m_model, this);
+    bringForward(FrmChart);
 }
 
 void TRYX::M_ReadMeClick()
@@ -1190,42 +1017,12 @@ void TRYX::setCaption(const QString &fileName)
                    + QStringLiteral(" ]"));
 }
 
-void TRYX::showObject(const storage::ObjectRecord &o)
-{
-    RA_Hour->setText(o.raHour);
-    RA_Min1->setText(o.raMin1);
-    RA_Min2->setText(o.raMin2);
-    M_Sec->setChecked(o.sec);
-    setSecUnitLabels();
-    (o.mark ? Dec_Plus : Dec_Minus)->setChecked(true);
-    Dec_Deg->setText(o.decDeg);
-    Dec_Min->setText(o.decMin);
-    SetMemo(o.memo);
-}
-
-storage::ObjectRecord TRYX::shownObject() const
-{
-    storage::ObjectRecord o;
-    o.raHour = RA_Hour->text();
-    o.raMin1 = RA_Min1->text();
-    o.raMin2 = RA_Min2->text();
-    o.sec = M_Sec->isChecked();
-    o.mark = Dec_Plus->isChecked();
-    o.decDeg = Dec_Deg->text();
-    o.decMin = Dec_Min->text();
-    o.memo = MemoText;
-    o.linkedName = linkedName();
-    return o;
-}
-
 bool TRYX::OpenObjectFile(const QString &path)
 {
     const std::optional<storage::ObjectRecord> o = storage::readObjectFile(path);
     if (!o)
         return false;
-    showObject(*o);
-    linkByName(o->linkedName);
-    emit inputsChanged();
+    m_model->setObject(*o);
     m_saveFileName = path;
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);
@@ -1234,13 +1031,9 @@ bool TRYX::OpenObjectFile(const QString &path)
 
 void TRYX::SaveObjectFile(const QString &path)
 {
-    if (linksMovingObject()) {
-        // A moving object is saved at its place of the date at saving.
-        const platform::LocalReading now = platform::localNow();
-        const core::ApparentPlace p = m_sky.body(*m_linked->body, now.utcMs, Longitude, Latitude);
-        showPlaceRows(core::rowTextsOf(p.ra, p.dec, M_Sec->isChecked()));
-    }
-    storage::writeObjectFile(path, shownObject());
+    // A moving object is saved at its place of the date at saving.
+    m_model->fixMovingRows();
+    storage::writeObjectFile(path, m_model->object());
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The main window: the three entry rows, the clock, the results and the menu.
+// The main window: the three entry rows, the clock, the results and the menu. It is a
+// view of the observation model: typing, the menus and the dialogs write to the
+// model, and the window shows what the model holds and computes.
 #include <array>
 #include <cstdint>
 
 #include <QMainWindow>
 
 #include "core/observation.h"
-#include "core/observingday.h"
-#include "core/skycache.h"
+#include "model/observationmodel.h"
 #include "storage/objectfile.h"
 #include "storage/recentlist.h"
 
@@ -59,25 +60,27 @@ public:
     void ReadDecEntry(int &degrees, int &minutes);
     double GetDeclination();
 
+    // The observation this window shows: every other window takes it too.
+    model::ObservationModel &model() { return *m_model; }
+
     // Calculation. Every calculation (計算, Enter, a real-time tick) is one call of
-    // the calculation shared with the command line; its result is kept for the
-    // altitude and azimuth window.
+    // the calculation shared with the command line, made by the model; its result is
+    // kept for the altitude and azimuth window.
     void CalculateHourAngle();
-    const core::ObservationResult &lastObservation() const { return m_observation; }
-    // The window's state and one reading of the clock, as the calculation takes them:
-    // what the other windows compute with too.
-    core::ObservationInput observationInput(const platform::LocalReading &now);
+    const core::ObservationResult &lastObservation() const { return m_model->lastObservation(); }
+    // The model's input at a reading of the clock: what the other windows compute with.
+    core::ObservationInput observationInput(const platform::LocalReading &now) { return m_model->inputAt(now); }
 
     // The object linked from the catalogue, if any. A fixed one fills the rows with
     // its J2000 place and checks M_J2000; a moving one (a planet, the Moon) makes the
     // rows show its place of the date, refilled at every calculation.
     void LinkObject(const core::CatalogObject &object);
     // Typing in the RA or Dec row, opening a file, clearing or a drop ends the link.
-    void EndLink();
-    bool isLinked() const { return m_linked.has_value() || !m_pendingLink.isEmpty(); }
+    void EndLink() { m_model->endLink(); }
+    bool isLinked() const { return m_model->isLinked(); }
     // A planet or the Moon is linked: the rows show its place of the date.
-    bool linksMovingObject() const { return m_linked && m_linked->body; }
-    QString linkedName() const;
+    bool linksMovingObject() const { return m_model->linksMovingObject(); }
+    QString linkedName() const { return m_model->linkedName(); }
 
     // The polar view's choice (0 inverted, as in a polar scope; 1 upright), kept in
     // the settings with the rest of the window's state.
@@ -101,7 +104,7 @@ public:
     void OpenChartWindow();
 
     // Memo.
-    void SetMemo(const QString &text);
+    void SetMemo(const QString &text) { m_model->setMemo(text); }
     QString GetMemo() const { return MemoText; }
 
     // Object position files and the recent list.
@@ -137,7 +140,7 @@ public:
     QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_J2000, *M_Refract, *M_Real;
     QAction *M_Find, *M_Polar, *M_Chart;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
-    QTimer *Timer;
+    QTimer *Timer; // the model's one clock
     // The file dialogs are made on first use: building them costs start-up time.
     QFileDialog *OpenDialog = nullptr, *SaveDialog = nullptr;
     QFileDialog *openDialog();
@@ -172,11 +175,6 @@ public slots:
     // Ends the program in order when the system asks it to (SIGTERM, SIGINT, SIGHUP).
     void endBySignal();
 
-signals:
-    // Something the calculation depends on changed: the object, the point, an option
-    // or a row. Windows that compute for a whole night follow it.
-    void inputsChanged();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -188,44 +186,29 @@ protected:
 private:
     void buildWindow();
     void buildMenu();
+    // Typing, the sign and the dialogs write to the model; the model's changes show.
+    void connectModel();
     void FormCreate(const QStringList &args);
     // Returns false when a write to the settings file failed.
     bool FormClose();
-    void setSecUnitLabels();
-    void setRealTimeCaption();
     void setCaption(const QString &fileName);
     void captionRecentItems();
     void updateAltAzWindow();
-    // The calculation for one reading of the clock, shown.
-    void calculateAt(const platform::LocalReading &now);
-    // The one mapping between an object record and the window's fields and memo.
-    void showObject(const storage::ObjectRecord &o);
-    storage::ObjectRecord shownObject() const;
-    void armTimer(const platform::LocalReading &now);
-    // LST(0) from the date or from the row: the fields, M_Lst0 and L_Auto follow.
-    void applyLst0Source(const platform::LocalReading &now);
-    void showLst0Source();
-    void fillLst0FromDate(const platform::LocalReading &now);
-    void showLst0OfDay(std::int64_t day);
-    // The link named by a settings or object file: a moving body at once, a fixed
-    // object when a calculation first needs it (the catalogue loads on first use).
-    void linkByName(const QString &name);
+    // What the model holds, shown.
+    void showRows();
+    void showOptions();
+    void showPoint();
+    void showMemo();
     void showLinkState();
-    // A place in the RA and Dec rows, at their precision.
-    void showPlaceRows(const core::RowTexts &rows);
+    void showObservation(const core::ObservationResult &r);
     // The captions' tooltips: the apparent place of the latest calculation.
     void showPlaceTips();
     // The LST(0) caption's tooltip: a typed row against its day's true value.
-    void showLst0Check(const core::ObservationInput &in);
+    void showLst0Check();
     QString settingsPath() const;
 
-    core::ObservingDay m_day{0}; // the date shown, the daily step, the LST(0) row's day
-    core::ObservationResult m_observation; // the latest calculation
-    std::optional<core::LinkedObject> m_linked;
-    QString m_pendingLink;       // a fixed object named by a file, not looked up yet
-    int m_polarView = 0;         // the polar view's choice, kept in the settings
-    bool m_placeOfDateShown = false; // the latest calculation took a place of the date
-    core::SkyCache m_sky;        // places of the date, from one tick to the next
+    model::ObservationModel *m_model;
+    int m_polarView = 0;      // the polar view's choice, kept in the settings
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings
     bool m_endingBySignal = false;

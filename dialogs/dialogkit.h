@@ -8,7 +8,10 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <QTimer>
+
 #include "core/observation.h"
+#include "model/observationmodel.h"
 #include "platform/fonts.h"
 #include "platform/look.h"
 #include "platform/widgets.h"
@@ -49,6 +52,20 @@ inline std::pair<QPushButton *, QPushButton *> buttonPair(QWidget *parent, const
         b->setFont(platform::uiFont(platform::Face::PGothic, 21));
     ok->setDefault(true);
     return {ok, cancel};
+}
+
+// Calls a view's update once after a burst of changes to the observation (a link
+// changes the rows, the options and the memo at once; a dialog clears several
+// fields): a single-shot timer the update stops when it runs for another reason.
+template <class View>
+QTimer *updateAfterChanges(model::ObservationModel &model, View *view, void (View::*update)())
+{
+    auto *pending = new QTimer(view);
+    pending->setSingleShot(true);
+    pending->setInterval(0);
+    QObject::connect(pending, &QTimer::timeout, view, update);
+    QObject::connect(&model, &model::ObservationModel::inputChanged, pending, qOverload<>(&QTimer::start));
+    return pending;
 }
 
 // A line in red under a window's values that names a typed LST(0) row which is not

@@ -4,9 +4,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ryxMain.h"
 #include "dialogs/dialogkit.h"
+#include "model/observationmodel.h"
 #include "core/night.h"
+#include "core/timevalue.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 
@@ -34,16 +35,6 @@ std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &
     for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += msPerHour)
         hours.emplace_back(t, platform::readingAt(t).hour);
     return hours;
-}
-
-// What the legend calls the object: the catalogue's name, else the memo.
-QString legendName()
-{
-    QString name = RYX->isLinked() ? RYX->linkedName() : RYX->GetMemo().simplified();
-    if (name.isEmpty())
-        name = QStringLiteral("天体");
-    constexpr int longest = 24;
-    return name.size() > longest ? name.left(longest - 1) + QStringLiteral("…") : name;
 }
 
 // An event of the object: its time, or why there is none.
@@ -95,7 +86,7 @@ platform::Label *eventLabel(QWidget *parent, const char *name)
 
 } // namespace
 
-TFrmChart::TFrmChart(QWidget *parent) : QWidget(parent, Qt::Window)
+TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(parent, Qt::Window), m_model(model)
 {
     setObjectName(QStringLiteral("FrmChart"));
     setWindowTitle(QStringLiteral("今夜の高度"));
@@ -120,17 +111,23 @@ TFrmChart::TFrmChart(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(L_Lst0Warning);
     resize(780, 500);
 
-    m_minute = new QTimer(this);
-    m_minute->setSingleShot(true);
-    connect(m_minute, &QTimer::timeout, this, &TFrmChart::MinuteTimer);
-    m_pending = new QTimer(this);
-    m_pending->setSingleShot(true);
-    m_pending->setInterval(0);
-    connect(m_pending, &QTimer::timeout, this, &TFrmChart::UpdateChart);
-    if (RYX)
-        connect(RYX, &TRYX::inputsChanged, m_pending, qOverload<>(&QTimer::start));
+    // The observation's clock moves the present on each new minute.
+    connect(&m_model, &model::ObservationModel::ticked, this, [this](const platform::LocalReading &now) {
+        if (core::floorDiv(now.utcMs, msPerMinute) != m_minuteShown)
+            MinuteTimer();
+    });
+    m_pending = dialogkit::updateAfterChanges(m_model, this, &TFrmChart::UpdateChart);
 
     UpdateChart();
+}
+
+QString TFrmChart::legendName() const
+{
+    QString name = m_model.isLinked() ? m_model.linkedName() : m_model.memo().simplified();
+    if (name.isEmpty())
+        name = QStringLiteral("天体");
+    constexpr int longest = 24;
+    return name.size() > longest ? name.left(longest - 1) + QStringLiteral("…") : name;
 }
 
 TFrmChart::~TFrmChart()
@@ -141,12 +138,11 @@ TFrmChart::~TFrmChart()
 
 void TFrmChart::UpdateChart()
 {
-    if (!RYX)
-        return;
+    m_pending->stop();
     const platform::LocalReading now = platform::localNow();
     const platform::NightSpan span = platform::nightAround(now.utcMs);
     ChartNight c;
-    const core::ObservationInput in = RYX->observationInput(now);
+    const core::ObservationInput in = m_model.inputAt(now);
     c.night = core::computeNight(in, span.startUtcMs, span.endUtcMs);
     dialogkit::showLst0Warning(L_Lst0Warning, in);
     c.objectName = legendName();
@@ -154,8 +150,9 @@ void TFrmChart::UpdateChart()
     c.clockText = clockText;
     W_Chart->setNight(std::move(c));
     W_Chart->setNow(now.utcMs);
+    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
     showEvents();
-    m_minute->start(int(msPerMinute - (now.utcMs % msPerMinute + msPerMinute) % msPerMinute));
+    emit updated();
 }
 
 void TFrmChart::MinuteTimer()
@@ -167,7 +164,7 @@ void TFrmChart::MinuteTimer()
         return;
     }
     W_Chart->setNow(now.utcMs);
-    m_minute->start(int(msPerMinute - now.utcMs % msPerMinute));
+    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
 }
 
 void TFrmChart::showEvents()

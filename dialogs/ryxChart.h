@@ -9,11 +9,16 @@
 
 class QTimer;
 
+namespace model {
+class ObservationModel;
+}
+
 class TFrmChart : public QWidget {
     Q_OBJECT
 public:
-    // A window of its own, owned by the main window: it closes and goes with it.
-    explicit TFrmChart(QWidget *parent = nullptr);
+    // A view of the observation; a window of its own, owned by the main window: it
+    // closes and goes with it.
+    explicit TFrmChart(model::ObservationModel &model, QWidget *parent = nullptr);
     ~TFrmChart() override;
 
     NightChart *W_Chart;
@@ -21,17 +26,24 @@ public:
     // A typed LST(0) row that is not its day's value: the whole night is off with it.
     platform::Label *L_Lst0Warning;
 
-    // The night of the present moment computed anew from the main window's inputs.
+    // The night of the present moment computed anew from the observation.
     void UpdateChart();
 
 public slots:
     // Every minute: the "now" line moves on; past noon the next night is computed.
     void MinuteTimer();
 
+signals:
+    // The night was computed anew: once for each change of the observation.
+    void updated();
+
 private:
     void showEvents();
-    QTimer *m_minute;
-    QTimer *m_pending; // gathers a burst of changes in the main window into one update
+    // What the legend calls the object: the catalogue's name, else the memo.
+    QString legendName() const;
+    model::ObservationModel &m_model;
+    std::int64_t m_minuteShown = 0; // the minute of the "now" line
+    QTimer *m_pending; // gathers a burst of changes to the observation into one update
 };
 
 // The window while it is open, else null.

@@ -79,7 +79,6 @@ void TFrmClear::BtnClearClick()
         RYX->SetMemo(QString());
     // What the window shows is no longer the linked catalogue object.
     RYX->EndLink();
-    emit RYX->inputsChanged();
     accept();
 }
 

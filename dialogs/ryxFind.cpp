@@ -10,31 +10,28 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/ryxMain.h"
 #include "core/angletext.h"
 #include "core/catalog.h"
 #include "core/observation.h"
 #include "platform/clock.h"
+#include "model/observationmodel.h"
 #include "platform/fonts.h"
+#include "platform/text.h"
 #include "storage/catalogdata.h"
 
 using platform::Face;
+using platform::qstr;
 using platform::uiFont;
 
 TFrmFind *FrmFind = nullptr;
 
 namespace {
 
-QString qstr(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
-
 enum Column { Name, Type, Magnitude, RightAscension, Declination, Altitude, HourAngle, Columns };
 
 } // namespace
 
-TFrmFind::TFrmFind(QWidget *parent) : QDialog(parent)
+TFrmFind::TFrmFind(model::ObservationModel &model, QWidget *parent) : QDialog(parent), m_model(model)
 {
     setObjectName(QStringLiteral("FrmFind"));
     setWindowTitle(QStringLiteral("天体を探す"));
@@ -88,7 +85,7 @@ void TFrmFind::E_FindChange()
     m_found = storage::builtInCatalog().search(E_Find->text().toStdString(), listed);
     // Where each stands now, through the calculation the main window makes: the
     // window's point, clock and options, the object in place of the rows.
-    core::ObservationInput in = RYX->observationInput(platform::localNow());
+    core::ObservationInput in = m_model.inputAt(platform::localNow());
     in.sky = &m_sky;
     L_Found->clear();
     QList<QTreeWidgetItem *> rows;

@@ -15,10 +15,16 @@ namespace core {
 struct CatalogObject;
 }
 
+namespace model {
+class ObservationModel;
+}
+
 class TFrmFind : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmFind(QWidget *parent = nullptr);
+    // Where each object stands now is computed through the observation: its point,
+    // clock and options, with the object in place of its rows.
+    explicit TFrmFind(model::ObservationModel &model, QWidget *parent = nullptr);
 
     QLineEdit *E_Find;
     QTreeWidget *L_Found;
@@ -38,6 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    model::ObservationModel &m_model;
     std::vector<const core::CatalogObject *> m_found;
     const core::CatalogObject *m_selected = nullptr;
     core::SkyCache m_sky;

@@ -12,16 +12,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/ryxMain.h"
 #include "dialogs/dialogkit.h"
+#include "model/observationmodel.h"
 #include "core/timevalue.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/look.h"
+#include "platform/text.h"
 #include "platform/widgets.h"
 #include "storage/catalogdata.h"
 
 using platform::Face;
+using platform::qstr;
 using platform::uiFont;
 
 TFrmPolar *FrmPolar = nullptr;
@@ -39,11 +41,6 @@ constexpr double circlePart = 0.62; // the circle the star stands on
 constexpr double tickPart = 0.07;   // an hour mark, either side of the circle
 constexpr double numberPart = 0.80; // where the hour numbers stand
 constexpr double dotPart = 0.05;    // the star's dot
-
-QString qstr(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
 
 platform::Label *label(QWidget *parent, const char *name, const QString &text, const QFont &font)
 {
@@ -171,9 +168,10 @@ void TPolarReticle::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------
 // The window
 
-TFrmPolar::TFrmPolar(QWidget *parent)
+TFrmPolar::TFrmPolar(model::ObservationModel &model, core::PolarView view, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_model(model)
 {
     setObjectName(QStringLiteral("FrmPolar"));
     setWindowTitle(QStringLiteral("極軸合わせ"));
@@ -207,9 +205,11 @@ TFrmPolar::TFrmPolar(QWidget *parent)
     R_Upright = new QRadioButton(QStringLiteral("正立（肉眼）"), this);
     R_Upright->setObjectName(QStringLiteral("R_Upright"));
     R_Upright->setToolTip(QStringLiteral("極の方を向いて肉眼で見たときの見え方"));
-    const bool upright = RYX && RYX->polarView() == int(core::PolarView::Upright);
-    (upright ? R_Upright : R_Inverted)->setChecked(true);
-    connect(R_Inverted, &QRadioButton::toggled, this, &TFrmPolar::viewChosen);
+    (view == core::PolarView::Upright ? R_Upright : R_Inverted)->setChecked(true);
+    connect(R_Inverted, &QRadioButton::toggled, this, [this] {
+        emit viewChosen(this->view());
+        showReading();
+    });
 
     auto *values = new QGridLayout;
     values->setHorizontalSpacing(16);
@@ -242,14 +242,11 @@ TFrmPolar::TFrmPolar(QWidget *parent)
             }
     }
 
-    // One tick a second, just after each whole second of the clock, as the main
-    // window ticks, but whatever its real-time mode.
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setTimerType(Qt::PreciseTimer);
-    Timer->setSingleShot(true);
-    connect(Timer, &QTimer::timeout, this, &TFrmPolar::TimerTimer);
-    TimerTimer();
+    // Each tick of the observation's clock, whatever the main window's real-time
+    // mode, and once after a burst of changes to the observation.
+    connect(&m_model, &model::ObservationModel::ticked, this, &TFrmPolar::updateAt);
+    m_pending = dialogkit::updateAfterChanges(m_model, this, &TFrmPolar::UpdatePolar);
+    UpdatePolar();
 }
 
 TFrmPolar::~TFrmPolar()
@@ -263,35 +260,27 @@ core::PolarView TFrmPolar::view() const
     return R_Upright->isChecked() ? core::PolarView::Upright : core::PolarView::Inverted;
 }
 
-void TFrmPolar::TimerTimer()
-{
-    Timer->start(core::msToNextTick(platform::localNow().msec));
-    UpdatePolar();
-}
-
 void TFrmPolar::UpdatePolar()
 {
-    if (!RYX)
-        return;
-    // The main window's point, clock, LST(0) source and options, with the pole star
-    // in place of its object.
-    core::ObservationInput in = RYX->observationInput(platform::localNow());
+    updateAt(platform::localNow());
+}
+
+void TFrmPolar::updateAt(const platform::LocalReading &now)
+{
+    m_pending->stop();
+    // The observation's point, clock, LST(0) source and options, with the pole star in
+    // place of its object.
+    core::ObservationInput in = m_model.inputAt(now);
     in.sky = &m_sky;
     m_reading = core::observePole(in, storage::builtInCatalog());
     dialogkit::showLst0Warning(L_Lst0Warning, in);
     showReading();
-}
-
-void TFrmPolar::viewChosen()
-{
-    if (RYX)
-        RYX->setPolarView(int(view()));
-    showReading();
+    emit updated();
 }
 
 void TFrmPolar::showReading()
 {
-    const core::PoleStar &star = m_reading ? *m_reading->star : core::poleStarFor(RYX ? RYX->Latitude : 0.0);
+    const core::PoleStar &star = m_reading ? *m_reading->star : core::poleStarFor(m_model.latitude());
     L_PolarStar->setText(QString::fromUtf8(star.shownName));
     if (!m_reading) {
         for (platform::Label *l : {L_PolarHA, L_PolarDist, L_PolarClock})

@@ -8,6 +8,11 @@
 
 #include "core/polar.h"
 #include "core/skycache.h"
+#include "platform/clock.h"
+
+namespace model {
+class ObservationModel;
+}
 
 class QRadioButton;
 class QTimer;
@@ -52,9 +57,10 @@ private:
 class TFrmPolar : public QWidget {
     Q_OBJECT
 public:
-    // A window of its own that belongs to the main window: it closes with it and
-    // never keeps the program running alone.
-    explicit TFrmPolar(QWidget *parent = nullptr);
+    // A view of the observation, in the view chosen last. A window of its own that
+    // belongs to the main window: it closes with it and never keeps the program
+    // running alone.
+    TFrmPolar(model::ObservationModel &model, core::PolarView view, QWidget *parent = nullptr);
     ~TFrmPolar() override;
 
     platform::Label *L_PolarStar, *L_PolarHA, *L_PolarDist, *L_PolarClock;
@@ -63,7 +69,6 @@ public:
     platform::Label *L_Lst0Warning;
     TPolarReticle *W_Reticle;
     QRadioButton *R_Inverted, *R_Upright;
-    QTimer *Timer;
 
     // The view chosen with the radio buttons.
     core::PolarView view() const;
@@ -73,11 +78,20 @@ public:
 public slots:
     // Computes the pole star's place for this instant and shows it.
     void UpdatePolar();
-    void TimerTimer();
+
+signals:
+    // The radio buttons chose a view.
+    void viewChosen(core::PolarView view);
+    // The window shows the pole star anew: once each tick and each change of the
+    // observation.
+    void updated();
 
 private:
-    void viewChosen();
+    void updateAt(const platform::LocalReading &now);
     void showReading();
+
+    model::ObservationModel &m_model;
+    QTimer *m_pending; // gathers a burst of changes into one update
 
     std::optional<core::PolarReading> m_reading;
     core::SkyCache m_sky; // places of the date, from one tick to the next

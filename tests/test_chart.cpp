@@ -237,7 +237,6 @@ void TestChart::typedLst0OffItsDay()
     RYX->Lst0_Hour->setText(QString::fromStdString(right.hour));
     RYX->Lst0_Min1->setText(QString::fromStdString(right.minute));
     RYX->Lst0_Min2->setText(QString::fromStdString(right.hundredths));
-    emit RYX->inputsChanged();
     FrmPolar->UpdatePolar();
     QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
     QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));

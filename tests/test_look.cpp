@@ -127,7 +127,7 @@ const std::vector<ProgramWindow> &programWindows()
          }},
         {"version", make<TFrmVersion>},
         {"find, Orion", [] {
-             auto *find = new TFrmFind();
+             auto *find = new TFrmFind(RYX->model());
              find->E_Find->setText(QStringLiteral("orion"));
              return static_cast<QWidget *>(find);
          }},

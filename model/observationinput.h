@@ -1,0 +1,40 @@
+#pragma once
+// The one way a calculation's input is formed from what the settings keep, shared by
+// the window and the command line: the rows, the right ascension's unit, the sign,
+// the options and the point of a settings record, the linked object, and one reading
+// of the clock. And the one rule for taking a catalogue object in place of the rows.
+#include <cstdint>
+#include <optional>
+
+#include <QString>
+
+#include "core/observation.h"
+#include "platform/clock.h"
+#include "storage/settings.h"
+
+namespace core {
+struct CatalogObject;
+class Catalog;
+} // namespace core
+
+namespace model {
+
+// The input of a calculation at one reading of the clock. lst0Day: the day the typed
+// LST(0) row belongs to, for the automatic step (unset: the reading's date). A stored
+// point out of range is taken as its default, as the window replaces it.
+core::ObservationInput inputOf(const storage::SettingsRecord &s, const std::optional<core::LinkedObject> &linked,
+                               const platform::LocalReading &reading, std::optional<std::int64_t> lst0Day);
+
+// A catalogue object in place of the rows. A star or deep-sky object fills the rows
+// with its J2000 place at their precision, turns J2000 on and gives the memo its
+// label; calculations then take the catalogue's own place, with its motion. The Moon
+// or a planet moves: it has no rows of its own, and the memo becomes its name.
+core::LinkedObject linkInto(storage::SettingsRecord &s, const core::CatalogObject &object);
+
+// The object a settings or object file names by its catalogue name: a body of the
+// solar system at once; a fixed object when the built-in catalogue may be looked up
+// (it loads on first use) and knows it. Anything else is no link: the rows are used
+// as they stand.
+std::optional<core::LinkedObject> linkNamed(const QString &name, bool lookUpCatalog);
+
+} // namespace model

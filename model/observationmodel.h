@@ -1,0 +1,149 @@
+#pragma once
+// The observation every window shows: the typed rows, the right ascension's unit and
+// the sign, the options, the observation point, the memo, the object linked from the
+// catalogue, the observer's day, and the one clock that ticks each second. Windows
+// show it and write to it; none keeps a state of its own that another needs. Each
+// calculation is one call of core::observe() with the input formed here.
+#include <cstdint>
+#include <optional>
+
+#include <QObject>
+
+#include "core/observation.h"
+#include "core/observingday.h"
+#include "core/skycache.h"
+#include "platform/clock.h"
+#include "storage/settings.h"
+
+class QTimer;
+
+namespace core {
+struct CatalogObject;
+}
+
+namespace model {
+
+class ObservationModel : public QObject {
+    Q_OBJECT
+public:
+    // The fields of the three entry rows.
+    enum class Field { Lst0Hour, Lst0Min1, Lst0Min2, RaHour, RaMin1, RaMin2, DecDegrees, DecMinutes };
+    enum class Option { RaInSeconds, AutoStep, FromDate, J2000, Refraction, RealTime };
+
+    // The observer's day starts on the clock's date now.
+    explicit ObservationModel(QObject *parent = nullptr);
+
+    // ---- the state, as the settings keep it (the observation's part of the record)
+    const storage::SettingsRecord &record() const { return m_s; }
+    QString field(Field f) const;
+    bool decMinus() const { return !m_s.object.mark; }
+    bool option(Option o) const;
+    double longitude() const { return m_s.longitude; }
+    double latitude() const { return m_s.latitude; }
+    QString memo() const { return m_s.object.memo; }
+    // The rows, unit, sign, memo and link as an object file keeps them.
+    storage::ObjectRecord object() const;
+
+    // A field's text, as the window shows it (typed, pasted or set by a dialog).
+    void setField(Field f, const QString &text);
+    // The user typed into a field: an LST(0) field makes the row the one of the date
+    // the clock shows; a right-ascension or declination field ends the link.
+    void fieldTyped(Field f);
+    void setDecMinus(bool minus);
+    // The sign chosen by hand: ends the link.
+    void signChosen();
+    // Options. Seconds convert the right ascension's third field; the date fills the
+    // LST(0) row with the date's value, or makes the row as it stands the date's.
+    void setOption(Option o, bool on);
+    // The point as given; out of range, a coordinate becomes its default. Returns how
+    // many coordinates were replaced, one beep each.
+    int setPoint(double longitude, double latitude);
+    void setMemo(const QString &text);
+    // The rows, unit, sign, memo and link of an object file (or of the settings).
+    void setObject(const storage::ObjectRecord &o);
+
+    // ---- the object from the catalogue
+    void linkObject(const core::CatalogObject &object);
+    // The object a file names: a moving one at once, a fixed one when a calculation
+    // first needs it (the catalogue loads on first use, never at start-up).
+    void linkByName(const QString &name);
+    void endLink();
+    bool isLinked() const { return m_linked.has_value() || !m_pendingLink.isEmpty(); }
+    bool linksMovingObject() const { return m_linked && m_linked->body; }
+    QString linkedName() const;
+
+    // ---- the observer's day
+    // The LST(0) row moved on by 3 min 57 s, read as the window reads it (a bad field
+    // counts as 0).
+    void advanceLst0();
+    // The row from the date: the LST(0) of the day the clock shows.
+    void fillLst0FromDate();
+    // The date label read again.
+    void reshowDate();
+    std::int64_t shownDay() const { return m_day.shownDay(); }
+
+    // ---- the clock
+    // The one aligned timer: a tick just after each whole second of the clock.
+    QTimer *timer() const { return m_timer; }
+    void start();
+    // One tick: the new date (stepping or refilling the row), then the clock, then the
+    // calculation in real-time mode.
+    void tick();
+
+    // ---- the calculation
+    // The input at a reading of the clock: what every window computes with.
+    core::ObservationInput inputAt(const platform::LocalReading &now);
+    // A calculation now (計算, Enter), or at a reading (a tick), shown by the rows and
+    // told to the windows.
+    void calculate();
+    void calculateAt(const platform::LocalReading &now);
+    const core::ObservationResult &lastObservation() const { return m_observation; }
+    // The input of that calculation.
+    const core::ObservationInput &lastInput() const { return m_input; }
+    // The latest calculation took a place of the date (J2000 rows or a moving object).
+    bool placeOfDateShown() const { return m_placeOfDateShown; }
+    // The declination row as the altitude window reads it: its bad fields cleared.
+    void showDeclinationRead();
+    // A moving object's rows at its place of the date now, as it is saved.
+    void fixMovingRows();
+
+signals:
+    // Anything the windows compute or name from: a row, an option, the point, the memo
+    // or the object. Once per change, however many parts it touched.
+    void inputChanged();
+    // The model rewrote fields (a step, a link, a reading that cleared them): the
+    // window shows them.
+    void rowsChanged();
+    void optionsChanged();
+    void pointChanged();
+    void memoChanged();
+    void linkChanged();
+    // The date the clock shows changed; newDate: a date later than any seen before.
+    void dateChanged(const platform::LocalReading &now, bool newDate);
+    // Each second, with the reading of the clock.
+    void ticked(const platform::LocalReading &now);
+    // A calculation was made.
+    void observed(const core::ObservationResult &result);
+
+private:
+    // The parts a change touched, told once at its end.
+    enum Part : unsigned { Rows = 1, Options = 2, Point = 4, Memo = 8, Link = 16, Input = 32 };
+    void changed(unsigned parts);
+    QString &text(Field f);
+    void showLst0OfDay(std::int64_t day);
+    void setRowTexts(const core::RowTexts &rows, unsigned &parts);
+    void endLinkQuietly(unsigned &parts);
+    void armTimer(const platform::LocalReading &now);
+
+    storage::SettingsRecord m_s;
+    core::ObservingDay m_day;
+    std::optional<core::LinkedObject> m_linked;
+    QString m_pendingLink; // a fixed object named by a file, not looked up yet
+    QTimer *m_timer;
+    core::SkyCache m_sky; // places of the date, from one tick to the next
+    core::ObservationInput m_input;
+    core::ObservationResult m_observation;
+    bool m_placeOfDateShown = false;
+};
+
+} // namespace model
