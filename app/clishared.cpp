@@ -174,13 +174,20 @@ int openSession(const Request &request, Session &s)
     in.refraction = s.settings.refraction;
 
     if (!request.objectName.isEmpty()) {
-        const auto found = storage::builtInCatalog().search(request.objectName.toStdString(), 1);
-        if (found.empty()) {
-            complain(QStringLiteral("天体が見つかりません: %1").arg(request.objectName));
+        // A name the catalogue has, or the start of one object's name alone: a script
+        // must never compute for an object it did not mean.
+        const core::Catalog::NameMatch m = storage::builtInCatalog().match(request.objectName.toStdString());
+        if (!m.object) {
+            QString message = QStringLiteral("天体が見つかりません: %1").arg(request.objectName);
+            if (!m.near.empty())
+                message += QStringLiteral("\n候補:");
+            for (const core::CatalogObject *o : m.near)
+                message += QStringLiteral("\n  ") + printable(qstr(core::listName(*o)));
+            complain(message);
             return 1;
         }
-        link(*found.front(), s);
-        s.objectLabel = qstr(found.front()->label);
+        link(*m.object, s);
+        s.objectLabel = qstr(m.object->label);
     } else if (!s.object.linkedName.isEmpty()) {
         // The object the window had linked: a moving one always, a fixed one when the
         // catalogue knows it (else the rows as they stand).
