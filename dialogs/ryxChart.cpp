@@ -5,9 +5,11 @@
 #include <QVBoxLayout>
 
 #include "app/ryxMain.h"
+#include "core/catalog.h"
 #include "core/night.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "storage/catalogdata.h"
 
 using platform::Face;
 using platform::uiFont;
@@ -35,10 +37,15 @@ std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &
     return hours;
 }
 
-// What the legend calls the object: the catalogue's name, else the memo.
+// What the legend calls the object: its Japanese name or the catalogue's name, else
+// the memo.
 QString legendName()
 {
-    QString name = RYX->isLinked() ? RYX->linkedName() : RYX->GetMemo().simplified();
+    QString name = RYX->GetMemo().simplified();
+    if (RYX->isLinked()) {
+        const core::CatalogObject *o = storage::builtInCatalog().byName(RYX->linkedName().toStdString());
+        name = o ? QString::fromStdString(core::shortName(*o)) : RYX->linkedName();
+    }
     if (name.isEmpty())
         name = QStringLiteral("天体");
     constexpr int longest = 24;

@@ -287,7 +287,7 @@ void TFrmPolar::viewChosen()
 void TFrmPolar::showReading()
 {
     const core::PoleStar &star = m_reading ? *m_reading->star : core::poleStarFor(RYX ? RYX->Latitude : 0.0);
-    L_PolarStar->setText(QString::fromUtf8(star.shownName));
+    L_PolarStar->setText(m_reading ? qstr(m_reading->starName) : QString::fromUtf8(star.shownName));
     if (!m_reading) {
         for (platform::Label *l : {L_PolarHA, L_PolarDist, L_PolarClock})
             l->setText(noValue);
