@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include <QProcess>
 #include <QtTest>
 
 #include "core/catalog.h"
@@ -139,6 +140,7 @@ private slots:
     void match_data();
     void match();
     void japaneseTableRows();
+    void agreesWithKStars();
 };
 
 void TestCatalog::searchKey_data()
@@ -675,6 +677,101 @@ void TestCatalog::japaneseTableRows()
     QCOMPARE(small.search("織女星", 5).size(), std::size_t(1));
     QCOMPARE(small.search("こと座α", 5).size(), std::size_t(1));
     QVERIFY(small.search("どこにもない", 5).empty());
+}
+
+// KStars' Japanese translation, read from its compiled catalogue at test time: the
+// pairs of one context, the English text to the Japanese, without the English that
+// KStars adds in brackets ("ベガ (Vega)").
+std::map<QString, QString> kstarsNames(const QString &po, const QString &context)
+{
+    std::map<QString, QString> names;
+    static const QRegularExpression entry(QStringLiteral("msgctxt \"([^\"]*)\"\\nmsgid \"([^\"]*)\"\\nmsgstr \"([^\"]*)\""));
+    for (auto it = entry.globalMatch(po); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) != context || m.captured(3).isEmpty())
+            continue;
+        QString japanese = m.captured(3);
+        japanese.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)$")));
+        names[m.captured(2)] = japanese;
+    }
+    return names;
+}
+
+// Where the table and KStars' Japanese translation both name a star or a
+// constellation, they agree (folded as the search folds them), or the difference is
+// listed here with its reason.
+void TestCatalog::agreesWithKStars()
+{
+    const QString mo = QStringLiteral("/usr/share/locale/ja/LC_MESSAGES/kstars.mo");
+    if (!QFile::exists(mo))
+        QFAIL("kstars.mo of the ja locale is missing: install kstars-data (./ryx.sh test does)");
+    QProcess msgunfmt;
+    msgunfmt.start(QStringLiteral("msgunfmt"), {mo});
+    QVERIFY2(msgunfmt.waitForFinished(60000) && msgunfmt.exitCode() == 0,
+             "msgunfmt (gettext) cannot read kstars.mo");
+    const QString po = QString::fromUtf8(msgunfmt.readAllStandardOutput());
+
+    // KStars' English name and why the table writes it otherwise.
+    const std::map<QString, QString> differences = {
+        // Stars.
+        {"Achernar", "KStars has アルケナル; Japanese almanacs write アケルナル"},
+        {"Alcyone", "KStars has アルシオネ; the Latin reading アルキオネ is the usual one"},
+        {"Castor", "KStars has the English reading カスター; Japanese almanacs write カストル"},
+        {"Dubhe", "KStars has ズーべ, with a hiragana べ; Japanese almanacs write ドゥーベ"},
+        {"Heze", "KStars has ホーツォー; the table keeps the name's own reading ヘゼ"},
+        {"Kaus Borealis", "KStars has コース・ボレアリス; the other two Kaus stars are カウス in both"},
+        {"Kraz", "KStars has クラス; the table follows the usual Japanese spelling クラズ"},
+        {"Miaplacidus", "KStars has ミアブラギドス, a misreading of the Latin; the table has ミアプラキドゥス"},
+        {"Phecda", "KStars has フェグダ; Japanese almanacs write フェクダ"},
+        {"Graffias", "KStars has グラッフィアス; the table has the shorter usual グラフィアス"},
+        {"Sadalmelik", "KStars has サドアルメリク; Japanese almanacs write サダルメリク"},
+        {"Sadalsud", "KStars has サダルスド; the table follows the catalogue's spelling Sadalsuud, サダルスウド"},
+        {"Schedar", "KStars has シュダル; Japanese almanacs write シェダル"},
+        {"Zuben El Genubi", "KStars has スベンエルゲヌビ; the table has ズベン・エル・ゲヌビ, as almanacs write it"},
+        // Constellations.
+        {"CASSIOPEIA", "KStars has カシオペア座; the official Japanese name is カシオペヤ座"},
+        {"CRUX", "KStars has 南十字星, the everyday name; the official one is みなみじゅうじ座"},
+        {"HERCULES", "KStars has ヘラクレス座; the official Japanese name is ヘルクレス座"},
+        {"PEGASUS", "KStars has ペガサス座; the official Japanese name is ペガスス座"},
+        {"RETICULUM", "KStars has こあみ座, the name before 1974; the official one is レチクル座"},
+    };
+
+    const Catalog &catalog = storage::builtInCatalog();
+    QStringList unlisted, agreeing, compared;
+    const auto compare = [&](const QString &english, const QString &theirs, const std::vector<std::string> &ours) {
+        compared << english;
+        const std::string folded = core::searchKey(theirs.toStdString());
+        const bool agree = std::find(ours.begin(), ours.end(), folded) != ours.end();
+        const bool listed = differences.count(english) > 0;
+        if (!agree && !listed)
+            unlisted << QStringLiteral("%1: KStars %2, the table %3").arg(english, theirs, toQString(ours.front()));
+        if (agree && listed)
+            agreeing << english;
+    };
+
+    // A star both name: KStars' English name is one of the object's names.
+    std::map<std::string, const CatalogObject *> byKey;
+    for (const CatalogObject &o : catalog.objects())
+        if (!o.nameJa.empty() && !o.body)
+            for (std::string_view key : catalog.keys(o))
+                byKey.emplace(key, &o);
+    for (const auto &[english, japanese] : kstarsNames(po, "star name")) {
+        const auto it = byKey.find(core::searchKey(english.toStdString()));
+        if (it == byKey.end())
+            continue;
+        std::vector<std::string> ours{core::searchKey(it->second->nameJa)};
+        for (std::string_view key : catalog.keys(*it->second))
+            ours.emplace_back(key);
+        compare(english, japanese, ours);
+    }
+    for (const auto &[latin, japanese] : kstarsNames(po, "Constellation name (optional)"))
+        for (const Constellation &c : catalog.constellations())
+            if (core::searchKey(c.latin) == core::searchKey(latin.toStdString()))
+                compare(latin, japanese, {core::searchKey(c.japanese)});
+
+    QVERIFY2(compared.size() > 150, qPrintable(QString::number(compared.size())));
+    QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join("\n")));
+    QVERIFY2(agreeing.isEmpty(), qPrintable("listed but agreeing: " + agreeing.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TestCatalog)
