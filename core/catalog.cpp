@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace core {
@@ -557,14 +558,21 @@ void Catalog::parseJapanese(std::string_view text)
 // name too: "こと座α" as "α Lyr", "はくちょう座61" as "61 Cyg".
 void Catalog::addConstellationKeys()
 {
+    // The constellations' folded abbreviations and names, by abbreviation.
+    std::vector<std::tuple<std::string_view, std::string, std::string>> folded;
+    for (const Constellation &c : constellations_)
+        folded.emplace_back(c.abbreviation, searchKey(c.abbreviation), searchKey(c.japanese));
+    std::sort(folded.begin(), folded.end());
     std::vector<std::pair<std::uint32_t, std::string>> more;
     for (const Key &k : keys_) {
-        const Constellation *c = constellation(objects_[k.object].constellation);
-        if (!c)
+        const std::string &abbreviation = objects_[k.object].constellation;
+        const auto c = std::lower_bound(folded.begin(), folded.end(), abbreviation,
+                                        [](const auto &f, const std::string &a) { return std::get<0>(f) < a; });
+        if (abbreviation.empty() || c == folded.end() || std::get<0>(*c) != abbreviation)
             continue;
         std::string_view letter;
-        if (designationIn(keyText(k), searchKey(c->abbreviation), letter))
-            more.emplace_back(k.object, searchKey(c->japanese) + std::string(letter));
+        if (designationIn(keyText(k), std::get<1>(*c), letter))
+            more.emplace_back(k.object, std::get<2>(*c) + std::string(letter));
     }
     for (const auto &[object, key] : more) {
         keys_.push_back({static_cast<std::uint32_t>(keyText_.size()), static_cast<std::uint32_t>(key.size()), object,
