@@ -77,8 +77,9 @@ def designation_text(code):
     return PREFIXED.get(code, code)
 
 
-# How RYX folds a search key (core/catalog.cpp does the same): case, spaces, "-", "."
-# and "'" do not count, Greek letters and their names become the star list's
+# How RYX folds a search key's Latin letters, Greek letters and digits
+# (core/catalog.cpp does the same, and folds kana too): case, spaces, "-", "." and
+# "'" do not count, Greek letters and their names become the star list's
 # abbreviations, leading zeros of a number after letters go. Used here only to find
 # keys that two objects would share.
 GREEK_NAMES = {
@@ -537,7 +538,9 @@ def main():
         named = next(filter(None, (designation_constellation(c) for c in s.codes)), None)
         if named and bounded and named != bounded:
             log("star list %s is named in %s and stands in %s, by the boundaries" % (s.code, named, bounded))
-        con = named or bounded or ""
+        con = named or bounded
+        if con is None:
+            sys.exit("star list %s: no constellation by the boundaries" % s.code)
         text = designation_text(s.code)
         name = s.names[0] if s.names else text
         label = STAR_LIST_LABELS.get(s.code) or (name if text in (name, None) else "%s (%s)" % (name, text))
@@ -566,13 +569,16 @@ def main():
     deep_lines = []
     for r in sorted(deep, key=messier):  # the Messier objects first, by number
         name = deep_name(r["name"])
+        con = boundaries.constellation(r["ra"], r["dec"])
+        if con is None:
+            sys.exit("OpenNGC %s: no constellation by the boundaries" % r["name"])
         common = r["names"][0] if r["names"] else None
         label = name + (" " + common if common else "")
         keys = r["names"] + [k for k in r["ids"] if fold(k) != fold(name)]
         deep_lines.append("|".join(field(x) for x in (
             name, label, KSCAT_TYPES[r["type"]], "" if r["mag"] is None else number(r["mag"], 2),
             number(r["ra"], 6), number(r["dec"], 6), "", "", "", "")) + "|" + key_field(dict.fromkeys(keys))
-            + "|" + (boundaries.constellation(r["ra"], r["dec"]) or ""))
+            + "|" + con)
     for name, keys in deep_extra:
         deep_lines.append("+%s|%s" % (field(name), key_field(keys)))
 
