@@ -21,9 +21,11 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # desktop's and AppStream's validators, man, strace), GNOME's Adwaita styles for Qt,
 # under which the window test opens every window (the program needs none), and the
 # Swiss Ephemeris with its files: the tests' independent oracle for the solar
-# system, never linked into the program.
+# system, never linked into the program; KStars' Japanese translation (kstars-data)
+# and gettext's msgunfmt to read it, against which the Japanese names are checked.
 TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
-               lintian appstream desktop-file-utils man-db adwaita-qt6 libswe-dev swe-basic-data)
+               lintian appstream desktop-file-utils man-db adwaita-qt6 libswe-dev swe-basic-data
+               kstars-data gettext)
 JOBS=$(nproc 2>/dev/null || echo 2)
 # The built-in catalogue is made from these, downloaded and unpacked, never installed:
 # the Swiss Ephemeris star list (CC0-1.0) and OpenNGC as KStars ships it (CC-BY-SA-4.0).

@@ -14,7 +14,7 @@ namespace {
 QString textOf(const core::PolarReading &r)
 {
     const QList<std::pair<const char16_t *, QString>> lines = {
-        {u"星", QString::fromUtf8(r.star->shownName)},
+        {u"星", qstr(r.starName)},
         {u"時角", qstr(r.observation.hourAngle.haText)},
         {u"極からの距離", qstr(r.distanceText)},
         {u"時計の位置（倒立）", qstr(r.clockInvertedText)},
@@ -29,7 +29,7 @@ QString textOf(const core::PolarReading &r)
 QString jsonOf(const Session &s, const core::PolarReading &r)
 {
     QJsonObject o{
-        {QStringLiteral("star"), QString::fromUtf8(r.star->shownName)},
+        {QStringLiteral("star"), qstr(r.starName)},
         {QStringLiteral("ha"), qstr(r.observation.hourAngle.haText)},
         {QStringLiteral("ha_hours"), r.hourAngleHours},
         {QStringLiteral("distance_arcmin"), r.distanceArcmin},

@@ -154,13 +154,20 @@ int openSession(const Request &request, Session &s)
     // a fixed one when the catalogue knows it (else the rows as they stand).
     std::optional<core::LinkedObject> linked;
     if (!request.objectName.isEmpty()) {
-        const auto found = storage::builtInCatalog().search(request.objectName.toStdString(), 1);
-        if (found.empty()) {
-            complain(QStringLiteral("天体が見つかりません: %1").arg(request.objectName));
+        // A name the catalogue has, or the start of one object's name alone: a script
+        // must never compute for an object it did not mean.
+        const core::Catalog::NameMatch m = storage::builtInCatalog().match(request.objectName.toStdString());
+        if (!m.object) {
+            QString message = QStringLiteral("天体が見つかりません: %1").arg(request.objectName);
+            if (!m.near.empty())
+                message += QStringLiteral("\n候補:");
+            for (const core::CatalogObject *o : m.near)
+                message += QStringLiteral("\n  ") + printable(qstr(core::listName(*o)));
+            complain(message);
             return 1;
         }
-        linked = model::linkInto(s.settings, *found.front());
-        s.objectLabel = qstr(found.front()->label);
+        linked = model::linkInto(s.settings, *m.object);
+        s.objectLabel = qstr(m.object->label);
     } else {
         linked = model::linkNamed(s.settings.object.linkedName, true);
     }

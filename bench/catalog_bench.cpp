@@ -73,7 +73,8 @@ std::string_view view(const QByteArray &bytes)
 
 // What an observer types, one keystroke at a time: each prefix is one search.
 const char *const typed[] = {"vega", "M42", "ngc 7000", "alpha lyr", "α UMi", "orion nebula", "andromeda",
-                             "木星", "polaris australis", "e", "IC 1"};
+                             "木星", "polaris australis", "e", "IC 1", "ベガ", "すばる", "こと座α", "ｵﾘｵﾝ大星雲",
+                             "はくちょう座"};
 
 const char *verdict(bool ok)
 {
@@ -106,16 +107,19 @@ int main(int argc, char **argv)
                 faults1 - faults0);
 
     const QByteArray stars = resource(":/catalog/stars.txt"), deepSky = resource(":/catalog/ngc.txt");
+    const QByteArray japanese = resource(":/catalog/japanese.txt");
     const double read = perCall(
         [] {
             (void)resource(":/catalog/stars.txt");
             (void)resource(":/catalog/ngc.txt");
+            (void)resource(":/catalog/japanese.txt");
         },
         7, 5);
-    std::printf("%-44s %9.2f %9s  (%lld + %lld bytes)\n", "read the resource alone", read, "",
-                static_cast<long long>(stars.size()), static_cast<long long>(deepSky.size()));
+    std::printf("%-44s %9.2f %9s  (%lld + %lld + %lld bytes)\n", "read the resource alone", read, "",
+                static_cast<long long>(stars.size()), static_cast<long long>(deepSky.size()),
+                static_cast<long long>(japanese.size()));
     const long faults2 = minorFaults();
-    const double parse = perCall([&] { core::Catalog c(view(stars), view(deepSky)); }, 7, 3);
+    const double parse = perCall([&] { core::Catalog c(view(stars), view(deepSky), view(japanese)); }, 7, 3);
     const long parseFaults = (minorFaults() - faults2) / 21;
     std::printf("%-44s %9.2f %9s  %s (%ld page faults each)\n", "parse again (median of 7)", parse, "",
                 verdict(parse < 100), parseFaults);
@@ -168,14 +172,14 @@ int main(int argc, char **argv)
     };
     std::vector<double> dialog;
     double dialogWorst = 0;
-    for (const char *word : {"m", "ngc 1", "vega", "e", ""}) {
+    for (const char *word : {"m", "ngc 1", "vega", "e", "", "こと座", "おとめ座", "ベ"}) {
         const double t = perCall([&] { rows(word); }, 5, 3);
         dialog.push_back(t);
         dialogWorst = std::max(dialogWorst, t);
     }
     std::printf("%-44s %9.3f %9s  %s\n", "keystroke in the find dialog, 200 rows", median(dialog), "",
                 verdict(dialogWorst < 10));
-    std::printf("  (search and each row through the calculation; the slowest of 5 texts %.3f ms; no widgets)\n",
+    std::printf("  (search and each row through the calculation; the slowest of 8 texts %.3f ms; no widgets)\n",
                 dialogWorst);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <tuple>
 #include <utility>
 
 namespace core {
@@ -82,6 +84,65 @@ char32_t narrow(char32_t cp)
     }
 }
 
+// Katakana for hiragana and for half-width katakana; other code points as they are.
+char32_t katakana(char32_t cp)
+{
+    if ((cp >= 0x3041 && cp <= 0x3096) || cp == 0x309D || cp == 0x309E)
+        return cp + 0x60;
+    // U+FF66 to U+FF9D, in the order of the half-width block.
+    static constexpr char16_t halfWidth[] =
+        u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+    if (cp >= 0xFF66 && cp <= 0xFF9D)
+        return halfWidth[cp - 0xFF66];
+    if (cp == 0xFF65)
+        return 0x30FB; // middle dot
+    return cp;
+}
+
+bool isKatakana(char32_t cp)
+{
+    return cp >= 0x30A1 && cp <= 0x30FA;
+}
+
+// The voicing marks, combining, spacing and half-width: 1 the voiced mark, 2 the
+// semi-voiced one, 0 neither.
+int voicing(char32_t cp)
+{
+    switch (cp) {
+    case 0x3099: case 0x309B: case 0xFF9E: return 1;
+    case 0x309A: case 0x309C: case 0xFF9F: return 2;
+    default: return 0;
+    }
+}
+
+// A katakana with its voicing mark joined, as the one code point it is written with.
+char32_t voiced(char32_t cp, int mark)
+{
+    static constexpr char16_t voiceable[] = u"カキクケコサシスセソタチツテト";
+    if (mark == 1 && std::u16string_view(voiceable).find(static_cast<char16_t>(cp)) != std::u16string_view::npos)
+        return cp + 1;
+    if (cp == U'ウ' && mark == 1)
+        return U'ヴ';
+    if (std::u16string_view(u"ハヒフヘホ").find(static_cast<char16_t>(cp)) != std::u16string_view::npos)
+        return cp + mark;
+    return cp;
+}
+
+// Greek letters as a Japanese text spells them after a constellation's name
+// ("こと座アルファ星"), without the long-vowel mark, which does not count.
+struct KanaGreek {
+    std::u32string_view name;
+    std::string_view abbreviation;
+};
+constexpr std::array<KanaGreek, 31> kanaGreek = {{
+    {U"アルファ", "al"}, {U"ベタ", "be"}, {U"ガンマ", "ga"}, {U"デルタ", "de"}, {U"イプシロン", "ep"},
+    {U"エプシロン", "ep"}, {U"ゼタ", "ze"}, {U"エタ", "et"}, {U"イタ", "et"}, {U"シタ", "th"}, {U"テタ", "th"},
+    {U"イオタ", "io"}, {U"カッパ", "ka"}, {U"ラムダ", "la"}, {U"ミュ", "mu"}, {U"ニュ", "nu"}, {U"クシ", "xi"},
+    {U"グザイ", "xi"}, {U"オミクロン", "omi"}, {U"パイ", "pi"}, {U"ピ", "pi"}, {U"ロ", "rh"}, {U"シグマ", "si"},
+    {U"タウ", "ta"}, {U"ウプシロン", "up"}, {U"ファイ", "ph"}, {U"フィ", "ph"}, {U"カイ", "ch"}, {U"キ", "ch"},
+    {U"プサイ", "ps"}, {U"オメガ", "ome"},
+}};
+
 // The star list's abbreviation of a Greek letter (either case), or empty.
 std::string_view greekLetter(char32_t cp)
 {
@@ -98,7 +159,14 @@ std::string_view greekLetter(char32_t cp)
 
 bool isSeparator(char32_t cp)
 {
-    return cp == U' ' || cp == U'\t' || cp == U'-' || cp == U'.' || cp == U'\'' || cp == U'_' || cp == 0x2019;
+    return cp == U' ' || cp == U'\t' || cp == U'-' || cp == U'.' || cp == U'\'' || cp == U'_' || cp == 0x2019
+           || cp == 0x30FB;
+}
+
+// The long-vowel mark: "ベテルギウス" and "ベテルギウース" are one name.
+bool isLongVowel(char32_t cp)
+{
+    return cp == 0x30FC;
 }
 
 void appendUtf8(std::string &out, char32_t cp)
@@ -121,36 +189,59 @@ void appendUtf8(std::string &out, char32_t cp)
 }
 
 // Builds a search key token by token: runs of letters (a Latin name of a Greek letter
-// becomes its abbreviation), runs of digits (without leading zeros after letters) and
+// becomes its abbreviation), runs of digits (without leading zeros after letters),
+// runs of katakana (a Greek letter's name after "座" becomes its abbreviation) and
 // single other characters.
 class KeyBuilder {
 public:
     void letter(char c)
     {
         flushDigits();
+        flushKana();
         word_ += c;
     }
     void digit(char c)
     {
         flushWord();
+        flushKana();
         digits_ += c;
+    }
+    void kana(char32_t cp)
+    {
+        flushWord();
+        flushDigits();
+        kana_ += cp;
+    }
+    // A voicing mark joins the katakana before it.
+    void voice(int mark)
+    {
+        if (!kana_.empty())
+            kana_.back() = voiced(kana_.back(), mark);
     }
     void greek(std::string_view abbreviation)
     {
         flush();
         out_ += abbreviation;
         lastWasLetters_ = true;
+        afterGreek_ = true;
     }
     void other(char32_t cp)
     {
         flush();
+        // "こと座α星": the star of the letter, the letter alone.
+        if (cp == U'星' && afterGreek_) {
+            afterGreek_ = false;
+            return;
+        }
         appendUtf8(out_, cp);
         lastWasLetters_ = false;
+        afterGreek_ = false;
     }
     void flush()
     {
         flushWord();
         flushDigits();
+        flushKana();
     }
     std::string take()
     {
@@ -164,9 +255,12 @@ private:
         if (word_.empty())
             return;
         std::string_view token = word_;
+        afterGreek_ = false;
         for (const GreekName &g : greekNames)
-            if (token == g.name && (token != "tau" || out_.empty()))
+            if (token == g.name && (token != "tau" || out_.empty())) {
                 token = g.abbreviation;
+                afterGreek_ = true;
+            }
         out_ += token;
         lastWasLetters_ = true;
         word_.clear();
@@ -183,9 +277,30 @@ private:
         lastWasLetters_ = false;
         digits_.clear();
     }
+    void flushKana()
+    {
+        if (kana_.empty())
+            return;
+        afterGreek_ = false;
+        lastWasLetters_ = false;
+        if (out_.ends_with("座"))
+            for (const KanaGreek &g : kanaGreek)
+                if (kana_ == g.name) {
+                    out_ += g.abbreviation;
+                    lastWasLetters_ = true;
+                    afterGreek_ = true;
+                    kana_.clear();
+                    return;
+                }
+        for (const char32_t cp : kana_)
+            appendUtf8(out_, cp);
+        kana_.clear();
+    }
 
     std::string out_, word_, digits_;
+    std::u32string kana_;
     bool lastWasLetters_ = false;
+    bool afterGreek_ = false; // the last token was a Greek letter, maybe with its number
 };
 
 std::vector<std::string_view> split(std::string_view text, char separator)
@@ -246,14 +361,70 @@ double rankMagnitude(const CatalogObject &o)
     return std::isnan(o.magnitude) ? std::numeric_limits<double>::infinity() : o.magnitude;
 }
 
+bool isStar(const CatalogObject &o)
+{
+    return o.type == "恒星" || o.type == "二重星";
+}
+
+// The Sun's names, folded: it is in no list, and a name of it names nothing.
+constexpr std::array<std::string_view, 4> sunKeys = {"sun", "sol", "太陽", "タイヨウ"};
+
+// Whether a folded key is a designation by a Greek letter or a number ("allyr",
+// "be1cyg", "61cyg") in the constellation whose folded abbreviation is `con`; then
+// `letter` is the part before it ("al", "be1", "61").
+bool designationIn(std::string_view key, std::string_view con, std::string_view &letter)
+{
+    if (key.size() <= con.size() || !key.ends_with(con))
+        return false;
+    letter = key.substr(0, key.size() - con.size());
+    std::string_view rest = letter;
+    for (std::string_view g : greekLetters)
+        if (rest.starts_with(g) && (rest.size() == g.size() || std::isdigit(static_cast<unsigned char>(rest[g.size()])))) {
+            rest.remove_prefix(g.size());
+            break;
+        }
+    return std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })
+           && (rest.size() < letter.size() || !rest.empty());
+}
+
+// The edit distance of two folded texts, given up past `most`.
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t most)
+{
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > most)
+        return most + 1;
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        std::size_t best = row[0];
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+            best = std::min(best, row[j]);
+        }
+        if (best > most)
+            return most + 1;
+    }
+    return row[b.size()];
+}
+
 } // namespace
 
 std::string searchKey(std::string_view text)
 {
     KeyBuilder key;
     for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = narrow(nextCodePoint(text, i));
-        if (cp >= U'A' && cp <= U'Z')
+        const char32_t cp = katakana(narrow(nextCodePoint(text, i)));
+        if (isLongVowel(cp))
+            continue;
+        if (const int mark = voicing(cp))
+            key.voice(mark);
+        else if (isKatakana(cp))
+            key.kana(cp);
+        else if (cp >= U'A' && cp <= U'Z')
             key.letter(static_cast<char>(cp - U'A' + U'a'));
         else if (cp >= U'a' && cp <= U'z')
             key.letter(static_cast<char>(cp));
@@ -269,7 +440,17 @@ std::string searchKey(std::string_view text)
     return key.take();
 }
 
-Catalog::Catalog(std::string_view stars, std::string_view deepSky)
+std::string listName(const CatalogObject &object)
+{
+    return object.nameJa.empty() ? object.label : object.nameJa + "  " + object.label;
+}
+
+std::string shortName(const CatalogObject &object)
+{
+    return object.nameJa.empty() ? object.name : object.nameJa;
+}
+
+Catalog::Catalog(std::string_view stars, std::string_view deepSky, std::string_view japanese)
 {
     // One object a line: room for all at once spares the copies of a growing vector.
     const auto lines = static_cast<std::size_t>(std::count(stars.begin(), stars.end(), '\n') +
@@ -291,6 +472,8 @@ Catalog::Catalog(std::string_view stars, std::string_view deepSky)
     for (const ExtraKeys &e : extra)
         if (const CatalogObject *o = byName(e.name))
             addKeys(static_cast<std::uint32_t>(o - objects_.data()), e.keys);
+    parseJapanese(japanese);
+    addConstellationKeys();
     std::stable_sort(keys_.begin(), keys_.end(), [](const Key &a, const Key &b) { return a.object < b.object; });
 
     // After the Moon and the planets, an empty text lists the Messier objects by number.
@@ -308,7 +491,7 @@ void Catalog::addBodies()
     for (const BodyNames &b : choosableBodies) {
         const auto index = static_cast<std::uint32_t>(objects_.size());
         objects_.push_back({std::string(b.name), std::string(b.name), std::string(b.type),
-                            std::numeric_limits<double>::quiet_NaN(), {}, b.body});
+                            std::numeric_limits<double>::quiet_NaN(), {}, b.body, {}, {}});
         addKey(index, b.name);
         addKey(index, b.english);
         addKey(index, b.reading);
@@ -333,14 +516,102 @@ void Catalog::parse(std::string_view text, std::vector<ExtraKeys> &extra)
     }
 }
 
+void Catalog::parseJapanese(std::string_view text)
+{
+    enum class Part { None, Constellations, Objects } part = Part::None;
+    for (std::string_view line : split(text, '\n')) {
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line == "[constellations]") {
+            part = Part::Constellations;
+            continue;
+        }
+        if (line == "[objects]") {
+            part = Part::Objects;
+            continue;
+        }
+        const std::vector<std::string_view> f = split(line, '|');
+        if (f.size() != 3 || f[0].empty() || f[1].empty())
+            continue;
+        if (part == Part::Constellations) {
+            const auto index = static_cast<std::uint32_t>(constellations_.size());
+            constellations_.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2])});
+            for (std::string_view name : {f[0], f[1], f[2]})
+                if (std::string key = searchKey(name); !key.empty())
+                    constellationKeys_.emplace_back(std::move(key), index);
+        } else if (part == Part::Objects) {
+            const CatalogObject *o = byName(f[0]);
+            if (!o || !o->nameJa.empty())
+                continue;
+            const auto index = static_cast<std::uint32_t>(o - objects_.data());
+            objects_[index].nameJa = std::string(f[1]);
+            addKey(index, f[1]);
+            addKeys(index, f[2]);
+        }
+    }
+    std::sort(constellationKeys_.begin(), constellationKeys_.end());
+}
+
+// A star of a Greek letter or a number is found by its constellation's Japanese
+// name too: "こと座α" as "α Lyr", "はくちょう座61" as "61 Cyg".
+void Catalog::addConstellationKeys()
+{
+    // The constellations' folded abbreviations and names, by abbreviation.
+    std::vector<std::tuple<std::string_view, std::string, std::string>> folded;
+    for (const Constellation &c : constellations_)
+        folded.emplace_back(c.abbreviation, searchKey(c.abbreviation), searchKey(c.japanese));
+    std::sort(folded.begin(), folded.end());
+    std::vector<std::pair<std::uint32_t, std::string>> more;
+    for (const Key &k : keys_) {
+        const std::string &abbreviation = objects_[k.object].constellation;
+        const auto c = std::lower_bound(folded.begin(), folded.end(), abbreviation,
+                                        [](const auto &f, const std::string &a) { return std::get<0>(f) < a; });
+        if (abbreviation.empty() || c == folded.end() || std::get<0>(*c) != abbreviation)
+            continue;
+        std::string_view letter;
+        if (designationIn(keyText(k), std::get<1>(*c), letter))
+            more.emplace_back(k.object, std::get<2>(*c) + std::string(letter));
+    }
+    for (const auto &[object, key] : more) {
+        keys_.push_back({static_cast<std::uint32_t>(keyText_.size()), static_cast<std::uint32_t>(key.size()), object,
+                         true});
+        keyText_ += key;
+    }
+}
+
+const Constellation *Catalog::constellation(std::string_view abbreviation) const
+{
+    if (abbreviation.empty())
+        return nullptr;
+    for (const Constellation &c : constellations_)
+        if (c.abbreviation == abbreviation)
+            return &c;
+    return nullptr;
+}
+
+const std::vector<Constellation> &Catalog::constellations() const
+{
+    return constellations_;
+}
+
+const Constellation *Catalog::constellationOfKey(std::string_view wanted) const
+{
+    const auto it = std::lower_bound(constellationKeys_.begin(), constellationKeys_.end(), wanted,
+                                     [](const auto &k, std::string_view w) { return k.first < w; });
+    return it != constellationKeys_.end() && it->first == wanted ? &constellations_[it->second] : nullptr;
+}
+
 void Catalog::addObject(std::string_view line)
 {
     const std::vector<std::string_view> f = split(line, '|');
-    if (f.size() != 11 || f[0].empty())
+    if ((f.size() != 11 && f.size() != 12) || f[0].empty())
         return;
     const auto index = static_cast<std::uint32_t>(objects_.size());
     objects_.push_back({std::string(f[0]), std::string(f[1].empty() ? f[0] : f[1]), std::string(typeName(f[2])),
-                        number(f[3], std::numeric_limits<double>::quiet_NaN()), place(f), std::nullopt});
+                        number(f[3], std::numeric_limits<double>::quiet_NaN()), place(f), std::nullopt, {},
+                        f.size() == 12 ? std::string(f[11]) : std::string()});
     addKey(index, f[0]);
     addKeys(index, f[10]);
 }
@@ -358,7 +629,8 @@ void Catalog::addKey(std::uint32_t object, std::string_view text)
     const std::string key = searchKey(text);
     if (key.empty())
         return;
-    keys_.push_back({static_cast<std::uint32_t>(keyText_.size()), static_cast<std::uint32_t>(key.size()), object});
+    keys_.push_back({static_cast<std::uint32_t>(keyText_.size()), static_cast<std::uint32_t>(key.size()), object,
+                     false});
     keyText_ += key;
 }
 
@@ -388,9 +660,10 @@ std::vector<const CatalogObject *> Catalog::search(std::string_view text, std::s
     }
 
     // The best way each object answers: 0 a key is the text, 1 a key starts with it,
-    // 2 a key contains it, 3 not at all.
-    constexpr std::uint8_t none = 3;
+    // 2 a key contains it, none not at all.
+    constexpr std::uint8_t none = 255;
     std::vector<std::uint8_t> rank(objects_.size(), none);
+    std::vector<bool> namePrefix(objects_.size()); // a name, not a designation, starts with the text
     std::vector<std::uint32_t> hits;
     for (const Key &k : keys_) {
         if (k.length < wanted.size())
@@ -403,6 +676,29 @@ std::vector<const CatalogObject *> Catalog::search(std::string_view text, std::s
         if (rank[k.object] == none)
             hits.push_back(k.object);
         rank[k.object] = std::min(rank[k.object], r);
+        if (r == 1 && !k.designation)
+            namePrefix[k.object] = true;
+    }
+
+    // A constellation's name lists, after the names that are or start with it, its
+    // stars and then its other objects; the rest follow.
+    if (const Constellation *c = constellationOfKey(wanted)) {
+        constexpr std::uint8_t member = 254;
+        for (std::uint32_t i = 0; i < objects_.size(); ++i)
+            if (objects_[i].constellation == c->abbreviation && rank[i] == none) {
+                hits.push_back(i);
+                rank[i] = member;
+            }
+        for (const std::uint32_t i : hits) {
+            if (rank[i] == 0)
+                continue;
+            if (namePrefix[i])
+                rank[i] = 1;
+            else if (objects_[i].constellation == c->abbreviation)
+                rank[i] = isStar(objects_[i]) ? 2 : 3;
+            else
+                rank[i] = static_cast<std::uint8_t>(rank[i] + 3);
+        }
     }
 
     const auto better = [&](std::uint32_t a, std::uint32_t b) {
@@ -416,6 +712,50 @@ std::vector<const CatalogObject *> Catalog::search(std::string_view text, std::s
     for (auto it = hits.begin(); it != end; ++it)
         found.push_back(&objects_[*it]);
     return found;
+}
+
+Catalog::NameMatch Catalog::match(std::string_view text, std::size_t nearCount) const
+{
+    NameMatch m;
+    const std::string wanted = searchKey(text);
+    if (wanted.empty())
+        return m;
+    const bool sun = std::find(sunKeys.begin(), sunKeys.end(), wanted) != sunKeys.end();
+    std::vector<std::uint32_t> exact, starting;
+    const auto once = [](std::vector<std::uint32_t> &list, std::uint32_t object) {
+        if (list.empty() || list.back() != object)
+            list.push_back(object);
+    };
+    for (const Key &k : keys_) {
+        const std::string_view key = keyText(k);
+        if (!key.starts_with(wanted))
+            continue;
+        once(starting, k.object);
+        if (key.size() == wanted.size())
+            once(exact, k.object);
+    }
+    // keys_ is in object order, so each list holds an object once.
+    const std::vector<std::uint32_t> &chosen = !exact.empty() ? exact : starting;
+    if (chosen.size() == 1 && !sun) {
+        m.object = &objects_[chosen.front()];
+        return m;
+    }
+    m.near = search(text, nearCount);
+    if (m.near.size() < nearCount) {
+        // Names a letter or two away, for a slip of the keyboard.
+        const std::size_t most = std::max<std::size_t>(1, wanted.size() / 4);
+        std::vector<std::pair<std::size_t, std::uint32_t>> close;
+        for (const Key &k : keys_)
+            if (const std::size_t d = editDistance(wanted, keyText(k), most); d <= most)
+                close.emplace_back(d, k.object);
+        std::stable_sort(close.begin(), close.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[distance, object] : close) {
+            const CatalogObject *o = &objects_[object];
+            if (m.near.size() < nearCount && std::find(m.near.begin(), m.near.end(), o) == m.near.end())
+                m.near.push_back(o);
+        }
+    }
+    return m;
 }
 
 const CatalogObject *Catalog::byName(std::string_view name) const

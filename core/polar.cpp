@@ -23,6 +23,16 @@ double wrap(double x, double period)
     return w < period ? w : 0.0;
 }
 
+// The Japanese name with the designation the label ends with ("Polaris (α UMi)"),
+// the name every other window gives the star.
+std::string starNameOf(const CatalogObject &star, const PoleStar &fallback)
+{
+    const std::size_t open = star.label.rfind(" (");
+    if (star.nameJa.empty() || open == std::string::npos)
+        return fallback.shownName;
+    return star.nameJa + star.label.substr(open);
+}
+
 } // namespace
 
 const PoleStar &poleStarFor(double latitudeDeg)
@@ -84,6 +94,7 @@ std::optional<PolarReading> observePole(ObservationInput in, const Catalog &cata
     const CatalogObject *star = catalog.byName(r.star->catalogName);
     if (!star || star->body)
         return std::nullopt;
+    r.starName = starNameOf(*star, *r.star);
     in.linked = LinkedObject{star->name, star->place, std::nullopt};
     in.j2000 = true;
     r.observation = observe(in);

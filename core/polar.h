@@ -20,7 +20,7 @@ enum class PolarView { Inverted = 0, Upright = 1 };
 
 struct PoleStar {
     const char *catalogName; // the catalogue's name: "Polaris", "Polaris Australis"
-    const char *shownName;   // "北極星 (α UMi)", "はちぶんぎ座σ星 (σ Oct)"
+    const char *shownName;   // "北極星 (α UMi)", "はちぶんぎ座σ星 (σ Oct)" when the catalogue has none
     bool south;
 };
 
@@ -41,6 +41,9 @@ std::string arcminText(double arcmin);
 
 struct PolarReading {
     const PoleStar *star = nullptr;
+    // The star as the windows name it: the catalogue's Japanese name and its
+    // designation, "北極星 (α UMi)".
+    std::string starName;
     // The calculation for the star: its hour angle (hourAngle.haText, the main
     // window's form) and its apparent place of the date (place, raPlaceText...).
     ObservationResult observation;

@@ -6,10 +6,12 @@
 
 #include "dialogs/dialogkit.h"
 #include "model/observationmodel.h"
+#include "core/catalog.h"
 #include "core/night.h"
 #include "core/timevalue.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
+#include "storage/catalogdata.h"
 
 using platform::Face;
 using platform::uiFont;
@@ -123,7 +125,12 @@ TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(
 
 QString TFrmChart::legendName() const
 {
-    QString name = m_model.isLinked() ? m_model.linkedName() : m_model.memo().simplified();
+    // Its Japanese name or the catalogue's name, else the memo.
+    QString name = m_model.memo().simplified();
+    if (m_model.isLinked()) {
+        const core::CatalogObject *o = storage::builtInCatalog().byName(m_model.linkedName().toStdString());
+        name = o ? QString::fromStdString(core::shortName(*o)) : m_model.linkedName();
+    }
     if (name.isEmpty())
         name = QStringLiteral("天体");
     constexpr int longest = 24;

@@ -27,7 +27,7 @@ TFrmFind *FrmFind = nullptr;
 
 namespace {
 
-enum Column { Name, Type, Magnitude, RightAscension, Declination, Altitude, HourAngle, Columns };
+enum Column { Name, Type, Magnitude, RightAscension, Declination, Altitude, HourAngle, ConstellationName, Columns };
 
 } // namespace
 
@@ -39,7 +39,7 @@ TFrmFind::TFrmFind(model::ObservationModel &model, QWidget *parent) : QDialog(pa
 
     E_Find = new QLineEdit(this);
     E_Find->setObjectName(QStringLiteral("E_Find"));
-    E_Find->setPlaceholderText(QStringLiteral("M42, Vega, NGC 7000, 木星 ..."));
+    E_Find->setPlaceholderText(QStringLiteral("M42, Vega, ベガ, すばる, こと座, NGC 7000, 木星 ..."));
     E_Find->installEventFilter(this);
 
     L_Found = new QTreeWidget(this);
@@ -49,10 +49,10 @@ TFrmFind::TFrmFind(model::ObservationModel &model, QWidget *parent) : QDialog(pa
     L_Found->setAllColumnsShowFocus(true);
     L_Found->setHeaderLabels({QStringLiteral("名前"), QStringLiteral("種類"), QStringLiteral("等級"),
                               QStringLiteral("赤経(J2000)"), QStringLiteral("赤緯(J2000)"), QStringLiteral("高度"),
-                              QStringLiteral("時角")});
+                              QStringLiteral("時角"), QStringLiteral("星座")});
     L_Found->header()->setStretchLastSection(false);
     L_Found->header()->setSectionResizeMode(Name, QHeaderView::Stretch);
-    const int widths[Columns] = {0, 90, 44, 110, 96, 64, 100};
+    const int widths[Columns] = {0, 90, 44, 110, 96, 64, 100, 130};
     for (int c = Type; c < Columns; ++c)
         L_Found->setColumnWidth(c, widths[c]);
     connect(L_Found, &QTreeWidget::itemDoubleClicked, this, &TFrmFind::B_SelectClick);
@@ -73,7 +73,7 @@ TFrmFind::TFrmFind(model::ObservationModel &model, QWidget *parent) : QDialog(pa
     layout->addWidget(E_Find);
     layout->addWidget(L_Found, 1);
     layout->addLayout(buttons);
-    resize(720, 420);
+    resize(900, 420);
 
     connect(E_Find, &QLineEdit::textChanged, this, &TFrmFind::E_FindChange);
     E_FindChange();
@@ -82,7 +82,8 @@ TFrmFind::TFrmFind(model::ObservationModel &model, QWidget *parent) : QDialog(pa
 
 void TFrmFind::E_FindChange()
 {
-    m_found = storage::builtInCatalog().search(E_Find->text().toStdString(), listed);
+    const core::Catalog &catalog = storage::builtInCatalog();
+    m_found = catalog.search(E_Find->text().toStdString(), listed);
     // Where each stands now, through the calculation the main window makes: the
     // window's point, clock and options, the object in place of the rows.
     core::ObservationInput in = m_model.inputAt(platform::localNow());
@@ -99,7 +100,7 @@ void TFrmFind::E_FindChange()
         }
         const core::ObservationResult r = core::observe(in);
         auto *item = new QTreeWidgetItem;
-        item->setText(Name, qstr(o->label));
+        item->setText(Name, qstr(core::listName(*o)));
         item->setText(Type, qstr(o->type));
         item->setText(Magnitude, std::isnan(o->magnitude) ? QString() : QString::number(o->magnitude, 'f', 2));
         item->setTextAlignment(Magnitude, Qt::AlignRight | Qt::AlignVCenter);
@@ -110,6 +111,8 @@ void TFrmFind::E_FindChange()
         item->setText(Altitude, qstr(r.altitudeText));
         item->setTextAlignment(Altitude, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(HourAngle, qstr(r.hourAngle.haText));
+        if (const core::Constellation *c = catalog.constellation(o->constellation))
+            item->setText(ConstellationName, qstr(c->japanese));
         rows << item;
     }
     L_Found->addTopLevelItems(rows);

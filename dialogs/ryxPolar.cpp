@@ -281,7 +281,7 @@ void TFrmPolar::updateAt(const platform::LocalReading &now)
 void TFrmPolar::showReading()
 {
     const core::PoleStar &star = m_reading ? *m_reading->star : core::poleStarFor(m_model.latitude());
-    L_PolarStar->setText(QString::fromUtf8(star.shownName));
+    L_PolarStar->setText(m_reading ? qstr(m_reading->starName) : QString::fromUtf8(star.shownName));
     if (!m_reading) {
         for (platform::Label *l : {L_PolarHA, L_PolarDist, L_PolarClock})
             l->setText(noValue);

@@ -32,7 +32,8 @@ core::Catalog load()
     registerCatalogResource();
     const QByteArray stars = resourceText(QStringLiteral(":/catalog/stars.txt"));
     const QByteArray deepSky = resourceText(QStringLiteral(":/catalog/ngc.txt"));
-    return core::Catalog(view(stars), view(deepSky));
+    const QByteArray japanese = resourceText(QStringLiteral(":/catalog/japanese.txt"));
+    return core::Catalog(view(stars), view(deepSky), view(japanese));
 }
 
 } // namespace

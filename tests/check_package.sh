@@ -79,7 +79,8 @@ first=$(zcat "$root/usr/share/doc/ryx/changelog.gz" | sed -n 1p)
 
 # The built-in catalogue's data keeps its own licences, each in a stanza of its own,
 # CC-BY-SA-4.0 with its full text.
-for line in 'Files: resources/catalog/stars.txt' 'Files: resources/catalog/ngc.txt' 'License: CC0-1.0' \
+for line in 'Files: resources/catalog/stars.txt' 'Files: resources/catalog/ngc.txt' \
+            'Files: resources/catalog/japanese.txt' 'License: CC0-1.0' \
             'Attribution-ShareAlike 4.0 International Public License'; do
   grep -qF "$line" "$root/usr/share/doc/ryx/copyright" || fail "the copyright file lacks '$line'"
 done

@@ -1,10 +1,11 @@
 // The built-in catalogue: how names are folded for the search, what a search finds
 // first and in which order, the files' rows as made from their Debian sources, and
-// that no search key names two objects.
+// that no search key names two objects; the Japanese names and the constellations.
 #include <cmath>
 #include <map>
 #include <set>
 
+#include <QProcess>
 #include <QtTest>
 
 #include "core/catalog.h"
@@ -48,17 +49,63 @@ QString names(const std::vector<const CatalogObject *> &found, std::size_t count
     return list.join(QStringLiteral(", "));
 }
 
+// The constellation a folded text names, by its abbreviation, Latin or Japanese name.
+const Constellation *constellationNamed(const Catalog &catalog, const std::string &wanted)
+{
+    for (const Constellation &c : catalog.constellations())
+        for (const std::string &name : {c.abbreviation, c.latin, c.japanese})
+            if (core::searchKey(name) == wanted)
+                return &c;
+    return nullptr;
+}
+
+bool isStar(const CatalogObject &o)
+{
+    return o.type == "恒星" || o.type == "二重星";
+}
+
+// A key made from a star's designation with its constellation's Japanese name:
+// "コト座al", "ハクチョウ座61".
+bool isDesignationKey(const Catalog &catalog, std::string_view key)
+{
+    static const QRegularExpression letter(
+        "^(al|be|ga|de|ep|ze|et|th|io|ka|la|mu|nu|xi|omi|pi|rh|si|ta|up|ph|ch|ps|ome)?[0-9]*$");
+    for (const Constellation &c : catalog.constellations()) {
+        const std::string con = core::searchKey(c.japanese);
+        if (key.size() > con.size() && key.starts_with(con) && letter.match(toQString(key.substr(con.size()))).hasMatch())
+            return true;
+    }
+    return false;
+}
+
 // How an object answers a folded text: 0 a key is it, 1 a key starts with it, 2 one
-// contains it, 3 none does.
-int answer(const Catalog &catalog, const CatalogObject &object, const std::string &wanted)
+// contains it, 3 none does. For a constellation's name: 0 a key is it, 1 a name (no
+// designation) starts with it, 2 a star of the constellation, 3 another of its
+// objects, then 4 and 5 a key starts with it or contains it, 6 none.
+int answer(const Catalog &catalog, const CatalogObject &object, const std::string &wanted,
+           const Constellation *c)
 {
     int best = 3;
+    bool namePrefix = false;
     for (std::string_view key : catalog.keys(object)) {
         const std::size_t at = key.find(wanted);
         if (at != std::string_view::npos)
             best = std::min(best, at > 0 ? 2 : key.size() == wanted.size() ? 0 : 1);
+        if (at == 0 && key.size() > wanted.size() && !isDesignationKey(catalog, key))
+            namePrefix = true;
     }
-    return best;
+    if (!c || best == 0)
+        return best;
+    if (namePrefix)
+        return 1;
+    if (object.constellation == c->abbreviation)
+        return isStar(object) ? 2 : 3;
+    return best + 3;
+}
+
+int none(const Constellation *c)
+{
+    return c ? 6 : 3;
 }
 
 const std::vector<std::string> bodyNames = {"月", "水星", "金星", "火星", "木星", "土星", "天王星", "海王星"};
@@ -84,6 +131,16 @@ private slots:
     void bodies();
     void noKeyNamesTwoObjects();
     void otherFileKeys();
+    void constellationLists_data();
+    void constellationLists();
+    void everyConstellationHasJapaneseName();
+    void namedObjectsHaveJapaneseNames();
+    void listName_data();
+    void listName();
+    void match_data();
+    void match();
+    void japaneseTableRows();
+    void agreesWithKStars();
 };
 
 void TestCatalog::searchKey_data()
@@ -110,6 +167,17 @@ void TestCatalog::searchKey_data()
     QTest::newRow("zero alone stays") << "M 0" << "m0";
     QTest::newRow("numbers first keep their zeros") << "07 Ori" << "07ori";
     QTest::newRow("spaces only") << "  　" << "";
+    QTest::newRow("hiragana are katakana") << "すばる" << "スバル";
+    QTest::newRow("half-width katakana with voicing marks") << "ｽﾊﾞﾙ ﾍﾟｶﾞｽｽ" << "スバルペガスス";
+    QTest::newRow("combining voicing mark") << "ハ\u3099ラ" << "バラ";
+    QTest::newRow("long-vowel mark") << "ベテルギウース" << "ベテルギウス";
+    QTest::newRow("half-width long-vowel mark") << "ｶﾉｰﾌﾟｽ" << "カノプス";
+    QTest::newRow("middle dot") << "リゲル・ケンタウルス" << "リゲルケンタウルス";
+    QTest::newRow("Greek letter after a constellation") << "こと座 α" << "コト座al";
+    QTest::newRow("Greek letter in katakana") << "こと座アルファ" << "コト座al";
+    QTest::newRow("the star of a letter") << "はくちょう座β1星" << "ハクチョウ座be1";
+    QTest::newRow("Greek letter's name alone is a name") << "アルファルド" << "アルファルド";
+    QTest::newRow("kanji stay") << "北極星" << "北極星";
 }
 
 void TestCatalog::searchKey()
@@ -159,6 +227,44 @@ void TestCatalog::firstFound_data()
     row("eagle nebula", "M16");
     row("ξ Dra", "Grumium");
     row("32 Dra", "Grumium");
+    // Japanese names, in every folding the search knows.
+    row("ベガ", "Vega");
+    row("べが", "Vega");
+    row("ﾍﾞｶﾞ", "Vega");
+    row("織女星", "Vega");
+    row("こと座α", "Vega");
+    row("こと座 α", "Vega");
+    row("こと座アルファ", "Vega");
+    row("こと座α星", "Vega");
+    row("コト座 alpha", "Vega");
+    row("牽牛星", "Altair");
+    row("わし座α", "Altair");
+    row("北極星", "Polaris");
+    row("こぐま座α", "Polaris");
+    row("すばる", "M45");
+    row("スバル", "M45");
+    row("ｽﾊﾞﾙ", "M45");
+    row("昴", "M45");
+    row("アンドロメダ銀河", "M31");
+    row("オリオン大星雲", "M42");
+    row("ベテルギウス", "Betelgeuse");
+    row("ベテルギュース", "Betelgeuse");
+    row("カノプス", "Canopus");
+    row("カノープス", "Canopus");
+    row("ケンタウルス座α", "Rigil Kentaurus");
+    row("はくちょう座β1", "Albireo");
+    row("二重星団", "NGC 869");
+    row("オメガ星団", "NGC 5139");
+    row("網状星雲", "NGC 6960");
+    row("北アメリカ星雲", "NGC 7000");
+    row("バラ星雲", "NGC 2238");
+    row("馬頭星雲", "IC 434");
+    row("はちぶんぎ座σ星", "Polaris Australis");
+    row("こと座", "Vega");
+    row("Lyra", "Vega");
+    row("Lyr", "Vega");
+    row("オリオン座", "Rigel");
+    row("Orion", "M42");
 }
 
 void TestCatalog::firstFound()
@@ -173,31 +279,33 @@ void TestCatalog::firstFound()
 void TestCatalog::order_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *t : {"m4", "ngc 70", "al", "cyg", "nebula", "a"})
+    for (const char *t : {"m4", "ngc 70", "al", "cyg", "nebula", "a", "こと座", "Ara", "ベ", "はくちょう座"})
         QTest::newRow(t) << t;
 }
 
 // The exact name first, then the names that start with the text, then the ones that
-// contain it; within each, the brighter first and those of unknown magnitude last.
+// contain it; within each, the brighter first and those of unknown magnitude last. A
+// constellation's name puts its stars and then its other objects after the exact name.
 void TestCatalog::order()
 {
     QFETCH(QString, text);
     const Catalog &catalog = storage::builtInCatalog();
     const std::string wanted = core::searchKey(text.toStdString());
+    const Constellation *c = constellationNamed(catalog, wanted);
     const auto found = catalog.search(text.toStdString(), 100000);
     QVERIFY2(found.size() > 1, qPrintable(text));
     for (std::size_t i = 1; i < found.size(); ++i) {
         const CatalogObject &a = *found[i - 1], &b = *found[i];
-        const int ra = answer(catalog, a, wanted), rb = answer(catalog, b, wanted);
+        const int ra = answer(catalog, a, wanted, c), rb = answer(catalog, b, wanted, c);
         const double ma = std::isnan(a.magnitude) ? 99 : a.magnitude, mb = std::isnan(b.magnitude) ? 99 : b.magnitude;
-        QVERIFY2(ra < 3 && (ra < rb || (ra == rb && ma <= mb)),
+        QVERIFY2(ra < none(c) && (ra < rb || (ra == rb && ma <= mb)),
                  qPrintable(QStringLiteral("'%1': %2 (answer %3, mag %4) before %5 (answer %6, mag %7)")
                                 .arg(text, toQString(a.name)).arg(ra).arg(ma).arg(toQString(b.name)).arg(rb).arg(mb)));
     }
     // Every object that answers is found.
     std::size_t answering = 0;
     for (const CatalogObject &o : catalog.objects())
-        answering += answer(catalog, o, wanted) < 3;
+        answering += answer(catalog, o, wanted, c) < none(c);
     QCOMPARE(found.size(), answering);
     QCOMPARE(catalog.search(text.toStdString(), 5).size(), std::size_t(5));
 }
@@ -384,6 +492,286 @@ void TestCatalog::otherFileKeys()
              qPrintable(QString::number(keys.size())));
     QCOMPARE(m6->place.pmRa, 0.0);
     QVERIFY(std::isnan(catalog.byName("月")->magnitude));
+}
+
+void TestCatalog::constellationLists_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("abbreviation");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("こと座") << "こと座" << "Lyr" << "Vega";
+    QTest::newRow("Lyra") << "Lyra" << "Lyr" << "Vega";
+    QTest::newRow("Lyr") << "Lyr" << "Lyr" << "Vega";
+    QTest::newRow("full-width LYR") << "ＬＹＲ" << "Lyr" << "Vega";
+    QTest::newRow("Canes Venatici") << "canes venatici" << "CVn" << "Cor Caroli";
+    QTest::newRow("はくちょう座") << "はくちょう座" << "Cyg" << "Deneb";
+    QTest::newRow("a name that starts with it first") << "ケンタウルス座" << "Cen" << "NGC 5139";
+    QTest::newRow("the star named Ara first") << "Ara" << "Ara" << "Ara";
+}
+
+// Its stars brighter first, then its other objects brighter first, and no other.
+void TestCatalog::constellationLists()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, abbreviation);
+    QFETCH(QString, first);
+    const Catalog &catalog = storage::builtInCatalog();
+    const auto found = catalog.search(text.toStdString(), 100000);
+    QVERIFY2(!found.empty() && toQString(found.front()->name) == first, qPrintable(names(found)));
+    std::size_t members = 0;
+    for (const CatalogObject &o : catalog.objects())
+        members += toQString(o.constellation) == abbreviation;
+    QVERIFY2(found.size() >= members, qPrintable(QString::number(found.size())));
+    // After the names that are the text or start with it, the members.
+    const std::string wanted = core::searchKey(text.toStdString());
+    const Constellation *c = constellationNamed(catalog, wanted);
+    std::size_t named = 0;
+    while (named < found.size() && answer(catalog, *found[named], wanted, c) < 2)
+        ++named;
+    for (std::size_t i = named; i < members; ++i) {
+        const CatalogObject &o = *found[i];
+        QVERIFY2(toQString(o.constellation) == abbreviation, qPrintable(toQString(o.name) + " in " + toQString(o.constellation)));
+        if (i == named)
+            continue;
+        const CatalogObject &before = *found[i - 1];
+        const double m = std::isnan(o.magnitude) ? 99 : o.magnitude;
+        const double mb = std::isnan(before.magnitude) ? 99 : before.magnitude;
+        QVERIFY2(isStar(before) > isStar(o) || (isStar(before) == isStar(o) && mb <= m),
+                 qPrintable(QStringLiteral("%1 (%2) before %3 (%4)").arg(toQString(before.name)).arg(mb)
+                                .arg(toQString(o.name)).arg(m)));
+    }
+}
+
+// The 88 constellations, each with its own Japanese and Latin name, and every object
+// of the files in one of them.
+void TestCatalog::everyConstellationHasJapaneseName()
+{
+    const Catalog &catalog = storage::builtInCatalog();
+    QCOMPARE(catalog.constellations().size(), std::size_t(88));
+    std::set<std::string> japanese, latin;
+    for (const Constellation &c : catalog.constellations()) {
+        QVERIFY2(toQString(c.japanese).endsWith(QStringLiteral("座")), qPrintable(toQString(c.japanese)));
+        japanese.insert(c.japanese);
+        latin.insert(c.latin);
+    }
+    QCOMPARE(japanese.size(), std::size_t(88));
+    QCOMPARE(latin.size(), std::size_t(88));
+    QStringList missing;
+    for (const CatalogObject &o : catalog.objects())
+        if (!o.body && !catalog.constellation(o.constellation))
+            missing << toQString(o.name) + "/" + toQString(o.constellation);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.mid(0, 20).join(", ")));
+    for (const CatalogObject &o : catalog.objects())
+        if (o.body)
+            QVERIFY(o.constellation.empty());
+}
+
+// Every star with a name of its own brighter than magnitude 3.5 and every Messier
+// object with a name of its own has a Japanese name.
+void TestCatalog::namedObjectsHaveJapaneseNames()
+{
+    const Catalog &catalog = storage::builtInCatalog();
+    QStringList missing;
+    for (const CatalogObject &o : catalog.objects()) {
+        const bool named = o.label != o.name;
+        const bool brightStar = isStar(o) && o.magnitude < 3.5;
+        const bool messier = o.name.size() > 1 && o.name[0] == 'M' && std::isdigit(static_cast<unsigned char>(o.name[1]));
+        if (named && (brightStar || messier) && o.nameJa.empty())
+            missing << toQString(o.label);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+}
+
+void TestCatalog::listName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("legend");
+    QTest::newRow("Vega") << "Vega" << "ベガ  Vega (α Lyr)" << "ベガ";
+    QTest::newRow("M42") << "M42" << "オリオン大星雲  M42 Orion Nebula" << "オリオン大星雲";
+    QTest::newRow("Polaris") << "Polaris" << "北極星  Polaris (α UMi)" << "北極星";
+    QTest::newRow("no Japanese name") << "NGC 7331" << "NGC 7331" << "NGC 7331";
+    QTest::newRow("a planet") << "木星" << "木星" << "木星";
+}
+
+void TestCatalog::listName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, legend);
+    const CatalogObject *o = storage::builtInCatalog().byName(name.toStdString());
+    QVERIFY2(o, qPrintable(name));
+    QCOMPARE(toQString(core::listName(*o)), shown);
+    QCOMPARE(toQString(core::shortName(*o)), legend);
+}
+
+void TestCatalog::match_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("object"); // empty: none
+    QTest::addColumn<QString>("nearFirst"); // the first object offered instead, when none
+    QTest::newRow("exact name") << "Vega" << "Vega" << "";
+    QTest::newRow("folded") << "ＶＥＧＡ" << "Vega" << "";
+    QTest::newRow("other name") << "NGC 1976" << "M42" << "";
+    QTest::newRow("Japanese name") << "ベガ" << "Vega" << "";
+    QTest::newRow("traditional name") << "北極星" << "Polaris" << "";
+    QTest::newRow("hiragana") << "すばる" << "M45" << "";
+    QTest::newRow("Bayer letter, Japanese") << "こと座α" << "Vega" << "";
+    QTest::newRow("exact before prefix") << "m4" << "M4" << "";
+    QTest::newRow("unique prefix") << "sunflower" << "M63" << "";
+    QTest::newRow("Japanese prefix of one") << "オリオン大" << "M42" << "";
+    QTest::newRow("prefix of two") << "polar" << "" << "Polaris";
+    QTest::newRow("a digit") << "1" << "" << "";
+    QTest::newRow("inside a name only") << "lyr" << "" << "Vega";
+    QTest::newRow("the Sun") << "sun" << "" << "M63";
+    QTest::newRow("the Sun in Japanese") << "太陽" << "" << "";
+    QTest::newRow("a slip") << "Vegs" << "" << "Vega";
+    QTest::newRow("nothing like it") << "xyzzy" << "" << "";
+    QTest::newRow("empty") << " " << "" << "";
+}
+
+// What --object takes: a name exactly, or the start of one object's name alone.
+void TestCatalog::match()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, object);
+    QFETCH(QString, nearFirst);
+    const Catalog::NameMatch m = storage::builtInCatalog().match(text.toStdString());
+    QCOMPARE(m.object ? toQString(m.object->name) : QString(), object);
+    if (m.object)
+        return;
+    QVERIFY(m.near.size() <= 5);
+    if (!nearFirst.isEmpty())
+        QVERIFY2(!m.near.empty() && toQString(m.near.front()->name) == nearFirst, qPrintable(names(m.near)));
+}
+
+// The table's lines name objects of the files, once each; lines that do not parse are
+// left out.
+void TestCatalog::japaneseTableRows()
+{
+    const QByteArray table = fileText("japanese.txt");
+    QStringList unknown, twice;
+    std::set<QString> seen;
+    bool objects = false;
+    for (const QByteArray &line : table.split('\n')) {
+        objects = objects || line == "[objects]";
+        if (!objects || line.isEmpty() || line.startsWith('#') || line.startsWith('['))
+            continue;
+        const QString name = QString::fromUtf8(line.split('|').value(0));
+        if (!storage::builtInCatalog().byName(name.toStdString()))
+            unknown << name;
+        if (!seen.insert(name).second)
+            twice << name;
+    }
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(", ")));
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(", ")));
+
+    const Catalog small("Vega|Vega (α Lyr)|*|0.03|279.2|38.8|200|286|130|-20|α Lyr|Lyr\n",
+                        "M42|M42 Orion Nebula|Neb|4|83.8|-5.4|||||NGC 1976|Ori\n",
+                        "[constellations]\nLyr|こと座|Lyra\nbroken\n[objects]\nVega|ベガ|織女星\n"
+                        "Nowhere|どこにもない|\nM42|オリオン大星雲\n");
+    QCOMPARE(toQString(small.byName("Vega")->nameJa), QStringLiteral("ベガ"));
+    QCOMPARE(toQString(small.byName("M42")->constellation), QStringLiteral("Ori"));
+    QVERIFY(small.byName("M42")->nameJa.empty());
+    QVERIFY(!small.constellation("Ori"));
+    QCOMPARE(small.search("織女星", 5).size(), std::size_t(1));
+    QCOMPARE(small.search("こと座α", 5).size(), std::size_t(1));
+    QVERIFY(small.search("どこにもない", 5).empty());
+}
+
+// KStars' Japanese translation, read from its compiled catalogue at test time: the
+// pairs of one context, the English text to the Japanese, without the English that
+// KStars adds in brackets ("ベガ (Vega)").
+std::map<QString, QString> kstarsNames(const QString &po, const QString &context)
+{
+    std::map<QString, QString> names;
+    static const QRegularExpression entry(QStringLiteral("msgctxt \"([^\"]*)\"\\nmsgid \"([^\"]*)\"\\nmsgstr \"([^\"]*)\""));
+    for (auto it = entry.globalMatch(po); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) != context || m.captured(3).isEmpty())
+            continue;
+        QString japanese = m.captured(3);
+        japanese.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)$")));
+        names[m.captured(2)] = japanese;
+    }
+    return names;
+}
+
+// Where the table and KStars' Japanese translation both name a star or a
+// constellation, they agree (folded as the search folds them), or the difference is
+// listed here with its reason.
+void TestCatalog::agreesWithKStars()
+{
+    const QString mo = QStringLiteral("/usr/share/locale/ja/LC_MESSAGES/kstars.mo");
+    if (!QFile::exists(mo))
+        QFAIL("kstars.mo of the ja locale is missing: install kstars-data (./ryx.sh test does)");
+    QProcess msgunfmt;
+    msgunfmt.start(QStringLiteral("msgunfmt"), {mo});
+    QVERIFY2(msgunfmt.waitForFinished(60000) && msgunfmt.exitCode() == 0,
+             "msgunfmt (gettext) cannot read kstars.mo");
+    const QString po = QString::fromUtf8(msgunfmt.readAllStandardOutput());
+
+    // KStars' English name and why the table writes it otherwise.
+    const std::map<QString, QString> differences = {
+        // Stars.
+        {"Achernar", "KStars has アルケナル; Japanese almanacs write アケルナル"},
+        {"Alcyone", "KStars has アルシオネ; the Latin reading アルキオネ is the usual one"},
+        {"Castor", "KStars has the English reading カスター; Japanese almanacs write カストル"},
+        {"Dubhe", "KStars has ズーべ, with a hiragana べ; Japanese almanacs write ドゥーベ"},
+        {"Heze", "KStars has ホーツォー; the table keeps the name's own reading ヘゼ"},
+        {"Kaus Borealis", "KStars has コース・ボレアリス; the other two Kaus stars are カウス in both"},
+        {"Kraz", "KStars has クラス; the table follows the usual Japanese spelling クラズ"},
+        {"Miaplacidus", "KStars has ミアブラギドス, a misreading of the Latin; the table has ミアプラキドゥス"},
+        {"Phecda", "KStars has フェグダ; Japanese almanacs write フェクダ"},
+        {"Graffias", "KStars has グラッフィアス; the table has the shorter usual グラフィアス"},
+        {"Sadalmelik", "KStars has サドアルメリク; Japanese almanacs write サダルメリク"},
+        {"Sadalsud", "KStars has サダルスド; the table follows the catalogue's spelling Sadalsuud, サダルスウド"},
+        {"Schedar", "KStars has シュダル; Japanese almanacs write シェダル"},
+        {"Zuben El Genubi", "KStars has スベンエルゲヌビ; the table has ズベン・エル・ゲヌビ, as almanacs write it"},
+        // Constellations.
+        {"CASSIOPEIA", "KStars has カシオペア座; the official Japanese name is カシオペヤ座"},
+        {"CRUX", "KStars has 南十字星, the everyday name; the official one is みなみじゅうじ座"},
+        {"HERCULES", "KStars has ヘラクレス座; the official Japanese name is ヘルクレス座"},
+        {"PEGASUS", "KStars has ペガサス座; the official Japanese name is ペガスス座"},
+        {"RETICULUM", "KStars has こあみ座, the name before 1974; the official one is レチクル座"},
+    };
+
+    const Catalog &catalog = storage::builtInCatalog();
+    QStringList unlisted, agreeing, compared;
+    const auto compare = [&](const QString &english, const QString &theirs, const std::vector<std::string> &ours) {
+        compared << english;
+        const std::string folded = core::searchKey(theirs.toStdString());
+        const bool agree = std::find(ours.begin(), ours.end(), folded) != ours.end();
+        const bool listed = differences.count(english) > 0;
+        if (!agree && !listed)
+            unlisted << QStringLiteral("%1: KStars %2, the table %3").arg(english, theirs, toQString(ours.front()));
+        if (agree && listed)
+            agreeing << english;
+    };
+
+    // A star both name: KStars' English name is one of the object's names.
+    std::map<std::string, const CatalogObject *> byKey;
+    for (const CatalogObject &o : catalog.objects())
+        if (!o.nameJa.empty() && !o.body)
+            for (std::string_view key : catalog.keys(o))
+                byKey.emplace(key, &o);
+    for (const auto &[english, japanese] : kstarsNames(po, "star name")) {
+        const auto it = byKey.find(core::searchKey(english.toStdString()));
+        if (it == byKey.end())
+            continue;
+        std::vector<std::string> ours{core::searchKey(it->second->nameJa)};
+        for (std::string_view key : catalog.keys(*it->second))
+            ours.emplace_back(key);
+        compare(english, japanese, ours);
+    }
+    for (const auto &[latin, japanese] : kstarsNames(po, "Constellation name (optional)"))
+        for (const Constellation &c : catalog.constellations())
+            if (core::searchKey(c.latin) == core::searchKey(latin.toStdString()))
+                compare(latin, japanese, {core::searchKey(c.japanese)});
+
+    QVERIFY2(compared.size() > 150, qPrintable(QString::number(compared.size())));
+    QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join("\n")));
+    QVERIFY2(agreeing.isEmpty(), qPrintable("listed but agreeing: " + agreeing.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TestCatalog)

@@ -135,22 +135,26 @@ void TestChart::events_data()
     QTest::addColumn<double>("lon");
     QTest::addColumn<double>("lat");
     QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("legend"); // what the legend calls the object
     const qint64 winter = instant(2026, 12, 16, 21, 0, 0, 0, 9 * 3600);
     // The times --night and the core tests give for this night, to the nearest minute.
     QTest::newRow("M42 from Tokyo") << japan << winter << "M42" << 139.77 << 35.68
-                                    << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"};
+                                    << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"}
+                                    << "オリオン大星雲";
     QTest::newRow("before noon: the night in progress")
         << japan << instant(2026, 12, 17, 3, 0, 0, 0, 9 * 3600) << "M42" << 139.77 << 35.68
-        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"};
+        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"} << "オリオン大星雲";
     QTest::newRow("Polaris from Tokyo: never sets") << japan << winter << "Polaris" << 139.77 << 35.68
                                                     << QStringList{"出 沈まない", "南中 21:09", "入 沈まない",
-                                                                   "暗夜 18:01〜05:13"};
+                                                                   "暗夜 18:01〜05:13"}
+                                                    << "北極星";
     const qint64 midsummer = instant(2026, 6, 21, 23, 0, 0, 0, 2 * 3600);
     QTest::newRow("Tromsø at midsummer: no dark hours, Fomalhaut never rises")
         << norway << midsummer << "Fomalhaut" << 18.94 << 69.65
-        << QStringList{"出 昇らない", "南中 昇らない", "入 昇らない", "暗夜 なし"};
+        << QStringList{"出 昇らない", "南中 昇らない", "入 昇らない", "暗夜 なし"} << "フォーマルハウト";
     QTest::newRow("Tromsø at midsummer: Polaris") << norway << midsummer << "Polaris" << 18.94 << 69.65
-                                                  << QStringList{"出 沈まない", "南中 09:47", "入 沈まない", "暗夜 なし"};
+                                                  << QStringList{"出 沈まない", "南中 09:47", "入 沈まない", "暗夜 なし"}
+                                                  << "北極星";
 }
 
 void TestChart::events()
@@ -161,12 +165,14 @@ void TestChart::events()
     QFETCH(double, lon);
     QFETCH(double, lat);
     QFETCH(QStringList, labels);
+    QFETCH(QString, legend);
     setTz(qPrintable(tz));
     platform::setFakeClock(clock);
     observe(qPrintable(object), lon, lat);
     RYX->OpenChartWindow();
     QVERIFY(FrmChart);
     QCOMPARE(labelTexts(), labels);
+    QCOMPARE(FrmChart->W_Chart->night().objectName, legend);
 }
 
 void TestChart::followsTheMainWindowAndTheClock()

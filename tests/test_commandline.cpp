@@ -272,6 +272,8 @@ private slots:
     void catalogueOptions();
     void findObjects_data();
     void findObjects();
+    void objectNames_data();
+    void objectNames();
     void polar_data();
     void polar();
     void polarJson();
@@ -882,11 +884,17 @@ void TestCommandLine::findObjects_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("first"); // the first line's name
-    QTest::newRow("m42") << "m42" << 0 << "M42 Orion Nebula";
-    QTest::newRow("NGC 1976") << "NGC 1976" << 0 << "M42 Orion Nebula";
-    QTest::newRow("Saturn") << "Saturn" << 0 << "土星";
-    QTest::newRow("nothing") << "xyzzy" << 1 << "";
+    QTest::addColumn<QString>("first");         // the first line's name, as the find list shows it
+    QTest::addColumn<QString>("label");         // its catalogue label
+    QTest::addColumn<QString>("constellation"); // its IAU abbreviation, empty for none
+    QTest::newRow("m42") << "m42" << 0 << "オリオン大星雲  M42 Orion Nebula" << "M42 Orion Nebula" << "Ori";
+    QTest::newRow("NGC 1976") << "NGC 1976" << 0 << "オリオン大星雲  M42 Orion Nebula" << "M42 Orion Nebula" << "Ori";
+    QTest::newRow("Saturn") << "Saturn" << 0 << "土星" << "土星" << "";
+    QTest::newRow("ベガ") << "ベガ" << 0 << "ベガ  Vega (α Lyr)" << "Vega (α Lyr)" << "Lyr";
+    QTest::newRow("すばる") << "すばる" << 0 << "すばる  M45 Pleiades" << "M45 Pleiades" << "Tau";
+    QTest::newRow("こと座") << "こと座" << 0 << "ベガ  Vega (α Lyr)" << "Vega (α Lyr)" << "Lyr";
+    QTest::newRow("no Japanese name") << "NGC 7331" << 0 << "NGC 7331" << "NGC 7331" << "Peg";
+    QTest::newRow("nothing") << "xyzzy" << 1 << "" << "" << "";
 }
 
 void TestCommandLine::findObjects()
@@ -894,6 +902,8 @@ void TestCommandLine::findObjects()
     QFETCH(QString, text);
     QFETCH(int, exitCode);
     QFETCH(QString, first);
+    QFETCH(QString, label);
+    QFETCH(QString, constellation);
     ProgramFolder folder(almanac());
     const Output o = printQuietly(folder, {"--find", text}, japan);
     QCOMPARE(o.exitCode, exitCode);
@@ -904,14 +914,67 @@ void TestCommandLine::findObjects()
     QVERIFY(o.lines().size() <= 50);
     const QStringList fields = o.lines().value(0).split('\t');
     QCOMPARE(fields.value(0), first);
-    QCOMPARE(fields.size(), 5);
+    QCOMPARE(fields.size(), 6);
     const Output j = printQuietly(folder, {"--find", text, "--json"}, japan);
     const QJsonArray all = QJsonDocument::fromJson(j.out).array();
     QCOMPARE(all.size(), o.lines().size());
-    QCOMPARE(all.first().toObject().value("label").toString(), first);
+    const QJsonObject top = all.first().toObject();
+    QCOMPARE(top.value("label").toString(), label);
+    // The Japanese name is what the list shows before the label, else null.
+    const QString nameJa = first == label ? QString() : first.section("  ", 0, 0);
+    QCOMPARE(top.value("name_ja").isNull(), nameJa.isEmpty());
+    QCOMPARE(top.value("name_ja").toString(), nameJa);
+    QCOMPARE(top.value("constellation").toString(), constellation);
+    QCOMPARE(top.value("constellation").isNull(), constellation.isEmpty());
+    // The text's last field is the constellation's Japanese name.
+    QCOMPARE(fields.value(5).isEmpty(), constellation.isEmpty());
     // An empty text would list anything: it is refused.
     const Output empty = printQuietly(folder, {"--find", ""}, japan);
     QCOMPARE(empty.exitCode, 2);
+}
+
+void TestCommandLine::objectNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("object");  // JSON "object" when found
+    QTest::addColumn<QStringList>("near"); // on standard error when not
+    QTest::newRow("exact") << "M42" << 0 << "M42 Orion Nebula" << QStringList();
+    QTest::newRow("another name") << "orion nebula" << 0 << "M42 Orion Nebula" << QStringList();
+    QTest::newRow("Japanese name") << "ベガ" << 0 << "Vega (α Lyr)" << QStringList();
+    QTest::newRow("traditional Japanese name") << "北極星" << 0 << "Polaris (α UMi)" << QStringList();
+    QTest::newRow("Bayer letter after the constellation") << "こと座α" << 0 << "Vega (α Lyr)" << QStringList();
+    QTest::newRow("the Moon") << "つき" << 0 << "月" << QStringList();
+    QTest::newRow("the start of one name") << "sunflower" << 0 << "M63 Sunflower Galaxy" << QStringList();
+    QTest::newRow("the Sun") << "sun" << 1 << "" << QStringList{"ひまわり銀河  M63 Sunflower Galaxy"};
+    QTest::newRow("a digit") << "1" << 1 << "" << QStringList();
+    QTest::newRow("the start of two names") << "polar" << 1 << ""
+                                            << QStringList{"北極星  Polaris (α UMi)", "はちぶんぎ座σ星  Polaris Australis (σ Oct)"};
+    QTest::newRow("a slip") << "Vegs" << 1 << "" << QStringList{"ベガ  Vega (α Lyr)"};
+    QTest::newRow("inside a name only") << "lyr" << 1 << "" << QStringList{"ベガ  Vega (α Lyr)"};
+}
+
+// --object takes a name exactly, or the start of one object's name alone; anything
+// else is refused with the objects it may have meant.
+void TestCommandLine::objectNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, exitCode);
+    QFETCH(QString, object);
+    QFETCH(QStringList, near);
+    ProgramFolder folder(almanac());
+    const Output o = printQuietly(folder, {"--print", "--json", "--at", "2026-12-16 21:00", "--object", name}, japan);
+    QVERIFY2(o.exitCode == exitCode, o.err.constData());
+    const QString err = QString::fromUtf8(o.err);
+    if (exitCode == 0) {
+        QCOMPARE(QJsonDocument::fromJson(o.out).object().value("object").toString(), object);
+        return;
+    }
+    QVERIFY2(err.contains("天体が見つかりません: " + name), o.err.constData());
+    QVERIFY2(o.out.isEmpty(), o.out.constData());
+    for (const QString &n : near)
+        QVERIFY2(err.contains("\n  " + n + "\n") || err.endsWith("\n  " + n + "\n"), o.err.constData());
+    QVERIFY2(err.count("\n  ") <= 5, o.err.constData());
 }
 
 void TestCommandLine::polar_data()

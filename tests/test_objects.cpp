@@ -197,33 +197,41 @@ void TestObjects::refractionShowsTheObservedAltitude()
 void TestObjects::findDialog_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("first"); // the label of the first row
-    QTest::newRow("m42") << "m42" << "M42 Orion Nebula";
-    QTest::newRow("NGC 1976") << "NGC 1976" << "M42 Orion Nebula";
-    QTest::newRow("vega") << "vega" << QString::fromStdString(catalogued("Vega").label);
-    QTest::newRow("α Lyr") << "α Lyr" << QString::fromStdString(catalogued("Vega").label);
-    QTest::newRow("Jupiter") << "Jupiter" << "木星";
-    QTest::newRow("月") << "月" << "月";
+    QTest::addColumn<QString>("first"); // the name of the first row
+    QTest::addColumn<QString>("constellation");
+    QTest::newRow("m42") << "m42" << "オリオン大星雲  M42 Orion Nebula" << "オリオン座";
+    QTest::newRow("NGC 1976") << "NGC 1976" << "オリオン大星雲  M42 Orion Nebula" << "オリオン座";
+    QTest::newRow("vega") << "vega" << "ベガ  " + QString::fromStdString(catalogued("Vega").label) << "こと座";
+    QTest::newRow("α Lyr") << "α Lyr" << "ベガ  " + QString::fromStdString(catalogued("Vega").label) << "こと座";
+    QTest::newRow("ベガ") << "ベガ" << "ベガ  " + QString::fromStdString(catalogued("Vega").label) << "こと座";
+    QTest::newRow("こと座アルファ") << "こと座アルファ" << "ベガ  Vega (α Lyr)" << "こと座";
+    QTest::newRow("すばる") << "すばる" << "すばる  M45 Pleiades" << "おうし座";
+    QTest::newRow("no Japanese name") << "NGC 7331" << "NGC 7331" << "ペガスス座";
+    QTest::newRow("Jupiter") << "Jupiter" << "木星" << "";
+    QTest::newRow("月") << "月" << "月" << "";
 }
 
 void TestObjects::findDialog()
 {
     QFETCH(QString, typed);
     QFETCH(QString, first);
+    QFETCH(QString, constellation);
     TRYX *w = create();
     QStringList shown;
     QString title;
     find(w, typed, [&](TFrmFind *d) {
         title = d->windowTitle();
         QCOMPARE(d->L_Found->headerItem()->text(0), QString("名前"));
-        QCOMPARE(d->L_Found->columnCount(), 7);
+        QCOMPARE(d->L_Found->columnCount(), 8);
+        QCOMPARE(d->L_Found->headerItem()->text(7), QString("星座"));
         QTreeWidgetItem *top = d->L_Found->topLevelItem(0);
         QVERIFY(top);
-        shown = QStringList{top->text(0), top->text(5), top->text(6)};
+        shown = QStringList{top->text(0), top->text(5), top->text(6), top->text(7)};
         d->reject();
     });
     QCOMPARE(title, QString("天体を探す"));
     QCOMPARE(shown.value(0), first);
+    QCOMPARE(shown.value(3), constellation);
     // Its altitude and hour angle now, through the one calculation.
     QVERIFY2(shown.value(1).endsWith("ﾟ") && shown.value(2).contains("h "), qPrintable(shown.join(" | ")));
     QVERIFY(!w->isLinked()); // cancelled: nothing changes
@@ -244,7 +252,7 @@ void TestObjects::findDialogKeys()
     w->RA_Hour->setFocus();
     QTest::keyClick(w->RA_Hour, Qt::Key_F, Qt::ControlModifier); // Ctrl+F from an entry field
     QCOMPARE(empty.mid(0, 8), (QStringList{"月", "水星", "金星", "火星", "木星", "土星", "天王星", "海王星"}));
-    QVERIFY(empty.size() > 100 && empty.at(8) == "M1");
+    QVERIFY2(empty.size() > 100 && empty.at(8) == "かに星雲  M1", qPrintable(empty.value(8)));
     QVERIFY(!empty.contains("太陽"));
     // Escape cancels; the arrow keys move through the list from the entry; Enter
     // selects.
@@ -257,7 +265,8 @@ void TestObjects::findDialogKeys()
         QTest::keyClick(d->E_Find, Qt::Key_Return);
     });
     QVERIFY(w->isLinked());
-    QCOMPARE(w->GetMemo(), second);
+    // The memo is the catalogue's label, which the row shows after any Japanese name.
+    QVERIFY2(second.endsWith(w->GetMemo()), qPrintable(second + " | " + w->GetMemo()));
 }
 
 void TestObjects::fixedObjectLinks()

@@ -214,6 +214,9 @@ void TestPolar::agreesWithErfa()
         const auto r = observePole(in, storage::builtInCatalog());
         QVERIFY(r);
         QCOMPARE(QString::fromUtf8(r->star->catalogName), star);
+        // Named as the find list names it: the catalogue's Japanese name first.
+        QCOMPARE(QString::fromStdString(r->starName), QString::fromUtf8(r->star->shownName));
+        QVERIFY(r->starName.starts_with(storage::builtInCatalog().byName(star.toStdString())->nameJa + " ("));
 
         const Scales s = scales(t);
         double ri = 0, di = 0, eoAtci = 0;

@@ -7,11 +7,13 @@ DIR is the root of an extracted package (dpkg-deb -x): swe-basic-data gives the
 Swiss Ephemeris star list (sefstars.txt, CC0-1.0), kstars-data gives OpenNGC
 (OpenNGC.kscat, an SQLite file, CC-BY-SA-4.0). The two licences stay apart: the
 stars go to stars.txt and the NGC and IC objects to ngc.txt, each made from its own
-source only. ./ryx.sh catalog downloads the packages and runs this.
+source only. The constellation each object stands in is a fact found with KStars'
+table of the constellations' boundaries (cbounds.dat and cnames.dat of kstars-data),
+of which nothing else is kept. ./ryx.sh catalog downloads the packages and runs this.
 
 Both files have the same form, UTF-8, one object a line:
 
-    name|label|type|magnitude|ra|dec|pmra|pmdec|parallax|rv|keys
+    name|label|type|magnitude|ra|dec|pmra|pmdec|parallax|rv|keys|con
 
 and lines "+name|keys" that give more search keys to an object of the other file.
 Python 3 standard library only.
@@ -75,8 +77,9 @@ def designation_text(code):
     return PREFIXED.get(code, code)
 
 
-# How RYX folds a search key (core/catalog.cpp does the same): case, spaces, "-", "."
-# and "'" do not count, Greek letters and their names become the star list's
+# How RYX folds a search key's Latin letters, Greek letters and digits
+# (core/catalog.cpp does the same, and folds kana too): case, spaces, "-", "." and
+# "'" do not count, Greek letters and their names become the star list's
 # abbreviations, leading zeros of a number after letters go. Used here only to find
 # keys that two objects would share.
 GREEK_NAMES = {
@@ -100,6 +103,93 @@ def fold(text):
             word = word.lstrip("0") or "0"
         tokens.append(word)
     return "".join(tokens)
+
+
+# --- Constellations by their boundaries ---------------------------------------------------
+
+def wrap180(degrees):
+    """An angle in (-180, 180]."""
+    d = math.fmod(degrees, 360.0)
+    if d > 180.0:
+        d -= 360.0
+    elif d <= -180.0:
+        d += 360.0
+    return d
+
+
+class Boundaries:
+    """KStars' constellation boundaries (J2000, densely sampled along the IAU's lines
+    of 1875): which constellation a place lies in."""
+
+    def __init__(self, bounds_path, names_path):
+        full = {}
+        with open(names_path, encoding="utf-8") as f:
+            western = False
+            for line in f:
+                line = line.rstrip("\n")
+                if line.startswith("C "):
+                    western = line == "C Western"
+                    continue
+                if western and len(line) > 17:
+                    abbreviation = {"SCp": "Ser", "SCd": "Ser"}.get(line[13:16], line[13:16])
+                    if abbreviation.lower() not in CONSTELLATION:
+                        sys.exit("cnames.dat: unknown abbreviation %r" % abbreviation)
+                    full[line[17:].strip().upper()] = CONSTELLATION[abbreviation.lower()]
+        self.polygons = []
+        with open(bounds_path, encoding="utf-8") as f:
+            for line in f:
+                if line.startswith(":"):
+                    name = line[1:].strip().upper()
+                    if name not in full:
+                        sys.exit("cbounds.dat: no abbreviation for %r" % name)
+                    points = []
+                    self.polygons.append((full[name], points))
+                elif line.strip():
+                    ra, dec = line.split()[:2]
+                    points.append((float(ra) * 15.0, float(dec)))
+        if {p[0] for p in self.polygons} != set(CONSTELLATIONS):
+            sys.exit("cbounds.dat does not give the 88 constellations")
+        # Each polygon's reach in declination, and which pole it holds: the sum of its
+        # steps in right ascension is a full turn only round a pole.
+        self.shapes = []
+        for abbreviation, points in self.polygons:
+            edges = [(points[i - 1], points[i]) for i in range(len(points))]
+            turn = sum(wrap180(b[0] - a[0]) for a, b in edges)
+            decs = [p[1] for p in points]
+            pole = 0
+            if abs(turn) > 180.0:
+                pole = 1 if sum(decs) > 0 else -1
+            self.shapes.append((abbreviation, edges, min(decs), max(decs), pole))
+
+    def constellation(self, ra, dec):
+        """The abbreviation of the constellation a J2000 place lies in, or None."""
+        found = []
+        for abbreviation, edges, low, high, pole in self.shapes:
+            if not (low <= dec <= high or (pole == 1 and dec >= low) or (pole == -1 and dec <= high)):
+                continue
+            # Along the meridian from the place to the north pole, count the crossings.
+            crossings = 0
+            for (ra1, dec1), (ra2, dec2) in edges:
+                u1 = wrap180(ra1 - ra)
+                u2 = u1 + wrap180(ra2 - ra1)
+                if (u1 < 0) == (u2 < 0):
+                    continue
+                if dec1 + (dec2 - dec1) * (0.0 - u1) / (u2 - u1) > dec:
+                    crossings += 1
+            if (crossings % 2 == 1) != (pole == 1):
+                found.append(abbreviation)
+        if len(set(found)) == 1:
+            return found[0]
+        return None
+
+
+def designation_constellation(code):
+    """The constellation a Bayer or Flamsteed designation names ("alLyr": Lyr), or None."""
+    for pattern, group in ((BAYER, 3), (FLAMSTEED, 2), (LATIN, 3)):
+        m = pattern.match(code)
+        if m and m.group(group).lower() in CONSTELLATION:
+            return CONSTELLATION[m.group(group).lower()]
+    return None
 
 
 # --- Numbers -----------------------------------------------------------------------------
@@ -316,7 +406,7 @@ def deep_code(code):
 
 FORMAT = """#
 # Format: one object a line, UTF-8, fields separated by "|":
-#   name|label|type|magnitude|ra|dec|pmra|pmdec|parallax|rv|keys
+#   name|label|type|magnitude|ra|dec|pmra|pmdec|parallax|rv|keys|con
 # name       the object's one name, as listed and as kept in settings
 # label      what an object memo becomes
 # type       *  star, ** double star, OC open cluster, GC globular cluster,
@@ -329,6 +419,7 @@ FORMAT = """#
 # pmdec      proper motion in declination, mas a year
 # parallax   mas; rv radial velocity, km/s (both empty with the motion for deep-sky objects)
 # keys       more names to search by, separated by ";"
+# con        the IAU abbreviation of the constellation the object stands in
 # A line "+name|keys" gives more search keys to an object of the other file.
 """
 
@@ -373,6 +464,9 @@ def main():
     star_path = os.path.join(a.swe, "usr/share/libswe/ephe/sefstars.txt")
     swe_copyright = os.path.join(a.swe, "usr/share/doc/swe-basic-data/copyright")
     kscat_path = os.path.join(a.kstars, "usr/share/kstars/OpenNGC.kscat")
+    bounds_path = os.path.join(a.kstars, "usr/share/kstars/cbounds.dat")
+    cnames_path = os.path.join(a.kstars, "usr/share/kstars/cnames.dat")
+    boundaries = Boundaries(bounds_path, cnames_path)
     with open(swe_copyright, encoding="utf-8") as f:
         if "License: CC0-1.0" not in f.read():
             sys.exit("swe-basic-data's copyright no longer names CC0-1.0: look again")
@@ -438,6 +532,15 @@ def main():
     # Lines.
     star_lines = []
     for s in stars:
+        # A star's designation names its constellation; the few of no Bayer or
+        # Flamsteed designation stand where the boundaries put them.
+        bounded = boundaries.constellation(s.ra, s.dec)
+        named = next(filter(None, (designation_constellation(c) for c in s.codes)), None)
+        if named and bounded and named != bounded:
+            log("star list %s is named in %s and stands in %s, by the boundaries" % (s.code, named, bounded))
+        con = named or bounded
+        if con is None:
+            sys.exit("star list %s: no constellation by the boundaries" % s.code)
         text = designation_text(s.code)
         name = s.names[0] if s.names else text
         label = STAR_LIST_LABELS.get(s.code) or (name if text in (name, None) else "%s (%s)" % (name, text))
@@ -446,7 +549,7 @@ def main():
         star_lines.append("|".join(field(x) for x in (
             name, label, STAR_LIST_TYPES.get(s.code, "*"), "" if s.mag is None else number(s.mag, 3),
             number(s.ra, 8), number(s.dec, 8), number(s.pmra, 4), number(s.pmdec, 4), number(s.plx, 6),
-            number(s.rv, 3))) + "|" + key_field(keys))
+            number(s.rv, 3))) + "|" + key_field(keys) + "|" + con)
     for name, keys in star_extra:
         star_lines.append("+%s|%s" % (field(name), key_field(keys)))
 
@@ -466,12 +569,16 @@ def main():
     deep_lines = []
     for r in sorted(deep, key=messier):  # the Messier objects first, by number
         name = deep_name(r["name"])
+        con = boundaries.constellation(r["ra"], r["dec"])
+        if con is None:
+            sys.exit("OpenNGC %s: no constellation by the boundaries" % r["name"])
         common = r["names"][0] if r["names"] else None
         label = name + (" " + common if common else "")
         keys = r["names"] + [k for k in r["ids"] if fold(k) != fold(name)]
         deep_lines.append("|".join(field(x) for x in (
             name, label, KSCAT_TYPES[r["type"]], "" if r["mag"] is None else number(r["mag"], 2),
-            number(r["ra"], 6), number(r["dec"], 6), "", "", "", "")) + "|" + key_field(dict.fromkeys(keys)))
+            number(r["ra"], 6), number(r["dec"], 6), "", "", "", "")) + "|" + key_field(dict.fromkeys(keys))
+            + "|" + con)
     for name, keys in deep_extra:
         deep_lines.append("+%s|%s" % (field(name), key_field(keys)))
 
@@ -482,7 +589,7 @@ def main():
         if line.startswith("+"):
             continue
         f = line.split("|")
-        for k in [f[0]] + (f[10].split(";") if f[10] else []):
+        for k in [f[0]] + (f[10].split(";") if f[10] else []):  # f[11] is the constellation
             other = owner.setdefault(fold(k), (index, k, f[0]))
             if other[0] != index and other[1] == k and k not in SHARED_NAMES:
                 clashes.append("the key %r names both %s and %s" % (k, other[2], f[0]))
@@ -499,7 +606,10 @@ def main():
         "  history: based on data of S. Moshier, improved by Valentin Abramov and Dieter Koch,",
         "  updated from the SIMBAD Astronomical Database; star names include the IAU's list.",
         "This file: CC0-1.0 (https://creativecommons.org/publicdomain/zero/1.0/), made by",
-        "  %s from that file alone." % made,
+        "  %s from that file alone, but for the last column:" % made,
+        "  a star's constellation is the one its Bayer or Flamsteed designation names, else",
+        "  the one it stands in by KStars' constellation boundaries (kstars-data %s," % a.kstars_version,
+        "  usr/share/kstars/cbounds.dat, sha256 %s)." % sha256(bounds_path),
         "",
         "How it was made: one line for each designation (the list repeats a star under each",
         "  of its names: they are kept as keys, the first as the name); a star it gives",
@@ -526,9 +636,12 @@ def main():
         "  (Debian's copyright file of kstars-data names no licence of its own for it).",
         "This file is an adaptation of OpenNGC: licence CC-BY-SA-4.0",
         "  (https://creativecommons.org/licenses/by-sa/4.0/), made by",
-        "  %s from that file alone. Changes: the rows that repeat" % made,
-        "  another object are names of that object here; the rows of no known object are left",
-        "  out; the columns are reduced to name, type, magnitude and place; types are RYX's codes.",
+        "  %s from that file alone, but for the last column. Changes:" % made,
+        "  the rows that repeat another object are names of that object here; the rows of no",
+        "  known object are left out; the columns are reduced to name, type, magnitude and",
+        "  place; types are RYX's codes; the last column is the constellation the object",
+        "  stands in by KStars' constellation boundaries (kstars-data %s," % a.kstars_version,
+        "  usr/share/kstars/cbounds.dat, sha256 %s)." % sha256(bounds_path),
         "",
         "How it was made: a row of type 255 (duplicate, non-existent or other) at the very",
         "  place of a typed object is a name of that object (%d rows); one alone with no" % aliases,
