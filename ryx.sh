@@ -10,10 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
-# What every command needs: the compiler, Qt, ERFA (sidereal time), Qt's Japanese
-# translation (built into the program) and the Japanese face.
+# What every command needs: the compiler, Qt, ERFA (sidereal time, places of the
+# date), libnova (the planets' and the Moon's series), Qt's Japanese translation
+# (built into the program) and the Japanese face.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-                libgl-dev liberfa-dev fonts-ipafont-gothic)
+                libgl-dev liberfa-dev libnova-dev fonts-ipafont-gothic)
 # CPack's Debian generator: dpkg-shlibdeps finds the library dependencies, file
 # tells it which files are programs (and which to strip for the debug package).
 PACKAGE_PACKAGES=(dpkg-dev file)

@@ -2,7 +2,7 @@
 //   (a) one night computed (core::computeNight): 721 samples at 2-minute steps of the
 //       object through the one calculation, the Sun and the Moon, and every event found
 //       by root-finding; for a J2000 object with the LST from the date, a linked moving
-//       object (the Moon) and typed rows with a typed LST(0). Target: < 50 ms.
+//       object (the Moon, a planet) and typed rows with a typed LST(0). Target: < 50 ms.
 //   (b) one redraw of the chart widget (dialogs/nightchart.cpp) at its usual size and
 //       at full screen, rendered into an image as the window's backing store would
 //       get it: with a new night (everything drawn), and of the same night (the
@@ -80,6 +80,13 @@ core::ObservationInput moon()
     return in;
 }
 
+core::ObservationInput planet()
+{
+    core::ObservationInput in = m42();
+    in.linked = core::LinkedObject{"木星", {}, core::Body::Jupiter};
+    return in;
+}
+
 core::ObservationInput typed()
 {
     core::ObservationInput in = m42();
@@ -107,6 +114,8 @@ int main(int argc, char **argv)
 
     const Times nightM42 = timed([] { sink = core::computeNight(m42(), noon, noon + 24 * msPerHour).samples.size(); });
     const Times nightMoon = timed([] { sink = core::computeNight(moon(), noon, noon + 24 * msPerHour).samples.size(); });
+    const Times nightPlanet =
+        timed([] { sink = core::computeNight(planet(), noon, noon + 24 * msPerHour).samples.size(); });
     const Times nightTyped =
         timed([] { sink = core::computeNight(typed(), noon, noon + 24 * msPerHour).samples.size(); });
 
@@ -150,6 +159,7 @@ int main(int argc, char **argv)
     std::printf("%-62s %8s %8s   %s\n", "", "CPU", "wall", "target");
     row("(a) a night, 721 samples: M42 (J2000, refraction, LST from date)", nightM42, 50);
     row("    the Moon as the object (linked, moving)", nightMoon, 50);
+    row("    Jupiter as the object (linked, moving)", nightPlanet, 50);
     row("    typed rows and a typed LST(0)", nightTyped, 50);
     row("(b) a redraw with a new night, 760 x 420", usual, 16);
     row("    the same at 1900 x 1000", full, 16);

@@ -141,6 +141,9 @@ all_pid=$last_pid
 # The Moon linked: its place of the date at every tick, the rows refilled.
 start_ryx rtmoon $'[HA]\nRealTime=1\n[Object]\nName=月\n'
 moon_pid=$last_pid
+# A planet linked: its place of the date from VSOP87 at every tick, through the cache.
+start_ryx rtplanet $'[HA]\nRealTime=1\n[Object]\nName=木星\n'
+planet_pid=$last_pid
 "$bin/bare_ryx" >"$work/bare.log" 2>&1 &
 bare_pid=$!
 started+=("$bare_pid")
@@ -179,7 +182,7 @@ if [ -n "$wid" ]; then
     # The programs with options get their altitude/azimuth windows the same way, so
     # each differs from the first in its options alone.
     x=860
-    for pid in "$date_pid" "$all_pid" "$moon_pid"; do
+    for pid in "$date_pid" "$all_pid" "$moon_pid" "$planet_pid"; do
         other=$(xdotool search --onlyvisible --pid "$pid" --name '^RYX v' 2>/dev/null | head -1 || true)
         [ -n "$other" ] || continue
         xdotool windowmove --sync "$other" "$x" 40 || true
@@ -210,22 +213,24 @@ slices=$(( seconds >= 20 ? seconds / 10 : 1 ))
 slice_s=$(awk -v s="$seconds" -v n="$slices" 'BEGIN { print s / n }')
 t0=$(date +%s.%N)
 r0=$(cpu_ticks "$ryx_pid"); rn0=$(cpu_ns "$ryx_pid"); dn0=$(cpu_ns "$date_pid")
-an0=$(cpu_ns "$all_pid"); mn0=$(cpu_ns "$moon_pid")
+an0=$(cpu_ns "$all_pid"); mn0=$(cpu_ns "$moon_pid"); pn0=$(cpu_ns "$planet_pid")
 b0=$(cpu_ticks "$bare_pid"); bn0=$(cpu_ns "$bare_pid")
 : >"$work/rt.slices"
 : >"$work/date.slices"
 : >"$work/all.slices"
 : >"$work/moon.slices"
-rp=$rn0; bp=$bn0; dp=$dn0; ap=$an0; mp=$mn0
+: >"$work/planet.slices"
+rp=$rn0; bp=$bn0; dp=$dn0; ap=$an0; mp=$mn0; pp=$pn0
 for i in $(seq 1 "$slices"); do
     sleep "$slice_s"
     rc=$(cpu_ns "$ryx_pid"); bc=$(cpu_ns "$bare_pid"); dc=$(cpu_ns "$date_pid")
-    ac=$(cpu_ns "$all_pid"); mc=$(cpu_ns "$moon_pid")
+    ac=$(cpu_ns "$all_pid"); mc=$(cpu_ns "$moon_pid"); pc=$(cpu_ns "$planet_pid")
     echo "$((rc - rp)) $((bc - bp))" >>"$work/rt.slices"
     echo "$((dc - dp)) $((rc - rp))" >>"$work/date.slices"
     echo "$((ac - ap)) $((rc - rp))" >>"$work/all.slices"
     echo "$((mc - mp)) $((rc - rp))" >>"$work/moon.slices"
-    ap=$ac; mp=$mc
+    echo "$((pc - pp)) $((rc - rp))" >>"$work/planet.slices"
+    ap=$ac; mp=$mc; pp=$pc
     printf '  slice %d: RYX %.2f ms, bare %.2f ms of CPU in %s s\n' "$i" "$(awk -v v=$((rc - rp)) 'BEGIN { print v / 1e6 }')" \
         "$(awk -v v=$((bc - bp)) 'BEGIN { print v / 1e6 }')" "$slice_s"
     rp=$rc; bp=$bc; dp=$dc
@@ -237,8 +242,8 @@ rthreads=$(ls /proc/"$ryx_pid"/task | wc -l)
 bthreads=$(ls /proc/"$bare_pid"/task | wc -l)
 # A screenshot of the screen as it was, for a look by eye at what was measured.
 command -v import >/dev/null && import -window root "$out/realtime.png" 2>/dev/null || true
-kill "$ryx_pid" "$bare_pid" "$date_pid" "$all_pid" "$moon_pid" 2>/dev/null || true
-wait "$ryx_pid" "$bare_pid" "$date_pid" "$all_pid" "$moon_pid" 2>/dev/null || true
+kill "$ryx_pid" "$bare_pid" "$date_pid" "$all_pid" "$moon_pid" "$planet_pid" 2>/dev/null || true
+wait "$ryx_pid" "$bare_pid" "$date_pid" "$all_pid" "$moon_pid" "$planet_pid" 2>/dev/null || true
 started=()
 per_minute() { awk -v a="$1" -v b="$2" -v unit="$3" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", (b - a) * unit * 60 / (t1 - t0) }'; }
 ryx_rt=$(per_minute "$rn0" "$rn1" 1e-6)
@@ -252,6 +257,8 @@ all_rt=$(per_minute "$an0" "$ap" 1e-6)
 all_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/all.slices" | median)
 moon_rt=$(per_minute "$mn0" "$mp" 1e-6)
 moon_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/moon.slices" | median)
+planet_rt=$(per_minute "$pn0" "$pp" 1e-6)
+planet_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/planet.slices" | median)
 
 # --- Peak memory with tonight's altitude open ------------------------------------------
 # RYX from the start-up folder, its chart opened with Ctrl+T and drawn: its peak memory
@@ -329,8 +336,10 @@ q=$(awk -v q="$all_ratio" 'BEGIN { printf "%.3f", q }')
 printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, date+J2000+refr." "$all_rt" "$ryx_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
 q=$(awk -v q="$moon_ratio" 'BEGIN { printf "%.3f", q }')
 printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, the Moon linked" "$moon_rt" "$ryx_rt" "$q" "<=2.0" "$(verdict "$q" 2.0)"
+q=$(awk -v q="$planet_ratio" 'BEGIN { printf "%.3f", q }')
+printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, a planet linked" "$planet_rt" "$ryx_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
 echo "  (the same slices against RYX without options: LST(0) from the date, J2000 and refraction"
-echo "   all on; and the Moon linked, its place and the rows each second)"
+echo "   all on; the Moon linked, its place and the rows each second; and Jupiter linked)"
 if [ "$print_ok" = yes ]; then
     pm=$(median <"$work/print.ms")
     sm=$(median <"$work/ryx.map_ms")

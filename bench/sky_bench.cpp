@@ -2,12 +2,14 @@
 //   (a) a star's place at 60 consecutive one-second instants (a minute of ticks);
 //   (b) a night's chart, 720 instants at 2-minute steps from noon to noon: sidereal
 //       time, a star, the Sun and the Moon at each (target: well under 20 ms);
-//   (c) the Moon at one instant, without the cache (target: the work of no more
-//       than one eraGst06a).
+//   (c) the Moon at one instant, without the cache (target: one nutation series and
+//       no Earth orbit), and a planet;
+//   (d) an hour of one-second ticks through one cache: a linked planet's place
+//       against a star's (target: under 1.5 x).
 // CPU time of this process, the median of 21 runs, each with a fresh cache, so that
 // the hours the cache computes in full are counted. The calls of ERFA's slow routines
-// (precession-nutation, the Earth's orbit) made by the program's code are counted
-// through the linker's --wrap.
+// (precession-nutation, the Earth's orbit) and of libnova's series (the Moon, the
+// Earth, Jupiter) made by the program's code are counted through the linker's --wrap.
 //
 //   sky_bench            prints the table; exits 0
 #include <algorithm>
@@ -17,6 +19,9 @@
 #include <vector>
 
 #include <erfa.h>
+#include <libnova/earth.h>
+#include <libnova/jupiter.h>
+#include <libnova/lunar.h>
 
 #include "core/bodies.h"
 #include "core/place.h"
@@ -27,7 +32,7 @@
 namespace {
 
 struct Counts {
-    long pnm06a = 0, gst06a = 0, epv00 = 0, atci13 = 0;
+    long pnm06a = 0, gst06a = 0, epv00 = 0, atci13 = 0, series = 0;
 } counts;
 
 } // namespace
@@ -52,6 +57,25 @@ int __wrap_eraEpv00(double a, double b, double h[2][3], double bary[2][3])
 {
     ++counts.epv00;
     return __real_eraEpv00(a, b, h, bary);
+}
+void __real_ln_get_lunar_geo_posn(double, ln_rect_posn *, double);
+void __real_ln_get_earth_helio_coords(double, ln_helio_posn *);
+void __real_ln_get_jupiter_helio_coords(double, ln_helio_posn *);
+
+void __wrap_ln_get_lunar_geo_posn(double jd, ln_rect_posn *p, double precision)
+{
+    ++counts.series;
+    __real_ln_get_lunar_geo_posn(jd, p, precision);
+}
+void __wrap_ln_get_earth_helio_coords(double jd, ln_helio_posn *p)
+{
+    ++counts.series;
+    __real_ln_get_earth_helio_coords(jd, p);
+}
+void __wrap_ln_get_jupiter_helio_coords(double jd, ln_helio_posn *p)
+{
+    ++counts.series;
+    __real_ln_get_jupiter_helio_coords(jd, p);
 }
 void __wrap_eraAtci13(double rc, double dc, double pr, double pd, double px, double rv, double d1, double d2, double *ri,
                       double *di, double *eo)
@@ -111,8 +135,8 @@ volatile double sink;
 
 void row(const char *what, const Measure &m, double scale, const char *unit, const char *target)
 {
-    std::printf("%-60s %8.3f %-2s %6ld %6ld %6ld %6ld   %s\n", what, m.us / scale, unit, m.calls.pnm06a, m.calls.gst06a,
-                m.calls.epv00, m.calls.atci13, target);
+    std::printf("%-60s %8.3f %-2s %6ld %6ld %6ld %6ld %6ld   %s\n", what, m.us / scale, unit, m.calls.pnm06a,
+                m.calls.gst06a, m.calls.epv00, m.calls.atci13, m.calls.series, target);
 }
 
 } // namespace
@@ -155,13 +179,28 @@ int main()
         for (int i = 0; i < 100; ++i)
             sink = core::bodyPlace(Body::Moon, evening + i * 1000, lon, lat).ra;
     });
+    const Measure jupiter = measure([&] {
+        for (int i = 0; i < 100; ++i)
+            sink = core::bodyPlace(Body::Jupiter, evening + i * 1000, lon, lat).ra;
+    });
+    const Measure hourStar = measure([&] {
+        core::SkyCache cache;
+        for (int s = 0; s < 3600; ++s)
+            sink = cache.siderealTime(evening + s * 1000) + cache.star(m42, evening + s * 1000).ra;
+    });
+    const Measure hourPlanet = measure([&] {
+        core::SkyCache cache;
+        for (int s = 0; s < 3600; ++s)
+            sink = cache.siderealTime(evening + s * 1000) + cache.body(Body::Jupiter, evening + s * 1000, lon, lat).ra;
+    });
     const Measure gst = measure([&] {
         for (int i = 0; i < 100; ++i)
             sink = core::apparentSiderealTime(evening + i * 1000);
     });
 
     std::printf("CPU time, median of %d runs; calls of ERFA's slow routines from the program's code per run\n", runs);
-    std::printf("%-60s %11s %6s %6s %6s %6s   %s\n", "", "CPU", "pnm06a", "gst06a", "epv00", "atci13", "target");
+    std::printf("%-60s %11s %6s %6s %6s %6s %6s   %s\n", "", "CPU", "pnm06a", "gst06a", "epv00", "atci13", "series",
+                "target");
     row("(a) a star, 60 one-second ticks, uncached", starDirect, 1000, "ms", "");
     row("    the same through a fresh SkyCache", starCached, 1000, "ms", "");
     Measure perMinute = hourCached;
@@ -170,15 +209,27 @@ int main()
     row("(b) a night, 720 x (sidereal, star, Sun, Moon), uncached", nightDirect, 1000, "ms", "");
     row("    the same through a fresh SkyCache", nightCached, 1000, "ms",
         nightCached.us < 20'000 ? "< 20 ms: ok" : "< 20 ms: MISS");
-    Measure oneMoon = moon, oneGst = gst;
-    oneMoon.us /= 100;
-    oneGst.us /= 100;
-    oneMoon.calls = {moon.calls.pnm06a / 100, moon.calls.gst06a / 100, moon.calls.epv00 / 100, moon.calls.atci13 / 100};
-    oneGst.calls = {gst.calls.pnm06a / 100, gst.calls.gst06a / 100, gst.calls.epv00 / 100, gst.calls.atci13 / 100};
+    const auto perCall = [](Measure m) {
+        m.us /= 100;
+        m.calls = {m.calls.pnm06a / 100, m.calls.gst06a / 100, m.calls.epv00 / 100, m.calls.atci13 / 100,
+                   m.calls.series / 100};
+        return m;
+    };
+    const Measure oneMoon = perCall(moon), oneJupiter = perCall(jupiter), oneGst = perCall(gst);
     const bool oneNutation = oneMoon.calls.pnm06a + oneMoon.calls.gst06a <= 1 && oneMoon.calls.epv00 == 0;
     row("(c) the Moon at one instant, uncached", oneMoon, 1, "us",
         oneNutation ? "one nutation series: ok" : "one nutation series: MISS");
+    row("    Jupiter at one instant, uncached", oneJupiter, 1, "us", "");
     row("    for scale: apparent sidereal time (eraGst06a)", oneGst, 1, "us", "");
-    std::printf("    the Moon costs %.2f x one eraGst06a\n", oneMoon.us / oneGst.us);
+    std::printf("    the Moon costs %.2f x one eraGst06a, Jupiter %.2f x\n", oneMoon.us / oneGst.us,
+                oneJupiter.us / oneGst.us);
+    Measure starMinute = hourStar, planetMinute = hourPlanet;
+    starMinute.us /= 60;
+    planetMinute.us /= 60;
+    const double tickRatio = hourPlanet.us / hourStar.us;
+    char verdict[64];
+    std::snprintf(verdict, sizeof verdict, "%.2f x, < 1.5 x: %s", tickRatio, tickRatio < 1.5 ? "ok" : "MISS");
+    row("(d) an hour of ticks, one cache, a star: CPU a minute", starMinute, 1000, "ms", "");
+    row("    the same with Jupiter linked instead", planetMinute, 1000, "ms", verdict);
     return 0;
 }

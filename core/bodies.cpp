@@ -15,9 +15,12 @@ ApparentPlace bodyPlace(Body body, std::int64_t utcMs, double longitudeDeg, doub
     const sky::Frame frame = sky::frameAt(t);
     // The Moon needs no Earth orbit (eraEpv00 costs as much as the nutation).
     if (body == Body::Moon)
-        return sky::moonPlace(t, frame, longitudeDeg, latitudeDeg);
+        return sky::moonPlace(t, frame, sky::bodyGeometry(body, t), longitudeDeg, latitudeDeg);
     const sky::Earth earth = sky::earthAt(t);
-    return sky::sunOrPlanetPlace(body, t, earth, sky::astromOf(t, frame, earth), frame.eo);
+    const eraASTROM astrom = sky::astromOf(t, frame, earth);
+    if (body == Body::Sun)
+        return sky::sunPlace(earth, astrom, frame.eo);
+    return sky::planetPlace(sky::bodyGeometry(body, t), astrom, frame.eo);
 }
 
 double moonIllumination(std::int64_t utcMs)

@@ -38,7 +38,7 @@ double ttOffset(double nodeTt1, double nodeTt2, const ErfaTime &t)
 
 } // namespace
 
-const SkyCache::Node &SkyCache::node(std::int64_t hour)
+SkyCache::Node &SkyCache::node(std::int64_t hour)
 {
     ++uses_;
     const auto found = std::find_if(nodes_.begin(), nodes_.end(), [hour](const Node &n) { return n.valid && n.hour == hour; });
@@ -48,11 +48,10 @@ const SkyCache::Node &SkyCache::node(std::int64_t hour)
     }
     Node &n = *std::min_element(nodes_.begin(), nodes_.end(),
                                 [](const Node &a, const Node &b) { return a.lastUse < b.lastUse; });
-    const ErfaTime t = erfaTime(hour * msPerHour);
+    n.time = erfaTime(hour * msPerHour);
     n.hour = hour;
-    n.tt1 = t.tt1;
-    n.tt2 = t.tt2;
-    n.slow = pack(sky::frameAt(t), sky::earthAt(t));
+    n.slow = pack(sky::frameAt(n.time), sky::earthAt(n.time));
+    n.hasBody.fill(false);
     n.lastUse = uses_;
     n.valid = true;
     return n;
@@ -71,10 +70,13 @@ const SkyCache::Instant &SkyCache::at(std::int64_t utcMs)
     const std::int64_t nearest = floorDiv(utcMs + msPerHour / 2, msPerHour);
     const Node *n[3] = {&node(nearest - 1), &node(nearest), &node(nearest + 1)};
     double d[3];
-    for (int i = 0; i < 3; ++i)
-        d[i] = ttOffset(n[i]->tt1, n[i]->tt2, last_.time);
-    const double w[3] = {d[1] * d[2] / ((d[0] - d[1]) * (d[0] - d[2])), d[0] * d[2] / ((d[1] - d[0]) * (d[1] - d[2])),
-                         d[0] * d[1] / ((d[2] - d[0]) * (d[2] - d[1]))};
+    for (int i = 0; i < 3; ++i) {
+        last_.hours[i] = n[i]->hour;
+        d[i] = ttOffset(n[i]->time.tt1, n[i]->time.tt2, last_.time);
+    }
+    last_.weights = {d[1] * d[2] / ((d[0] - d[1]) * (d[0] - d[2])), d[0] * d[2] / ((d[1] - d[0]) * (d[1] - d[2])),
+                     d[0] * d[1] / ((d[2] - d[0]) * (d[2] - d[1]))};
+    const auto &w = last_.weights;
     Slow slow{};
     for (std::size_t k = 0; k < slow.size(); ++k)
         slow[k] = w[0] * n[0]->slow[k] + w[1] * n[1]->slow[k] + w[2] * n[2]->slow[k];
@@ -96,12 +98,37 @@ ApparentPlace SkyCache::star(const CatalogPlace &place, std::int64_t utcMs)
     return sky::starPlace(place, i.astrom, i.frame.eo);
 }
 
+sky::BodyGeometry SkyCache::geometry(Body body)
+{
+    // The same quadratic as the slow part's. Over an hour the Moon's geocentric
+    // place follows it to 0.02" (its monthly turn sets the third-order term); the
+    // planets' far better. The observer's part of the Moon's place, which turns with
+    // the Earth in a day, is not interpolated: moonPlace adds it at the instant.
+    const auto b = static_cast<std::size_t>(body);
+    sky::BodyGeometry g;
+    for (std::size_t i = 0; i < 3; ++i) {
+        Node &n = node(last_.hours[i]);
+        if (!n.hasBody[b]) {
+            n.bodies[b] = sky::bodyGeometry(body, n.time);
+            n.hasBody[b] = true;
+        }
+        for (int k = 0; k < 3; ++k) {
+            g.geo[k] += last_.weights[i] * n.bodies[b].geo[k];
+            g.helio[k] += last_.weights[i] * n.bodies[b].helio[k];
+        }
+    }
+    return g;
+}
+
 ApparentPlace SkyCache::body(Body body, std::int64_t utcMs, double longitudeDeg, double latitudeDeg)
 {
     const Instant &i = at(utcMs);
+    if (body == Body::Sun)
+        return sky::sunPlace(i.earth, i.astrom, i.frame.eo);
+    const sky::BodyGeometry g = geometry(body);
     if (body == Body::Moon)
-        return sky::moonPlace(i.time, i.frame, longitudeDeg, latitudeDeg);
-    return sky::sunOrPlanetPlace(body, i.time, i.earth, i.astrom, i.frame.eo);
+        return sky::moonPlace(i.time, i.frame, g, longitudeDeg, latitudeDeg);
+    return sky::planetPlace(g, i.astrom, i.frame.eo);
 }
 
 } // namespace core

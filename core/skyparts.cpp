@@ -4,6 +4,8 @@
 
 #include <erfam.h>
 
+#include "core/ephemeris.h"
+
 namespace core::sky {
 
 namespace {
@@ -12,38 +14,6 @@ namespace {
 double lightDays(double au)
 {
     return au * ERFA_AULT / ERFA_DAYSEC;
-}
-
-// eraPlan94's numbering; the Earth-Moon barycentre (3) is not asked for.
-int plan94Number(Body body)
-{
-    switch (body) {
-    case Body::Mercury: return 1;
-    case Body::Venus: return 2;
-    case Body::Mars: return 4;
-    case Body::Jupiter: return 5;
-    case Body::Saturn: return 6;
-    case Body::Uranus: return 7;
-    case Body::Neptune: return 8;
-    case Body::Sun:
-    case Body::Moon: break;
-    }
-    return 0;
-}
-
-// The planet's heliocentric position when the light now arriving left it
-// (eraPlan94 takes TDB; TT serves). The first pass gives the distance, two more
-// the light time: a fourth would move the planet by metres.
-void retardedPlanet(int np, const ErfaTime &t, double earthHelio[3], double helio[3], double geo[3])
-{
-    double tau = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        double pv[2][3];
-        eraPlan94(t.tt1, t.tt2 - tau, np, pv);
-        eraCp(pv[0], helio);
-        eraPmp(helio, earthHelio, geo);
-        tau = lightDays(eraPm(geo));
-    }
 }
 
 // A geocentric direction in the GCRS through aberration and the celestial-to-
@@ -104,23 +74,45 @@ double siderealAngle(const ErfaTime &t, const Frame &frame)
     return eraAnp(eraEra00(t.ut11, t.ut12) - frame.eo);
 }
 
-ApparentPlace sunOrPlanetPlace(Body body, const ErfaTime &t, Earth earth, eraASTROM astrom, double eo)
+BodyGeometry bodyGeometry(Body body, const ErfaTime &t)
 {
-    double direction[3];
-    if (body == Body::Sun) {
-        // The Sun seen from the Earth. Its own motion about the barycentre during
-        // the 8 minutes of light time moves it by some 0.01".
-        double toSun[3];
-        eraSxp(-1.0, earth.ph, toSun);
-        double r = 0;
-        eraPn(toSun, &r, direction);
-        return aberratedToDate(direction, astrom, eo);
+    // The light time from one evaluation at the instant, the body then taken where
+    // it was that long before: the light time found from there would differ by its
+    // share of the body's speed towards the Earth over the speed of light (1e-4), which
+    // moves it by metres.
+    const double tt = t.tt1 + t.tt2;
+    BodyGeometry g;
+    if (body == Body::Moon) {
+        double now[3];
+        ephemeris::moonFromEarth(tt, now);
+        ephemeris::moonFromEarth(tt - lightDays(eraPm(now)), g.geo);
+        return g;
     }
-    double helio[3], geo[3];
-    retardedPlanet(plan94Number(body), t, earth.ph, helio, geo);
-    double r = 0, fromSun[3];
-    eraPn(geo, &r, direction);
-    eraPn(helio, &r, fromSun);
+    double earth[3];
+    ephemeris::earthFromSun(tt, earth);
+    ephemeris::planetFromSun(body, tt, g.helio);
+    eraPmp(g.helio, earth, g.geo);
+    ephemeris::planetFromSun(body, tt - lightDays(eraPm(g.geo)), g.helio);
+    eraPmp(g.helio, earth, g.geo);
+    return g;
+}
+
+ApparentPlace sunPlace(Earth earth, eraASTROM astrom, double eo)
+{
+    // The Sun seen from the Earth. Its own motion about the barycentre during the 8
+    // minutes of light time moves it by some 0.01".
+    double toSun[3];
+    eraSxp(-1.0, earth.ph, toSun);
+    double r = 0, direction[3];
+    eraPn(toSun, &r, direction);
+    return aberratedToDate(direction, astrom, eo);
+}
+
+ApparentPlace planetPlace(BodyGeometry planet, eraASTROM astrom, double eo)
+{
+    double r = 0, direction[3], fromSun[3];
+    eraPn(planet.geo, &r, direction);
+    eraPn(planet.helio, &r, fromSun);
     // The Sun's light deflection, limited as eraLdsun limits it.
     const double dlim = 1e-6 / std::fmax(astrom.em * astrom.em, 1.0);
     double deflected[3];
@@ -128,26 +120,24 @@ ApparentPlace sunOrPlanetPlace(Body body, const ErfaTime &t, Earth earth, eraAST
     return aberratedToDate(deflected, astrom, eo);
 }
 
-ApparentPlace moonPlace(const ErfaTime &t, const Frame &frame, double longitudeDeg, double latitudeDeg)
+ApparentPlace moonPlace(const ErfaTime &t, const Frame &frame, BodyGeometry moon, double longitudeDeg,
+                        double latitudeDeg)
 {
     // Geocentric, in the GCRS, where it was when its light left it. No annual
     // aberration: the Moon shares the Earth's motion about the Sun, and the Earth's
-    // travel during the light time cancels that aberration to 0.002". Diurnal
-    // aberration (0.3" at most) is left out, as for the stars.
-    double pv[2][3];
-    eraMoon98(t.tt1, t.tt2, pv);
-    double moon[3];
-    eraPpsp(pv[0], -lightDays(eraPm(pv[0])), pv[1], moon);
+    // travel during the light time cancels that aberration to 0.002".
     double c2i[3][3], moonCirs[3];
     eraC2ixys(frame.x, frame.y, frame.s, c2i);
-    eraRxp(c2i, moon, moonCirs);
+    eraRxp(c2i, moon.geo, moonCirs);
 
     // The observer in the same frame: the point's geocentric vector turned by the
-    // Earth rotation angle (no polar motion).
+    // Earth rotation angle (no polar motion), where it was when the light left the
+    // Moon. The observer's turn with the Earth during the light time (up to 0.6 km)
+    // cancels the diurnal aberration the same way.
     double site[3];
     eraGd2gc(ERFA_WGS84, longitudeDeg * ERFA_DD2R, latitudeDeg * ERFA_DD2R, 0.0, site);
     eraSxp(1.0 / ERFA_DAU, site, site);
-    const double era = eraEra00(t.ut11, t.ut12);
+    const double era = eraEra00(t.ut11, t.ut12 - lightDays(eraPm(moon.geo)));
     const double c = std::cos(era), s = std::sin(era);
     double rotated[3] = {c * site[0] - s * site[1], s * site[0] + c * site[1], site[2]};
 

@@ -42,12 +42,26 @@ ApparentPlace starPlace(const CatalogPlace &place, eraASTROM astrom, double eo);
 // less the equation of the origins, which is how eraGst06a forms it.
 double siderealAngle(const ErfaTime &t, const Frame &frame);
 
-// The Sun or a planet from the Earth's centre: light time, the Sun's light deflection
-// (planets), annual aberration, precession-nutation.
-ApparentPlace sunOrPlanetPlace(Body body, const ErfaTime &t, Earth earth, eraASTROM astrom, double eo);
+// Where a moving body's light now arriving left it, from the Earth's centre (GCRS
+// axes, au), and for a planet from the Sun's centre too (for the light's
+// deflection): the slow part of its place, from libnova's series (ephemeris.h: the
+// calculation's thread only). Not for the Sun.
+struct BodyGeometry {
+    double geo[3] = {};
+    double helio[3] = {};
+};
+BodyGeometry bodyGeometry(Body body, const ErfaTime &t);
+
+// The Sun from the Earth's centre: annual aberration, precession-nutation.
+ApparentPlace sunPlace(Earth earth, eraASTROM astrom, double eo);
+
+// A planet from the Earth's centre: the Sun's light deflection, annual aberration,
+// precession-nutation.
+ApparentPlace planetPlace(BodyGeometry planet, eraASTROM astrom, double eo);
 
 // The Moon from a point on the WGS84 ellipsoid at height 0 (degrees, east and north
-// positive), after light time.
-ApparentPlace moonPlace(const ErfaTime &t, const Frame &frame, double longitudeDeg, double latitudeDeg);
+// positive).
+ApparentPlace moonPlace(const ErfaTime &t, const Frame &frame, BodyGeometry moon, double longitudeDeg,
+                        double latitudeDeg);
 
 } // namespace core::sky

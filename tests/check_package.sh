@@ -51,7 +51,7 @@ grep -q '^Categories=Education;Science;Astronomy;' "$root/usr/share/applications
 grep -q '^Name\[ja\]=' "$root/usr/share/applications/ryx.desktop" || fail "no Japanese name in the desktop entry"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 liberfa1 libnova-0.16-0 fonts-ipafont-gothic; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
@@ -76,6 +76,13 @@ first=$(zcat "$root/usr/share/doc/ryx/changelog.gz" | sed -n 1p)
 [ "$first" = "ryx ($version) unstable; urgency=medium" ] || fail "changelog starts with: $first"
 [ "$(sed -n 1p "$root/usr/share/doc/ryx/copyright")" = \
   'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ] || fail "copyright is not machine-readable"
+
+# The planets' and the Moon's series come from libnova, named with their licence in
+# the copyright file and the manual page.
+for line in 'VSOP87' 'ELP2000' 'libnova' 'LGPL-2+'; do
+  grep -qF "$line" "$root/usr/share/doc/ryx/copyright" || fail "the copyright file lacks '$line'"
+  zgrep -qF "$line" "$root/usr/share/man/man1/ryx.1.gz" || fail "the manual page lacks '$line'"
+done
 
 # The built-in catalogue's data keeps its own licences, each in a stanza of its own,
 # CC-BY-SA-4.0 with its full text.

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the tests of places of the date: the bodies, instants, an ERFA oracle
-// for the time scales formed apart from the program's own helper, and angles for
-// messages.
+// for the time scales formed apart from the program's own helper (but for delta T
+// outside the leap seconds, which has tests of its own), and angles for messages.
 #include <cmath>
 #include <cstdint>
 
@@ -11,6 +11,7 @@
 #include <erfam.h>
 
 #include "core/body.h"
+#include "core/erfatime.h"
 #include "core/place.h"
 #include "core/timevalue.h"
 
@@ -32,7 +33,9 @@ inline std::int64_t utcMs(int y, int mo, int d, int h = 0, int mi = 0, int s = 0
 }
 
 // The oracle's time scales for an instant: UT1 = UTC as a plain Julian date,
-// TT = UTC + TAI-UTC (eraDat) + 32.184 s.
+// TT = UTC + TAI-UTC (eraDat) + 32.184 s where ERFA's table of leap seconds holds,
+// and UT1 + the program's delta T outside it (before 1960, and after the years the
+// table vouches for).
 struct Scales {
     double jd0 = 0.0;  // midnight UTC, Julian date
     double day = 0.0;  // fraction of the day, UT1
@@ -49,8 +52,10 @@ inline Scales scales(std::int64_t ms)
     int y = 0, mo = 0, d = 0;
     core::civilFromDays(static_cast<std::int64_t>(days), y, mo, d);
     double leap = 0;
-    eraDat(y, mo, d, s.day, &leap);
-    s.tt = s.day + (leap + ERFA_TTMTAI) / ERFA_DAYSEC;
+    if (y >= 1960 && eraDat(y, mo, d, s.day, &leap) == 0)
+        s.tt = s.day + (leap + ERFA_TTMTAI) / ERFA_DAYSEC;
+    else
+        s.tt = s.day + core::deltaT(ms) / ERFA_DAYSEC;
     return s;
 }
 

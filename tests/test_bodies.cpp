@@ -1,7 +1,7 @@
-// The Sun, the Moon and the planets: the program's chain re-done step by step with
-// ERFA, and the places and the Moon's phase against an independent oracle, the Swiss
-// Ephemeris (its JPL-based files from Debian's swe-basic-data), linked into this test
-// only.
+// The Sun, the Moon and the planets: the program's reduction re-done step by step
+// with ERFA, and the places and the Moon's phase against an independent oracle, the
+// Swiss Ephemeris (its JPL-based files from Debian's swe-basic-data), linked into
+// this test only.
 #include <array>
 #include <cmath>
 
@@ -13,18 +13,13 @@
 
 #include "core/bodies.h"
 #include "core/erfatime.h"
+#include "core/skyparts.h"
 #include "skytest.h"
 
 using namespace core;
 using namespace skytest;
 
 namespace {
-
-// Light time for a distance in au, days.
-double lightDays(double au)
-{
-    return au * ERFA_AULT / ERFA_DAYSEC;
-}
 
 // A vector of the date (true equator and equinox) as right ascension and declination.
 ApparentPlace ofDate(double rnpb[3][3], double gcrs[3])
@@ -36,24 +31,26 @@ ApparentPlace ofDate(double rnpb[3][3], double gcrs[3])
     return {eraAnp(ra), dec};
 }
 
-// The chain once more, by the other road: equinox-based matrices (eraPnm06a) and
+// The reduction once more, by the other road, from the program's own geometry (the
+// series, checked against the oracle below): equinox-based matrices (eraPnm06a) and
 // sidereal time (eraGst06a) where the program goes through the CIO and the Earth
-// rotation angle.
+// rotation angle; the deflection and aberration through eraLdsun and eraAb from
+// eraEpv00 directly.
 ApparentPlace byErfaSteps(Body body, std::int64_t ms, double lonDeg, double latDeg)
 {
-    const Scales s = scales(ms);
+    const ErfaTime t = erfaTime(ms);
     double rnpb[3][3];
-    eraPnm06a(s.jd0, s.tt, rnpb);
+    eraPnm06a(t.tt1, t.tt2, rnpb);
+    const sky::BodyGeometry g = body == Body::Sun ? sky::BodyGeometry{} : sky::bodyGeometry(body, t);
+    double geo[3] = {g.geo[0], g.geo[1], g.geo[2]};
     if (body == Body::Moon) {
-        double moon[2][3];
-        eraMoon98(s.jd0, s.tt, moon);
-        double retarded[3];
-        eraPpsp(moon[0], -lightDays(eraPm(moon[0])), moon[1], retarded);
         double v[3];
-        eraRxp(rnpb, retarded, v);
+        eraRxp(rnpb, geo, v);
         double site[3];
         eraGd2gc(ERFA_WGS84, lonDeg * ERFA_DD2R, latDeg * ERFA_DD2R, 0.0, site);
-        const double gast = eraGst06a(s.jd0, s.day, s.jd0, s.tt);
+        // The observer where it was when the light left the Moon.
+        const double lightDays = eraPm(geo) * ERFA_AULT / ERFA_DAYSEC;
+        const double gast = eraGst06a(t.ut11, t.ut12 - lightDays, t.tt1, t.tt2 - lightDays);
         const double siteOfDate[3] = {(std::cos(gast) * site[0] - std::sin(gast) * site[1]) / ERFA_DAU,
                                       (std::sin(gast) * site[0] + std::cos(gast) * site[1]) / ERFA_DAU, site[2] / ERFA_DAU};
         double ra = 0, dec = 0;
@@ -61,25 +58,21 @@ ApparentPlace byErfaSteps(Body body, std::int64_t ms, double lonDeg, double latD
         return {eraAnp(ra), dec};
     }
     double earthHelio[2][3], earthBary[2][3];
-    eraEpv00(s.jd0, s.tt, earthHelio, earthBary);
-    double geo[3];
-    eraSxp(-1.0, earthHelio[0], geo);
-    if (body != Body::Sun) {
-        const int np[] = {0, 0, 1, 2, 4, 5, 6, 7, 8};
-        double tau = 0.0;
-        for (int i = 0; i < 3; ++i) {
-            double planet[2][3];
-            eraPlan94(s.jd0, s.tt - tau, np[static_cast<int>(body)], planet);
-            eraPmp(planet[0], earthHelio[0], geo);
-            tau = lightDays(eraPm(geo));
-        }
-    }
+    eraEpv00(t.tt1, t.tt2, earthHelio, earthBary);
+    if (body == Body::Sun)
+        eraSxp(-1.0, earthHelio[0], geo);
     double direction[3], r = 0;
     eraPn(geo, &r, direction);
     double sunDistance = 0, fromSun[3];
     eraPn(earthHelio[0], &sunDistance, fromSun);
-    if (body != Body::Sun)
-        eraLdsun(direction, fromSun, sunDistance, direction);
+    if (body != Body::Sun) {
+        double q[3] = {g.helio[0], g.helio[1], g.helio[2]}, planetFromSun[3];
+        eraPn(q, &r, planetFromSun);
+        double deflected[3];
+        eraLd(1.0, direction, planetFromSun, fromSun, sunDistance, 1e-6 / std::fmax(sunDistance * sunDistance, 1.0),
+              deflected);
+        eraCp(deflected, direction);
+    }
     double v[3];
     eraSxp(ERFA_AULT / ERFA_DAYSEC, earthBary[1], v);
     double aberrated[3];
@@ -94,16 +87,30 @@ int sweNumber(Body b)
     return numbers[static_cast<int>(b)];
 }
 
-// Arcseconds allowed from the oracle: the Sun from eraEpv00; the Moon from eraMoon98
-// (20" at worst); the planets from eraPlan94, whose documented errors reach
-// arcminutes for the outer planets.
+// Arcseconds allowed from the oracle at the same TT: the Sun from eraEpv00; the Moon
+// from ELP2000-82B with its mean longitude brought to DE405's; the planets from
+// VSOP87 as libnova carries it, whose shortened series for Uranus and Neptune
+// stray by up to 20,000 and 45,000 km.
 double allowance(Body b)
 {
     switch (b) {
-    case Body::Sun: return 5.0;
-    case Body::Moon: return 60.0;
-    default: return 150.0;
+    case Body::Sun: return 1.0;
+    case Body::Moon: return 1.5;
+    case Body::Uranus:
+    case Body::Neptune: return 2.5;
+    default: return 1.0;
     }
+}
+
+// The year of the last leap second ERFA's table vouches for, and a little over: where
+// delta T is known from the leap seconds, the Moon is held to its own allowance.
+int lastYearOfTable()
+{
+    int year = 1972;
+    double tai = 0;
+    while (eraDat(year + 1, 1, 1, 0.0, &tai) == 0)
+        ++year;
+    return year;
 }
 
 } // namespace
@@ -115,6 +122,7 @@ private slots:
     void cleanupTestCase();
     void chainStepByStep_data();
     void chainStepByStep();
+    void deltaTAgreesWithObserved();
     void agreesWithSwissEphemeris_data();
     void agreesWithSwissEphemeris();
 };
@@ -147,57 +155,91 @@ void TestBodies::chainStepByStep()
     for (const Body b : allBodies) {
         const ApparentPlace expected = byErfaSteps(b, instant, longitude, latitude);
         const double apart = arcsecApart(bodyPlace(b, instant, longitude, latitude), expected.ra, expected.dec);
-        QVERIFY2(apart < 1.0, qPrintable(QStringLiteral("%1: %2\" from ERFA's steps").arg(nameOf(b)).arg(apart)));
+        QVERIFY2(apart < 0.01, qPrintable(QStringLiteral("%1: %2\" from ERFA's steps").arg(nameOf(b)).arg(apart)));
     }
+}
+
+void TestBodies::deltaTAgreesWithObserved()
+{
+    // The Swiss Ephemeris tabulates delta T as observed (from eclipses and
+    // occultations, then from the Earth's rotation measured). Espenak and Meeus' fit
+    // stays within 1.2 s of it before 1960; the leap seconds keep UTC within 0.9 s
+    // of UT1 after.
+    double worst = 0;
+    for (int year = 1900; year <= lastYearOfTable(); ++year)
+        for (int month = 1; month <= 12; ++month) {
+            const std::int64_t t = utcMs(year, month, 1);
+            const double theirs = swe_deltat_ex(erfaTime(t).ut11 + erfaTime(t).ut12, SEFLG_SWIEPH, nullptr) * ERFA_DAYSEC;
+            const double apart = std::fabs(deltaT(t) - theirs);
+            QVERIFY2(apart < (year < 1960 ? 1.5 : 1.0), qPrintable(QStringLiteral("%1-%2: delta T %3 s, observed %4 s")
+                                                                      .arg(year)
+                                                                      .arg(month)
+                                                                      .arg(deltaT(t))
+                                                                      .arg(theirs)));
+            worst = std::fmax(worst, apart);
+        }
+    qInfo("worst: %.2f s", worst);
 }
 
 void TestBodies::agreesWithSwissEphemeris_data()
 {
-    // TT - UT: the program takes UT1 as the clock's UTC and TT from the leap seconds,
-    // so TT - UT stays 32.184 s before 1960 and 69.184 s after the table's last leap
-    // second (2017), where the Earth's real rotation gave -2 s in 1900 and the Swiss
-    // Ephemeris' forecast gives 93 s in 2100. The Moon, 0.55" a second along its
-    // orbit, is then placed up to 19" (1900) and 13" (2100) off; the planets by far
-    // less. Both ways are checked: with Swiss's TT - UT set to the program's (the
-    // ephemerides alone), and with its own (the program's whole error).
-    QTest::addColumn<bool>("programsTimeScale");
-    QTest::newRow("the same TT") << true;
-    QTest::newRow("Swiss Ephemeris' own delta T") << false;
+    // At the same TT the two ephemerides alone are compared, from 1900 to 2100: the
+    // oracle is given the program's TT - UT (delta T), so that the Earth has turned
+    // alike for the Moon's parallax too. Through UTC, where delta T is known (from
+    // 1900 to the last year of the leap seconds), each takes its own: the program
+    // Espenak and Meeus' values before 1960 and the leap seconds since, with UT1 taken
+    // as UTC, the oracle the values observed. The Moon, 0.55" a second along its
+    // orbit, then keeps its allowance from 1972 (UT1 within 0.9 s of UTC), and 5"
+    // before.
+    QTest::addColumn<bool>("sameTt");
+    QTest::addColumn<int>("lastYear");
+    QTest::newRow("the same TT, 1900-2100") << true << 2100;
+    QTest::newRow("through UTC, 1900 to the last leap second") << false << lastYearOfTable();
 }
 
 void TestBodies::agreesWithSwissEphemeris()
 {
-    QFETCH(bool, programsTimeScale);
+    QFETCH(bool, sameTt);
+    QFETCH(int, lastYear);
     const struct {
         double lon, lat;
     } points[] = {{135.15, 34.26}, {-70.73, -29.26}, {18.94, 69.65}};
     double worst[9] = {};
     double worstPhase = 0;
     int n = 0;
-    for (std::int64_t t = utcMs(1900, 1, 1, 5); t < utcMs(2100, 12, 31); t += std::int64_t{86'400'000} * 97 + 11'111'111) {
+    const std::int64_t end = utcMs(lastYear, 12, 31, 23, 59);
+    for (std::int64_t t = utcMs(1900, 1, 1, 5); t < end; t += std::int64_t{86'400'000} * 97 + 11'111'111) {
         const ErfaTime et = erfaTime(t);
         const double jdUt = et.ut11 + et.ut12;
-        swe_set_delta_t_userdef(programsTimeScale ? (et.tt1 - et.ut11) + (et.tt2 - et.ut12) : SE_DELTAT_AUTOMATIC);
+        swe_set_delta_t_userdef(sameTt ? deltaT(t) / ERFA_DAYSEC : SE_DELTAT_AUTOMATIC);
         const auto &point = points[n++ % 3];
         swe_set_topo(point.lon, point.lat, 0.0);
+        double sun[6];
+        char error[AS_MAXCH] = "";
+        QVERIFY2(swe_calc_ut(jdUt, SE_SUN, SEFLG_SWIEPH | SEFLG_EQUATORIAL, sun, error) >= 0, error);
         for (const Body b : allBodies) {
             const int flags = SEFLG_SWIEPH | SEFLG_EQUATORIAL | (b == Body::Moon ? SEFLG_TOPOCTR : 0);
             double x[6];
-            char error[AS_MAXCH] = "";
             const int used = swe_calc_ut(jdUt, sweNumber(b), flags, x, error);
             QVERIFY2(used >= 0 && (used & SEFLG_SWIEPH),
                      qPrintable(QStringLiteral("Swiss Ephemeris without its files (swe-basic-data): %1").arg(error)));
+            // A planet behind the Sun's disc (or crossing it) is seen by nobody, and
+            // there the two reckon the light's bending differently: ERFA limits it,
+            // the Swiss Ephemeris takes the Sun's mass inside the ray's reach.
+            if (b != Body::Sun && b != Body::Moon && eraSeps(x[0] * ERFA_DD2R, x[1] * ERFA_DD2R, sun[0] * ERFA_DD2R,
+                                                              sun[1] * ERFA_DD2R) < 0.3 * ERFA_DD2R)
+                continue;
+            const double allowed = !sameTt && b == Body::Moon && t < utcMs(1972, 1, 1) ? 5.0 : allowance(b);
             const double apart = arcsecApart(bodyPlace(b, t, point.lon, point.lat), x[0] * ERFA_DD2R, x[1] * ERFA_DD2R);
-            QVERIFY2(apart < allowance(b), qPrintable(QStringLiteral("%1 at %2 ms UTC (%3, %4): %5\" from the Swiss Ephemeris")
-                                                          .arg(nameOf(b))
-                                                          .arg(t)
-                                                          .arg(point.lon)
-                                                          .arg(point.lat)
-                                                          .arg(apart)));
+            QVERIFY2(apart < allowed, qPrintable(QStringLiteral("%1 at %2 UTC (%3, %4): %5\" from the Swiss Ephemeris")
+                                                     .arg(nameOf(b))
+                                                     .arg(QDateTime::fromMSecsSinceEpoch(t, Qt::UTC).toString(Qt::ISODate))
+                                                     .arg(point.lon)
+                                                     .arg(point.lat)
+                                                     .arg(apart)));
             worst[static_cast<int>(b)] = std::fmax(worst[static_cast<int>(b)], apart);
         }
         double attributes[20];
-        char error[AS_MAXCH] = "";
         QVERIFY(swe_pheno_ut(jdUt, SE_MOON, SEFLG_SWIEPH, attributes, error) >= 0);
         const double phaseApart = std::fabs(moonIllumination(t) - attributes[1]);
         QVERIFY2(phaseApart < 0.01, qPrintable(QStringLiteral("illuminated fraction at %1 ms UTC: %2, Swiss %3")
@@ -206,10 +248,9 @@ void TestBodies::agreesWithSwissEphemeris()
                                                    .arg(attributes[1])));
         worstPhase = std::fmax(worstPhase, phaseApart);
     }
-    QVERIFY(n > 700);
     // A test that passes narrowly should say so when run by hand.
-    qInfo("worst: Sun %.2f\", Moon %.1f\", Mercury %.1f\", Venus %.1f\", Mars %.1f\", Jupiter %.1f\", Saturn %.1f\", "
-          "Uranus %.1f\", Neptune %.1f\", illuminated fraction %.5f",
+    qInfo("worst: Sun %.2f\", Moon %.2f\", Mercury %.2f\", Venus %.2f\", Mars %.2f\", Jupiter %.2f\", Saturn %.2f\", "
+          "Uranus %.2f\", Neptune %.2f\", illuminated fraction %.5f",
           worst[0], worst[1], worst[2], worst[3], worst[4], worst[5], worst[6], worst[7], worst[8], worstPhase);
 }
 

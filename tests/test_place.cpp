@@ -55,6 +55,10 @@ private slots:
     void timeScales_data();
     void timeScales();
     void timeScalesOutsideErfasYears();
+    void deltaTOutsideTheLeapSeconds_data();
+    void deltaTOutsideTheLeapSeconds();
+    void deltaTRunsOnAtTheTablesEnds_data();
+    void deltaTRunsOnAtTheTablesEnds();
     void properMotionUnits_data();
     void properMotionUnits();
     void knownPlaces_data();
@@ -76,12 +80,16 @@ void TestPlace::timeScales_data()
         << qint64(-1) << "1969-12-31 23:59:59.999" << 32.184 + 4.21317 + (40586.0 + 86399.999 / 86400 - 39126) * 0.002592;
     QTest::newRow("a day and a half before 1970") << qint64(-129'600'000) << "1969-12-30 12:00:00.000"
                                                   << 32.184 + 4.21317 + (40585.5 - 39126) * 0.002592;
-    QTest::newRow("1900: no leap seconds yet") << qint64(utcMs(1900, 1, 1, 12)) << "1900-01-01 12:00:00.000" << 32.184;
+    // Before UTC began: Espenak and Meeus' polynomial for 1900-1920 at the Julian year
+    // 1900.00274.
+    QTest::newRow("1900: no leap seconds yet, delta T") << qint64(utcMs(1900, 1, 1, 12)) << "1900-01-01 12:00:00.000"
+                                                        << -2.7859098;
     QTest::newRow("half a second before the leap second of 2016")
         << qint64(utcMs(2016, 12, 31, 23, 59, 59, 500)) << "2016-12-31 23:59:59.500" << 68.184;
     QTest::newRow("just after it") << qint64(utcMs(2017, 1, 1, 0, 0, 0, 1)) << "2017-01-01 00:00:00.001" << 69.184;
-    QTest::newRow("2100: the last leap second held") << qint64(utcMs(2100, 12, 31, 18, 7, 3, 250))
-                                                     << "2100-12-31 18:07:03.250" << 69.184;
+    // Long after the table: Espenak and Meeus' long-term parabola at 2200.99454.
+    QTest::newRow("2200: a prediction of delta T") << qint64(utcMs(2200, 12, 31, 18, 7, 3, 250))
+                                                   << "2200-12-31 18:07:03.250" << 444.5018808;
 }
 
 void TestPlace::timeScales()
@@ -101,14 +109,68 @@ void TestPlace::timeScales()
 
 void TestPlace::timeScalesOutsideErfasYears()
 {
-    // ERFA takes no dates before -4799: TT is then UTC + 69.184 s, and the
-    // sidereal time stays a number.
+    // ERFA takes no dates before -4799: TT is then still UT1 + delta T (the long-term
+    // parabola: some 41 hours), and the sidereal time stays a number.
     const std::int64_t instant = daysFromCivil(-5000, 3, 1) * msPerDay + 3'600'000;
     const ErfaTime t = erfaTime(instant);
-    QVERIFY(std::fabs(secondsApart(t.tt1, t.tt2, t.ut11, t.ut12) - 69.184) < 1e-3);
-    QVERIFY(std::fabs(secondsApart(t.tai1, t.tai2, t.ut11, t.ut12) - 37.0) < 1e-3);
+    QVERIFY(std::fabs(secondsApart(t.tt1, t.tt2, t.ut11, t.ut12) - 148806.35) < 1.0);
+    QVERIFY(std::fabs(secondsApart(t.tt1, t.tt2, t.tai1, t.tai2) - ERFA_TTMTAI) < 1e-3);
     const double gast = apparentSiderealTime(instant);
     QVERIFY(gast >= 0.0 && gast < 1.0);
+}
+
+void TestPlace::deltaTOutsideTheLeapSeconds_data()
+{
+    // Espenak and Meeus' published values: each polynomial's constant term is its
+    // value at the start of its year (the program counts Julian years, a day or so
+    // from the calendar's, and the polynomials meet within some 0.02 s: a few
+    // hundredths of a second here).
+    QTest::addColumn<qint64>("instant");
+    QTest::addColumn<double>("expected"); // seconds
+    QTest::newRow("1600") << qint64(utcMs(1600, 1, 1)) << 120.0;
+    QTest::newRow("1700") << qint64(utcMs(1700, 1, 1)) << 8.83;
+    QTest::newRow("1800") << qint64(utcMs(1800, 1, 1)) << 13.72;
+    QTest::newRow("1860") << qint64(utcMs(1860, 1, 1)) << 7.62;
+    QTest::newRow("1900") << qint64(utcMs(1900, 1, 1)) << -2.79;
+    QTest::newRow("1920") << qint64(utcMs(1920, 1, 1)) << 21.20;
+    QTest::newRow("1950") << qint64(utcMs(1950, 1, 1)) << 29.07;
+    // After the table their prediction, once the century over which it is brought
+    // to the table's last value has passed: the 2050-2150 expression, the parabola.
+    QTest::newRow("2140") << qint64(utcMs(2140, 1, 1)) << -20 + 32 * 3.2 * 3.2 - 0.5628 * 10;
+    QTest::newRow("2500") << qint64(utcMs(2500, 1, 1)) << -20 + 32 * 6.8 * 6.8;
+}
+
+void TestPlace::deltaTOutsideTheLeapSeconds()
+{
+    QFETCH(qint64, instant);
+    QFETCH(double, expected);
+    const double dt = deltaT(instant);
+    QVERIFY2(std::fabs(dt - expected) < 0.1,
+             qPrintable(QStringLiteral("delta T = %1 s, published %2 s").arg(dt, 0, 'f', 3).arg(expected, 0, 'f', 3)));
+}
+
+void TestPlace::deltaTRunsOnAtTheTablesEnds_data()
+{
+    // Where ERFA's table of leap seconds begins (1960) and where its release stops
+    // vouching for it (the start of the first year it calls doubtful), TT goes on
+    // with the clock: a step of delta T there would move the Moon by 0.55" a second.
+    QTest::addColumn<qint64>("instant");
+    QTest::addColumn<double>("allowedStep"); // seconds
+    int year = 1972;
+    double tai = 0;
+    while (eraDat(year + 1, 1, 1, 0.0, &tai) == 0)
+        ++year;
+    // Espenak and Meeus' fit meets the first rate of UTC within 0.03 s.
+    QTest::newRow("1960") << qint64(utcMs(1960, 1, 1)) << 0.05;
+    QTest::addRow("the table's end, %d-01-01", year + 1) << qint64(utcMs(year + 1, 1, 1)) << 1e-6;
+}
+
+void TestPlace::deltaTRunsOnAtTheTablesEnds()
+{
+    QFETCH(qint64, instant);
+    QFETCH(double, allowedStep);
+    const double step = deltaT(instant) - deltaT(instant - 1);
+    QVERIFY2(std::fabs(step) < allowedStep, qPrintable(QStringLiteral("delta T steps by %1 s").arg(step)));
 }
 
 void TestPlace::properMotionUnits_data()

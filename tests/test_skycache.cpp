@@ -81,7 +81,7 @@ bool TestSkyCache::bodyAgrees(Body b, std::int64_t t)
 {
     const ApparentPlace direct = bodyPlace(b, t, lon, lat);
     const double apart = arcsecApart(cache_.body(b, t, lon, lat), direct.ra, direct.dec);
-    if (apart < 0.1)
+    if (apart < 0.05)
         return true;
     qWarning("%lld ms UTC, %s: %g\" from the direct place", static_cast<long long>(t), nameOf(b), apart);
     return false;
