@@ -11,6 +11,7 @@
 #include "app/commandline.h"
 #include "core/observation.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "storage/settings.h"
 
 namespace cli {
@@ -26,8 +27,11 @@ int output(const QString &text);
 // A text from a file or the catalogue as it may go to a terminal: a control
 // character (an escape sequence's start among them) shows as U+FFFD.
 QString printable(QString text);
+// Text output: one "label: value" line an item, in order, each value printable.
+using Lines = QList<std::pair<const char16_t *, QString>>;
+QString labelled(const Lines &lines);
 
-QString qstr(const std::string &s);
+using platform::qstr;
 // Hours of the day, 0 <= h < 24, of a time value in days.
 double hoursOfDay(double days);
 // ISO 8601 with the offset the wall clock had then ("2026-12-16T22:51:55+09:00", to

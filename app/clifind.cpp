@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "app/cli.h"
+#include "core/angles.h"
 #include "core/angletext.h"
 #include "core/catalog.h"
 #include "storage/catalogdata.h"
@@ -39,8 +40,8 @@ int find(const Request &request)
             if (!o->body) {
                 j.insert(QStringLiteral("ra"), qstr(core::raText(o->place.ra)));
                 j.insert(QStringLiteral("dec"), qstr(core::decText(o->place.dec)));
-                j.insert(QStringLiteral("ra_hours"), o->place.ra * 12.0 / M_PI);
-                j.insert(QStringLiteral("dec_deg"), o->place.dec * 180.0 / M_PI);
+                j.insert(QStringLiteral("ra_hours"), o->place.ra * 12.0 / core::pi);
+                j.insert(QStringLiteral("dec_deg"), o->place.dec * core::degreesPerRadian);
             }
             all.append(j);
         }

@@ -59,7 +59,7 @@ QString textOf(const Session &s, const core::Night &n)
     const QString transit = n.transit ? shown(n.transit->utcMs) + QStringLiteral("  高度 ") + degrees(n.transit->altitude)
                                             + (n.transit->altitude < 0 ? QStringLiteral("（地平線下）") : QString())
                                       : none;
-    const QList<std::pair<const char16_t *, QString>> lines = {
+    return labelled({
         {u"夜", shown(n.startUtcMs) + QStringLiteral(" から ") + shown(n.endUtcMs)},
         {u"日の入り", shown(n.sunSet)},
         {u"市民薄明の終わり", shown(n.civilDusk)},
@@ -76,11 +76,7 @@ QString textOf(const Session &s, const core::Night &n)
         {u"月の出", shown(n.moonRise)},
         {u"月の入り", shown(n.moonSet)},
         {u"月の輝面比", QStringLiteral("%1%").arg(std::lround(n.moonIllumination * 100.0))},
-    };
-    QString out;
-    for (const auto &[label, value] : lines)
-        out += QString::fromUtf16(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
-    return out;
+    });
 }
 
 QString jsonOf(const Session &s, const core::Night &n)

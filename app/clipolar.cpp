@@ -13,17 +13,13 @@ namespace {
 // One item a line, labelled as the polar window labels it.
 QString textOf(const core::PolarReading &r)
 {
-    const QList<std::pair<const char16_t *, QString>> lines = {
+    return labelled({
         {u"星", qstr(r.starName)},
         {u"時角", qstr(r.observation.hourAngle.haText)},
         {u"極からの距離", qstr(r.distanceText)},
         {u"時計の位置（倒立）", qstr(r.clockInvertedText)},
         {u"時計の位置（正立）", qstr(r.clockUprightText)},
-    };
-    QString out;
-    for (const auto &[label, value] : lines)
-        out += QString::fromUtf16(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
-    return out;
+    });
 }
 
 QString jsonOf(const Session &s, const core::PolarReading &r)

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "app/cli.h"
+#include "core/angles.h"
 #include "core/altaz.h"
 #include "core/timevalue.h"
 
@@ -48,8 +49,8 @@ Shown shownOf(const Session &session, const core::ObservationResult &r)
     s.apparent = core::usesApparentPlace(in);
     s.raApparent = qstr(r.raPlaceText);
     s.decApparent = qstr(r.decPlaceText);
-    s.raApparentHours = hoursOfDay(r.place.ra / (2 * M_PI));
-    s.decApparentDeg = r.place.dec * 180.0 / M_PI;
+    s.raApparentHours = hoursOfDay(r.place.ra / core::twoPi);
+    s.decApparentDeg = r.place.dec * core::degreesPerRadian;
     s.ha = qstr(r.hourAngle.haText);
     s.haLower = qstr(r.hourAngle.ha2Text);
     s.altitude = qstr(r.altitudeText);
@@ -82,20 +83,15 @@ QString textOf(const Shown &s)
 {
     // An object that never rises still culminates, below the horizon.
     const QString transitAltitude = s.transitAltitude + (s.transitAboveHorizon ? QString() : QStringLiteral("（地平線下）"));
-    QList<std::pair<const char16_t *, const QString *>> lines = {
-        {u"日付", &s.date}, {u"現在時刻", &s.time}, {u"LST(0)", &s.lst0}, {u"地方恒星時", &s.lst},
-        {u"赤経", &s.ra},   {u"赤緯", &s.dec}};
+    Lines lines = {{u"日付", s.date}, {u"現在時刻", s.time}, {u"LST(0)", s.lst0}, {u"地方恒星時", s.lst},
+                   {u"赤経", s.ra},   {u"赤緯", s.dec}};
     if (s.apparent)
-        lines += {{u"視赤経", &s.raApparent}, {u"視赤緯", &s.decApparent}};
-    lines += {{u"時角", &s.ha},   {u"時角(下)", &s.haLower}, {u"高度", &s.altitude}, {u"方位角", &s.azimuth},
-              {u"メモ", &s.memo}};
+        lines += {{u"視赤経", s.raApparent}, {u"視赤緯", s.decApparent}};
+    lines += {{u"時角", s.ha}, {u"時角(下)", s.haLower}, {u"高度", s.altitude}, {u"方位角", s.azimuth}, {u"メモ", s.memo}};
     if (!s.object.isEmpty())
-        lines += {{u"天体", &s.object}};
-    lines += {{u"南中時刻", &s.transit}, {u"南中高度", &transitAltitude}};
-    QString out;
-    for (const auto &[label, value] : lines)
-        out += QString::fromUtf16(label) + QStringLiteral(": ") + printable(*value) + QLatin1Char('\n');
-    return out;
+        lines += {{u"天体", s.object}};
+    lines += {{u"南中時刻", s.transit}, {u"南中高度", transitAltitude}};
+    return labelled(lines);
 }
 
 QString jsonOf(const Session &session, const Shown &s)

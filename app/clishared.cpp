@@ -45,9 +45,12 @@ QString printable(QString text)
     return text;
 }
 
-QString qstr(const std::string &s)
+QString labelled(const Lines &lines)
 {
-    return QString::fromStdString(s);
+    QString out;
+    for (const auto &[label, value] : lines)
+        out += QString::fromUtf16(label) + QStringLiteral(": ") + printable(value) + QLatin1Char('\n');
+    return out;
 }
 
 double hoursOfDay(double days)
@@ -70,10 +73,8 @@ QString isoLocal(const platform::LocalReading &t)
 
 QString isoUtc(std::int64_t utcMs)
 {
-    std::int64_t secs = utcMs / 1000;
-    if (utcMs % 1000 < 0)
-        --secs;
-    const std::int64_t days = secs / 86400 - (secs % 86400 < 0 ? 1 : 0);
+    const std::int64_t secs = core::floorDiv(utcMs, 1000);
+    const std::int64_t days = core::floorDiv(secs, 86400);
     const std::int64_t inDay = secs - days * 86400;
     int y = 0, m = 0, d = 0;
     core::civilFromDays(days, y, m, d);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/angles.h"
 #include "core/numtext.h"
 
 namespace core {
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
 
 double toRad(double deg)
 {

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/angles.h"
 #include "core/timevalue.h"
 
 namespace core {
 
 namespace {
 
-constexpr double twoPi = 6.283185307179586476925287;
 
 // A right ascension as a count of its unit in a day (86 400 seconds, 864 000
 // tenths...), rounded and taken into one day.

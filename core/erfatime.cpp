@@ -115,12 +115,8 @@ double deltaTOutsideTable(double jd)
 
 ErfaTime erfaTime(std::int64_t utcMs)
 {
-    std::int64_t days = utcMs / msPerDay;
-    std::int64_t ms = utcMs % msPerDay;
-    if (ms < 0) {
-        ms += msPerDay;
-        --days;
-    }
+    const std::int64_t days = floorDiv(utcMs, msPerDay);
+    const std::int64_t ms = utcMs - days * msPerDay;
     int year = 0, month = 0, day = 0;
     civilFromDays(days, year, month, day);
     const int hour = static_cast<int>(ms / 3'600'000);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/angles.h"
 #include "core/bodies.h"
 #include "core/sidereal.h"
 #include "core/skycache.h"
@@ -31,8 +32,6 @@ std::int64_t roundToSecond(double ms)
     return std::llround(ms / 1000.0) * 1000;
 }
 
-constexpr double twoPi = 6.283185307179586476925287;
-constexpr double degreesPerRadian = 360.0 / twoPi;
 
 HourAngleInput hourAngleInput(const ObservationInput &in, const ObservationResult &r)
 {

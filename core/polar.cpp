@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/angles.h"
 #include "core/catalog.h"
 
 namespace core {
 
 namespace {
 
-constexpr double pi = 3.141592653589793238462643;
 
 constexpr PoleStar polaris{"Polaris", "北極星 (α UMi)", false};
 constexpr PoleStar sigmaOctantis{"Polaris Australis", "はちぶんぎ座σ星 (σ Oct)", true};

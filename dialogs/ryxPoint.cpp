@@ -11,6 +11,7 @@
 
 #include "app/ryxMain.h"
 #include "dialogs/dialogkit.h"
+#include "platform/text.h"
 #include "core/entry.h"
 #include "core/point.h"
 #include "platform/fonts.h"
@@ -20,6 +21,7 @@
 using platform::Face;
 using platform::uiFont;
 using dialogkit::place;
+using platform::qstr;
 using dialogkit::fitText;
 
 TFrmPoint *FrmPoint = nullptr;
@@ -58,11 +60,6 @@ platform::Edit *edit(QWidget *parent, const char *name, int left, int width, int
     e->setKeyFilter(&TFrmPoint::Edit_KeyPress);
     platform::condenseToFit(e, limit);
     return e;
-}
-
-QString qs(const std::string &utf8)
-{
-    return QString::fromStdString(utf8);
 }
 
 } // namespace
@@ -138,16 +135,16 @@ void TFrmPoint::FormCreate()
 
     const core::PointFields lo = core::splitCoordinate(longitude);
     (lo.negative ? R_West : R_East)->setChecked(true);
-    Edt_long->setText(qs(lo.whole));
-    Edt_long2->setText(qs(lo.hundredths));
+    Edt_long->setText(qstr(lo.whole));
+    Edt_long2->setText(qstr(lo.hundredths));
 
     const core::PointFields la = core::splitCoordinate(latitude);
     (la.negative ? R_Minus : R_Plus)->setChecked(true);
-    Edt_la->setText(qs(la.whole));
-    Edt_la2->setText(qs(la.hundredths));
+    Edt_la->setText(qstr(la.whole));
+    Edt_la2->setText(qstr(la.hundredths));
 
     // Filled once: a change of the system's zone while the dialog is open is not followed.
-    Lbl_TimeZ2->setText(qs(core::zoneText(RYX->GetTimeZoneOffset())));
+    Lbl_TimeZ2->setText(qstr(core::zoneText(RYX->GetTimeZoneOffset())));
     // The substitute face sets "+09：00" wider than its place; a clipped sign would
     // read as the opposite zone, so the label widens about its centre instead,
     // keeping clear of the caption and inside the panel.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/angles.h"
 #include "dialogs/dialogkit.h"
 #include "model/observationmodel.h"
 #include "core/timevalue.h"
@@ -30,7 +31,6 @@ TFrmPolar *FrmPolar = nullptr;
 
 namespace {
 
-constexpr double pi = 3.141592653589793238462643;
 
 // What the value labels show when the star cannot be placed.
 const QString noValue = QStringLiteral("—");
@@ -54,7 +54,7 @@ platform::Label *label(QWidget *parent, const char *name, const QString &text, c
 // centre.
 QPointF onDial(QPointF centre, double hours, double radius)
 {
-    const double a = hours / 12.0 * 2.0 * pi;
+    const double a = hours / 12.0 * core::twoPi;
     return {centre.x() + radius * std::sin(a), centre.y() - radius * std::cos(a)};
 }
 

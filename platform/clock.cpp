@@ -28,10 +28,7 @@ ZoneAt zoneAt(std::int64_t utcMs)
 {
     tzset();
     ZoneAt z;
-    std::int64_t secs = utcMs / 1000;
-    if (utcMs % 1000 < 0)
-        --secs;
-    const auto t = static_cast<std::time_t>(secs);
+    const auto t = static_cast<std::time_t>(core::floorDiv(utcMs, 1000));
     localtime_r(&t, &z.tm);
     // After localtime_r, `timezone` holds the standard offset of the rule in force.
     z.standardEast = z.tm.tm_isdst > 0 ? -timezone : z.tm.tm_gmtoff;
@@ -62,7 +59,7 @@ LocalReading readingAt(std::int64_t ms)
     r.hour = z.tm.tm_hour;
     r.minute = z.tm.tm_min;
     r.second = z.tm.tm_sec;
-    r.msec = static_cast<int>(((ms % 1000) + 1000) % 1000);
+    r.msec = static_cast<int>(ms - core::floorDiv(ms, 1000) * 1000);
     r.dstShift = static_cast<int>(z.tm.tm_gmtoff - z.standardEast);
     r.utcOffsetEast = static_cast<int>(z.tm.tm_gmtoff);
     // The standard offset the C library read this very clock reading with, from TZ

@@ -33,6 +33,8 @@ bool openAddress(const QString &address);
 bool openDateTimeSettings();
 
 // The program's own reports of a desktop program it could not start.
+// The program's own message for a document or a recent file that is gone.
+inline const QString fileNotFound = QStringLiteral("ファイルが見つかりません。");
 inline const QString noDateTimeSettings = QStringLiteral("日付と時刻の設定を開くプログラムが見つかりません。");
 inline const QString noFileViewer = QStringLiteral("ファイルを開くプログラムが見つかりません。");
 inline const QString noBrowser = QStringLiteral("ホームページを開くプログラムが見つかりません。");

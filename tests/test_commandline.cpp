@@ -589,6 +589,27 @@ void TestCommandLine::windowAgrees_data()
     QTest::newRow("linked Jupiter") << almanac("[Option]\nLst0FromDate=1\n[Object]\nName=木星\n") << japan << japan2100;
     QTest::newRow("summer time") << almanac() << europe
                                  << QDateTime(QDate(2026, 7, 1), QTime(22, 0, 15), QTimeZone(2 * 3600));
+    // Every option on and off: the window and --print form their input with the same
+    // code from the same file. A stepped row belongs to today for the command line,
+    // to the window's start for the window: those rows are taken today.
+    const QDateTime today(QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date(), QTime(21, 0),
+                          QTimeZone(9 * 3600));
+    const char *const names[] = {"date", "J2000", "refraction", "auto step", "seconds"};
+    for (int on = 0; on < 32; ++on) {
+        QString option = "[Option]\n";
+        option += (on & 1) ? "Lst0FromDate=1\n" : "";
+        option += (on & 2) ? "J2000=1\n" : "";
+        option += (on & 4) ? "Refraction=1\n" : "";
+        QString text = settings("06 40 50", (on & 16) ? "05 35 18 sec" : "05 35 30", "-05 23", option);
+        if (on & 8)
+            text.replace("[LST(0)]\n", "[LST(0)]\nAuto=1\n");
+        QStringList which;
+        for (int i = 0; i < 5; ++i)
+            if (on & (1 << i))
+                which << names[i];
+        QTest::addRow("options: %s", which.isEmpty() ? "none" : qPrintable(which.join(", ")))
+            << text << japan << ((on & 8) ? today : japan2100);
+    }
 }
 
 void TestCommandLine::windowAgrees()
@@ -602,11 +623,15 @@ void TestCommandLine::windowAgrees()
 
     // The window over the same folder, zone and instant, after 計算.
     QList<std::pair<QString, QString>> shown;
+    double lstHours = 0, haHours = 0, altitude = 0;
     {
         const WindowOver w(folder, tz, wallClock);
         w->OpenFeature(FeatureAltAz);
         w->B_CalcClick();
         QVERIFY(FrmExp);
+        lstHours = w->lastObservation().hourAngle.lstValue;
+        haHours = w->lastObservation().hourAngle.hourAngleValue;
+        altitude = w->lastObservation().altitude;
         const QString decSign = w->Dec_Minus->isChecked() ? w->Dec_Minus->text() : w->Dec_Plus->text();
         shown = {{"日付", w->NowDate->text()},
                  {"現在時刻", w->NowTime->text()},
@@ -625,6 +650,13 @@ void TestCommandLine::windowAgrees()
     }
     const QStringList apart = disagreements(o, shown);
     QVERIFY2(apart.isEmpty(), qPrintable(apart.join('\n')));
+    // And the numbers behind the texts, to the last bit.
+    const Output j = printQuietly(folder, {"--print", "--json", "--at", wallClock.toString("yyyy-MM-dd HH:mm:ss")}, tz);
+    const QJsonObject json = QJsonDocument::fromJson(j.out).object();
+    auto hours = [](double days) { return (days - std::floor(days)) * 24.0; };
+    QCOMPARE(json.value("lst_hours").toDouble(), hours(lstHours));
+    QCOMPARE(json.value("ha_hours").toDouble(), hours(haHours));
+    QCOMPARE(json.value("altitude_deg").toDouble(), altitude);
 }
 
 void TestCommandLine::fileAfterDoubleDashOpensInTheWindow()

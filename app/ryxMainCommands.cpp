@@ -1,0 +1,337 @@
+// The main window's commands: the entry rows as the described operations read them,
+// the calculation, the clock and the options as the menus and buttons give them to the
+// model, objects from the catalogue, the point, the memo, and the secondary windows.
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/ryxMain.h"
+#include "core/catalog.h"
+#include "core/entry.h"
+#include "dialogs/ryxChart.h"
+#include "dialogs/ryxClear.h"
+#include "dialogs/ryxExp.h"
+#include "dialogs/ryxFind.h"
+#include "dialogs/ryxMemo.h"
+#include "dialogs/ryxPoint.h"
+#include "dialogs/ryxPolar.h"
+#include "dialogs/ryxVersion.h"
+#include "platform/clock.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+
+using Option = model::ObservationModel::Option;
+using platform::str;
+
+// ---------------------------------------------------------------------------
+// Entry rows
+
+QChar TRYX::Edit_KeyPress(QChar key)
+{
+    return core::isEntryKeyAccepted(key.unicode()) ? key : QChar();
+}
+
+namespace {
+core::TimeRowReading readRow(platform::Edit *hour, platform::Edit *minute, platform::Edit *third, bool seconds)
+{
+    const auto r = core::readTimeRow({str(hour->text()), str(minute->text()), str(third->text())}, seconds);
+    if (r.clearHour)
+        hour->clear();
+    if (r.clearMinute)
+        minute->clear();
+    if (r.clearThird)
+        third->clear();
+    return r;
+}
+} // namespace
+
+void TRYX::ReadLst0Entry(int &hour, int &minute, int &second)
+{
+    const auto r = readRow(Lst0_Hour, Lst0_Min1, Lst0_Min2, false);
+    hour = r.hour;
+    minute = r.minute;
+    second = r.second;
+}
+
+void TRYX::ReadRaEntry(int &hour, int &minute, int &second)
+{
+    const auto r = readRow(RA_Hour, RA_Min1, RA_Min2, M_Sec->isChecked());
+    hour = r.hour;
+    minute = r.minute;
+    second = r.second;
+}
+
+void TRYX::ReadDecEntry(int &degrees, int &minutes)
+{
+    const auto r = core::readDecRow(str(Dec_Deg->text()), str(Dec_Min->text()));
+    if (r.clearDegrees)
+        Dec_Deg->clear();
+    if (r.clearMinutes)
+        Dec_Min->clear();
+    degrees = r.degrees;
+    minutes = r.minutes;
+}
+
+double TRYX::GetDeclination()
+{
+    int degrees = 0;
+    int minutes = 0;
+    ReadDecEntry(degrees, minutes);
+    return core::declinationDegrees(degrees, minutes, Dec_Minus->isChecked());
+}
+
+// ---------------------------------------------------------------------------
+// Calculation, clock and options
+
+int TRYX::GetTimeZoneOffset() const
+{
+    return platform::timeZoneOffset();
+}
+
+void TRYX::CalculateHourAngle()
+{
+    m_model->calculate();
+}
+
+void TRYX::B_CalcClick()
+{
+    if (M_Real->isChecked()) {
+        m_model->setOption(Option::RealTime, false);
+        return;
+    }
+    CalculateHourAngle();
+}
+
+void TRYX::AdvanceLst0()
+{
+    m_model->advanceLst0();
+}
+
+void TRYX::TimerTimer()
+{
+    m_model->tick();
+}
+
+void TRYX::M_SecClick()
+{
+    m_model->setOption(Option::RaInSeconds, !M_Sec->isChecked());
+}
+
+void TRYX::M_RealClick()
+{
+    m_model->setOption(Option::RealTime, !M_Real->isChecked());
+}
+
+void TRYX::M_Lst0Click()
+{
+    m_model->setOption(Option::AutoStep, !M_Lst0->isChecked());
+}
+
+void TRYX::M_Lst0DateClick()
+{
+    m_model->setOption(Option::FromDate, !M_Lst0Date->isChecked());
+}
+
+void TRYX::M_J2000Click()
+{
+    m_model->setOption(Option::J2000, !M_J2000->isChecked());
+}
+
+void TRYX::M_RefractClick()
+{
+    m_model->setOption(Option::Refraction, !M_Refract->isChecked());
+}
+
+void TRYX::L_Lst0DblClick()
+{
+    if (M_Lst0Date->isChecked()) {
+        m_model->fillLst0FromDate();
+        return;
+    }
+    if (platform::messageBox(this, QStringLiteral("LST(0)を更新しますか？"), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        AdvanceLst0();
+}
+
+void TRYX::L_NowDateDblClick()
+{
+    m_model->reshowDate();
+}
+
+void TRYX::L_NowTimeDblClick()
+{
+    if (!platform::openDateTimeSettings())
+        platform::messageBox(this, platform::noDateTimeSettings, QMessageBox::Warning, QMessageBox::Ok);
+}
+
+// ---------------------------------------------------------------------------
+// Objects from the catalogue, the point, the memo and the secondary windows
+
+void TRYX::LinkObject(const core::CatalogObject &object)
+{
+    m_model->linkObject(object);
+    // The chosen object's hour angle at once, as after 計算.
+    CalculateHourAngle();
+}
+
+void TRYX::M_FindClick()
+{
+    FrmFind = new TFrmFind(*m_model);
+    if (FrmFind->exec() == QDialog::Accepted && FrmFind->selected())
+        LinkObject(*FrmFind->selected());
+    delete FrmFind;
+    FrmFind = nullptr;
+}
+
+void TRYX::M_PolarClick()
+{
+    OpenPolarWindow();
+}
+
+void TRYX::M_ChartClick()
+{
+    OpenChartWindow();
+}
+
+void TRYX::SetObservationPoint(double longitude, double latitude)
+{
+    const int beeps = m_model->setPoint(longitude, latitude);
+    for (int i = 0; i < beeps; ++i)
+        platform::beep();
+}
+
+void TRYX::GetObservationPoint(double *longitude, double *latitude) const
+{
+    if (longitude)
+        *longitude = Longitude;
+    if (latitude)
+        *latitude = Latitude;
+}
+
+QString TRYX::statusText() const
+{
+    return SBarText->text();
+}
+
+void TRYX::M_PointClick()
+{
+    FrmPoint = new TFrmPoint();
+    FrmPoint->exec();
+    delete FrmPoint;
+    FrmPoint = nullptr;
+}
+
+void TRYX::M_MemoClick()
+{
+    FrmMemo = new TFrmMemo();
+    FrmMemo->exec();
+    delete FrmMemo;
+    FrmMemo = nullptr;
+}
+
+void TRYX::B_ClearClick()
+{
+    FrmClear = new TFrmClear();
+    FrmClear->exec();
+    delete FrmClear;
+    FrmClear = nullptr;
+}
+
+void TRYX::M_VersionClick()
+{
+    FrmVersion = new TFrmVersion();
+    FrmVersion->exec();
+    delete FrmVersion;
+    FrmVersion = nullptr;
+}
+
+void TRYX::M_ExpClick()
+{
+    OpenFeature(FeatureAltAz);
+}
+
+void TRYX::OpenFeature(int code)
+{
+    if (code == FeatureReadMe) {
+        OpenDocument(QStringLiteral("ryx.txt"));
+    } else if (code == FeatureAltAz) {
+        if (!M_Exp->isChecked() || !FrmExp) {
+            FrmExp = new TFrmExp();
+            FrmExp->show();
+            M_Exp->setChecked(true);
+        } else {
+            FrmExp->showNormal();
+            FrmExp->raise();
+            FrmExp->activateWindow();
+        }
+    }
+}
+
+void TRYX::FeatureClosed(int code)
+{
+    if (code != FeatureAltAz)
+        return;
+    if (FrmExp) {
+        FrmExp->deleteLater();
+        FrmExp = nullptr;
+    }
+    M_Exp->setChecked(false);
+}
+
+void TRYX::OpenDocument(const QString &fileName)
+{
+    switch (platform::openFile(ProgramDir + fileName)) {
+    case platform::OpenResult::FileNotFound:
+        platform::messageBox(this, platform::fileNotFound, QMessageBox::Critical, QMessageBox::Ok);
+        break;
+    case platform::OpenResult::Failed:
+        platform::messageBox(this, platform::noFileViewer, QMessageBox::Warning, QMessageBox::Ok);
+        break;
+    case platform::OpenResult::Done:
+        break;
+    }
+}
+
+namespace {
+// A modeless window of the model's, raised when it is open already.
+void bringForward(QWidget *w)
+{
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
+void TRYX::OpenPolarWindow()
+{
+    if (FrmPolar) {
+        bringForward(FrmPolar);
+        return;
+    }
+    FrmPolar = new TFrmPolar(*m_model, core::PolarView(m_polarView), this);
+    connect(FrmPolar, &TFrmPolar::viewChosen, this, [this](core::PolarView v) { m_polarView = int(v); });
+    FrmPolar->show();
+}
+
+void TRYX::OpenChartWindow()
+{
+    // Owned by the main window, so it closes and goes with it; it deletes itself when
+    // closed on its own.
+    if (!FrmChart)
+        FrmChart = new TFrmChart(*m_model, this);
+    bringForward(FrmChart);
+}
+
+void TRYX::M_ReadMeClick()
+{
+    OpenFeature(FeatureReadMe);
+}
+
+void TRYX::M_HistoryClick()
+{
+    OpenDocument(QStringLiteral("ryx_History.txt"));
+}
+
