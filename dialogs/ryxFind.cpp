@@ -27,6 +27,8 @@ TFrmFind *FrmFind = nullptr;
 
 namespace {
 
+const QString ofDateHint = QStringLiteral("移動天体: いまの日付の視位置（J2000 ではありません）");
+
 enum Column { Name, Type, Magnitude, RightAscension, Declination, Altitude, HourAngle, ConstellationName, Columns };
 
 } // namespace
@@ -107,6 +109,13 @@ void TFrmFind::E_FindChange()
         if (!o->body) {
             item->setText(RightAscension, qstr(core::raText(o->place.ra)));
             item->setText(Declination, qstr(core::decText(o->place.dec)));
+        } else {
+            // The Moon and the planets have no catalogue place: where they are now, in
+            // the place of the date the calculation took.
+            item->setText(RightAscension, qstr(core::raText(r.place.ra)));
+            item->setText(Declination, qstr(core::decText(r.place.dec)));
+            for (const int c : {int(RightAscension), int(Declination)})
+                item->setToolTip(c, ofDateHint);
         }
         item->setText(Altitude, qstr(r.altitudeText));
         item->setTextAlignment(Altitude, Qt::AlignRight | Qt::AlignVCenter);

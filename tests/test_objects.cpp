@@ -226,7 +226,8 @@ void TestObjects::findDialog()
         QCOMPARE(d->L_Found->headerItem()->text(7), QString("星座"));
         QTreeWidgetItem *top = d->L_Found->topLevelItem(0);
         QVERIFY(top);
-        shown = QStringList{top->text(0), top->text(5), top->text(6), top->text(7)};
+        shown = QStringList{top->text(0), top->text(5), top->text(6), top->text(7), top->text(3), top->text(4),
+                            top->toolTip(3)};
         d->reject();
     });
     QCOMPARE(title, QString("天体を探す"));
@@ -234,6 +235,18 @@ void TestObjects::findDialog()
     QCOMPARE(shown.value(3), constellation);
     // Its altitude and hour angle now, through the one calculation.
     QVERIFY2(shown.value(1).endsWith("ﾟ") && shown.value(2).contains("h "), qPrintable(shown.join(" | ")));
+    // Its place: the catalogue's J2000 one, or a moving body's place of the date now.
+    QVERIFY2(!shown.value(4).isEmpty() && !shown.value(5).isEmpty(), qPrintable(shown.join(" | ")));
+    if (const std::optional<core::Body> body = core::bodyNamed(shown.value(0).toStdString())) {
+        core::ObservationInput in = w->model().inputAt(platform::localNow());
+        in.linked = core::LinkedObject{"", {}, body};
+        const core::ObservationResult r = core::observe(in);
+        QCOMPARE(shown.value(4), QString::fromStdString(core::raText(r.place.ra)));
+        QCOMPARE(shown.value(5), QString::fromStdString(core::decText(r.place.dec)));
+        QVERIFY2(shown.value(6).contains("日付の視位置"), qPrintable(shown.value(6)));
+    } else {
+        QVERIFY(shown.value(6).isEmpty());
+    }
     QVERIFY(!w->isLinked()); // cancelled: nothing changes
 }
 
