@@ -8,6 +8,8 @@
 # Settings through the environment:
 #   RYX_BENCH_RUNS=7        start-ups of each program (alternating, after one warm-up each)
 #   RYX_BENCH_SECONDS=60    length of the real-time measurement
+#   RYX_BENCH_BEFORE=FOLDER an earlier build's bin/ folder (with ryx and its documents): the
+#                           real-time run with every window open is then made against it
 #
 # It reports and never fails on a missed target: a miss is printed as MISS. It exits
 # non-zero only when something could not be measured at all.
@@ -260,6 +262,62 @@ moon_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/moon.slices" | med
 planet_rt=$(per_minute "$pn0" "$pp" 1e-6)
 planet_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/planet.slices" | median)
 
+# --- Every window open --------------------------------------------------------------
+# RYX calculating in real time with LST(0) from the date, its altitude/azimuth, polar
+# and chart windows open (Ctrl+E, Ctrl+K, Ctrl+T), every window following the one
+# clock; against the same program of an earlier build when RYX_BENCH_BEFORE names one,
+# else against RYX above without options. Both through the same span, in slices.
+echo "== real-time with every window open: ${seconds} s"
+windows_ini=$'[RA]\nHour=05\nMin1=35\nMin2=17\nSec=1\n[Dec]\nMark=0\nDeg=05\nMin=23\n[HA]\nRealTime=1\n[Point]\nLongitude=139.77\nLatitude=35.68\n[Option]\nLst0FromDate=1\n'
+open_every_window() { # $1 pid, $2 x of the main window
+    local w
+    w=$(timeout 30 xdotool search --sync --onlyvisible --pid "$1" --name '^RYX v' | head -1 || true)
+    [ -n "$w" ] || return 0
+    xdotool windowmove --sync "$w" "$2" 40 || true
+    for key in ctrl+e ctrl+k ctrl+t; do
+        xdotool windowfocus --sync "$w" || true
+        sleep 0.5
+        xdotool key "$key" || true
+        sleep 1
+    done
+}
+start_ryx windows "$windows_ini"
+windows_pid=$last_pid
+before_pid=
+if [ -n "${RYX_BENCH_BEFORE:-}" ] && [ -x "$RYX_BENCH_BEFORE/ryx" ]; then
+    mkdir -p "$work/before"
+    cp "$RYX_BENCH_BEFORE/ryx" "$RYX_BENCH_BEFORE/ryx.txt" "$RYX_BENCH_BEFORE/ryx_History.txt" "$work/before/"
+    printf '%s' "$windows_ini" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$work/before/ryx.ini"
+    "$work/before/ryx" >"$work/before.log" 2>&1 &
+    before_pid=$!
+    started+=("$before_pid")
+else
+    start_ryx windowsplain $'[HA]\nRealTime=1\n'
+    before_pid=$last_pid
+fi
+sleep 1
+open_every_window "$windows_pid" 40
+open_every_window "$before_pid" 660
+xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
+windows_count=$(xdotool search --onlyvisible --pid "$windows_pid" --name '.' 2>/dev/null | wc -l)
+sleep 10
+: >"$work/windows.slices"
+wp=$(cpu_ns "$windows_pid"); op=$(cpu_ns "$before_pid"); w0=$wp; o0=$op; tw0=$(date +%s.%N)
+for i in $(seq 1 "$slices"); do
+    sleep "$slice_s"
+    wc_=$(cpu_ns "$windows_pid"); oc=$(cpu_ns "$before_pid")
+    echo "$((wc_ - wp)) $((oc - op))" >>"$work/windows.slices"
+    wp=$wc_; op=$oc
+done
+tw1=$(date +%s.%N)
+command -v import >/dev/null && import -window root "$out/windows.png" 2>/dev/null || true
+kill "$windows_pid" "$before_pid" 2>/dev/null || true
+wait "$windows_pid" "$before_pid" 2>/dev/null || true
+started=()
+windows_rt=$(awk -v a="$w0" -v b="$wp" -v t0="$tw0" -v t1="$tw1" 'BEGIN { printf "%.1f", (b - a) * 1e-6 * 60 / (t1 - t0) }')
+before_rt=$(awk -v a="$o0" -v b="$op" -v t0="$tw0" -v t1="$tw1" 'BEGIN { printf "%.1f", (b - a) * 1e-6 * 60 / (t1 - t0) }')
+windows_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/windows.slices" | median)
+
 # --- Peak memory with tonight's altitude open ------------------------------------------
 # RYX from the start-up folder, its chart opened with Ctrl+T and drawn: its peak memory
 # then against the bare program's at its first paint.
@@ -340,6 +398,16 @@ q=$(awk -v q="$planet_ratio" 'BEGIN { printf "%.3f", q }')
 printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, a planet linked" "$planet_rt" "$ryx_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
 echo "  (the same slices against RYX without options: LST(0) from the date, J2000 and refraction"
 echo "   all on; the Moon linked, its place and the rows each second; and Jupiter linked)"
+q=$(awk -v q="$windows_ratio" 'BEGIN { printf "%.3f", q }')
+if [ -n "${RYX_BENCH_BEFORE:-}" ]; then
+    printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, every window open" "$windows_rt" "$before_rt" "$q" "<=1.0" "$(verdict "$q" 1.0)"
+    echo "  (the same span: RYX with LST(0) from the date and its altitude/azimuth, polar and chart"
+    echo "   windows open ($windows_count windows mapped), against the earlier build in $RYX_BENCH_BEFORE likewise)"
+else
+    printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, every window open" "$windows_rt" "$before_rt" "$q" "" "(info)"
+    echo "  (the same span: RYX with LST(0) from the date and its altitude/azimuth, polar and chart"
+    echo "   windows open ($windows_count windows mapped), against RYX without options and their windows)"
+fi
 if [ "$print_ok" = yes ]; then
     pm=$(median <"$work/print.ms")
     sm=$(median <"$work/ryx.map_ms")
