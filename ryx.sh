@@ -10,10 +10,11 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
-# What every command needs: the compiler, Qt, ERFA (sidereal time), Qt's Japanese
-# translation (built into the program) and the Japanese face.
+# What every command needs: the compiler, Qt, ERFA (sidereal time), libindi's client
+# (the telescope), Qt's Japanese translation (built into the program) and the
+# Japanese face.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-                libgl-dev liberfa-dev fonts-ipafont-gothic)
+                libgl-dev liberfa-dev libindi-dev fonts-ipafont-gothic)
 # CPack's Debian generator: dpkg-shlibdeps finds the library dependencies, file
 # tells it which files are programs (and which to strip for the debug package).
 PACKAGE_PACKAGES=(dpkg-dev file)
