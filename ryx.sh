@@ -22,9 +22,12 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # desktop's and AppStream's validators, man, strace), GNOME's Adwaita styles for Qt,
 # under which the window test opens every window (the program needs none), and the
 # Swiss Ephemeris with its files: the tests' independent oracle for the solar
-# system, never linked into the program.
+# system, never linked into the program; INDI's server and telescope simulator, a
+# real mount for the telescope's tests, started in a network namespace of their own
+# (iproute2 brings its loopback up).
 TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
-               lintian appstream desktop-file-utils man-db adwaita-qt6 libswe-dev swe-basic-data)
+               lintian appstream desktop-file-utils man-db adwaita-qt6 libswe-dev swe-basic-data
+               indi-bin iproute2)
 JOBS=$(nproc 2>/dev/null || echo 2)
 # The built-in catalogue is made from these, downloaded and unpacked, never installed:
 # the Swiss Ephemeris star list (CC0-1.0) and OpenNGC as KStars ships it (CC-BY-SA-4.0).
@@ -133,6 +136,11 @@ case "$cmd" in
     build build-asan -DRYX_BUILD_TESTS=ON -DRYX_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
        ctest --output-on-failure -j"$JOBS" -E '^package$')
+    echo "== the telescope's tests under ThreadSanitizer"
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYX_BUILD_TESTS=ON -DRYX_TSAN=ON >/dev/null
+    cmake --build build-tsan -j"$JOBS" --target test_mount test_scope_sim
+    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+       ctest --output-on-failure -R '^test_(mount|scope_sim)$')
     echo "== fuzzing the INI reader and the object-file open"
     fuzz/run.sh 20
     echo "== tests"

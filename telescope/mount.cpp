@@ -681,11 +681,14 @@ void Mount::followMove()
         break;
     case PropertyState::Ok:
     case PropertyState::Idle:
-        // Before the mount has started, only a place already on the target ends the
-        // goto: a report sent before it read the command must not.
+        // Only once the mount has started: a report sent before it read the command,
+        // even one near the target, must not end the goto while it still moves. A
+        // mount that never goes busy is judged when its time to react is up.
+        if (!move_->seenBusy)
+            break;
         if (near(move_->raHours, move_->decDeg))
             finishMove(true, QString());
-        else if (move_->seenBusy)
+        else
             finishMove(false, QStringLiteral("望遠鏡が目標の手前で止まりました"));
         break;
     }
