@@ -135,7 +135,7 @@ case "$cmd" in
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DRYX_BUILD_TESTS=ON -DRYX_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-       ctest --output-on-failure -j"$JOBS" -E '^package$')
+       LSAN_OPTIONS=suppressions="$PWD/../tests/lsan-indi.supp" ctest --output-on-failure -j"$JOBS" -E '^package$')
     echo "== the telescope's tests under ThreadSanitizer"
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYX_BUILD_TESTS=ON -DRYX_TSAN=ON >/dev/null
     cmake --build build-tsan -j"$JOBS" --target test_mount test_scope_sim

@@ -583,7 +583,7 @@ bool Mount::checkNumbers(PropertyCopy &p)
 void Mount::define(const PropertyCopy &received, bool fresh)
 {
     PropertyCopy p = received;
-    checkNumbers(p);
+    const bool good = checkNumbers(p);
     const bool mine = !device_.empty() && p.device == device_;
     properties_[p.device][p.name] = p;
     if (fresh && (p.name == kCoordinates || p.name == kDriverInfo))
@@ -594,13 +594,9 @@ void Mount::define(const PropertyCopy &received, bool fresh)
     }
     if (!mine)
         return;
-    if (p.name == kCoordinates) {
-        const Element *ra = p.find("RA");
-        const Element *dec = p.find("DEC");
-        if (ra && dec)
-            place_ = MountPlace{ra->number >= 24.0 ? 0.0 : ra->number, dec->number,
-                                QDateTime::currentMSecsSinceEpoch()};
-    }
+    // The place keeps the time of the report it came from.
+    if (p.name == kCoordinates && good)
+        takePlace(p);
     if (phase_ == Phase::Waiting) {
         chooseDevice();
         return;
@@ -613,6 +609,14 @@ void Mount::define(const PropertyCopy &received, bool fresh)
         emit placeChanged();
         updateState();
     }
+}
+
+void Mount::takePlace(const PropertyCopy &coordinates)
+{
+    const Element *ra = coordinates.find("RA");
+    const Element *dec = coordinates.find("DEC");
+    if (ra && dec)
+        place_ = MountPlace{ra->number >= 24.0 ? 0.0 : ra->number, dec->number, QDateTime::currentMSecsSinceEpoch()};
 }
 
 void Mount::refreshDevices()
@@ -649,10 +653,7 @@ void Mount::chooseDevice()
         }
     }
     if (const PropertyCopy *c = property(kCoordinates)) {
-        const Element *ra = c->find("RA");
-        const Element *dec = c->find("DEC");
-        if (ra && dec)
-            place_ = MountPlace{ra->number >= 24.0 ? 0.0 : ra->number, dec->number, QDateTime::currentMSecsSinceEpoch()};
+        takePlace(*c);
         becomeReady();
     }
 }

@@ -139,6 +139,7 @@ private:
     void handle(const LinkEvent &e);
     void define(const PropertyCopy &p, bool fresh);
     bool checkNumbers(PropertyCopy &p);
+    void takePlace(const PropertyCopy &coordinates);
     void refreshDevices();
     void chooseDevice();
     void becomeReady();

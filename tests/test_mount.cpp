@@ -261,6 +261,8 @@ void TestMount::badServer()
     FakeServer server;
     Connected c(server);
     Mount &m = c.mount;
+    const qint64 reported = m.place()->utcMs;
+    QTest::qWait(5); // a later report would carry a later time
     server.send(bytes);
     if (state == MountState::Lost) {
         QVERIFY(c.lost.wait(5000));
@@ -278,6 +280,7 @@ void TestMount::badServer()
     }
     QCOMPARE(m.place()->raHours, 5.5);
     QCOMPARE(m.place()->decDeg, -5.0);
+    QCOMPARE(m.place()->utcMs, reported);
     if (m.site())
         QVERIFY(m.site()->latitude <= 90);
     server.send(place("Ok", 6.25, -4.5));
