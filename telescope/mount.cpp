@@ -110,9 +110,10 @@ QString lostText()
 
 Mount::Mount(QObject *parent) : QObject(parent)
 {
-    // The link calls this from the library's threads; the events are taken here, on
-    // the thread the mount lives on.
-    link_ = std::make_unique<IndiLink>([this] { QMetaObject::invokeMethod(this, &Mount::takeEvents, Qt::QueuedConnection); });
+    // The link wakes the mount from the library's threads; the events are taken here,
+    // on the thread the mount lives on.
+    connect(&waker_, &platform::Waker::woken, this, &Mount::takeEvents);
+    link_ = std::make_unique<IndiLink>([w = &waker_] { w->wake(); });
     readyTimer_.setSingleShot(true);
     reactionTimer_.setSingleShot(true);
     connect(&readyTimer_, &QTimer::timeout, this, [this] {

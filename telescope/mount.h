@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "core/pointing.h"
+#include "platform/waker.h"
 #include "telescope/indilink.h"
 
 namespace telescope {
@@ -159,6 +160,7 @@ private:
     const PropertyCopy *property(const char *name) const;
     bool near(double raHours, double decDeg) const;
 
+    platform::Waker waker_;
     std::unique_ptr<IndiLink> link_;
     int connection_ = 0;
     Phase phase_ = Phase::Idle;

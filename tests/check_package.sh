@@ -23,6 +23,7 @@ case "$build_type" in
   *) fail "the package must come from an optimised build, this one is '${build_type}'" ;;
 esac
 grep -q '^RYX_SANITIZE:BOOL=ON$' CMakeCache.txt && fail "the package must not come from a sanitizer build"
+grep -q '^RYX_TSAN:BOOL=ON$' CMakeCache.txt && fail "the package must not come from a sanitizer build"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' CMakeCache.txt)
 arch=$(dpkg --print-architecture)

@@ -220,8 +220,8 @@ void TestScopeSim::syncMovesThePlace()
     QVERIFY(m.sync(ra, dec));
     // The simulator's own pointing model leaves some 20″ after a sync.
     const auto synced = [&] { return m.place() && arcsecondsBetween(m.place()->raHours, m.place()->decDeg, ra, dec) < 60.0; };
-    QTest::qWaitFor(synced, 10000);
-    QVERIFY2(synced(), qPrintable(QString("at %1 %2, state %3; the mount said: %4")
+    const bool arrived = QTest::qWaitFor(synced, 10000);
+    QVERIFY2(arrived, qPrintable(QString("at %1 %2, state %3; the mount said: %4")
                                       .arg(m.place()->raHours, 0, 'f', 6)
                                       .arg(m.place()->decDeg, 0, 'f', 5)
                                       .arg(telescope::stateName(m.state()))
