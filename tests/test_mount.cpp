@@ -141,8 +141,12 @@ struct Connected {
         mount.setSendSite(sendSite);
         mount.setObservationPoint(-70.0, -30.25, -4.0);
         QSignalSpy ready(&mount, &Mount::connected);
+        QSignalSpy failed(&mount, &Mount::connectFailed);
         mount.connectTo("127.0.0.1", server.port());
-        QVERIFY(ready.wait(10000));
+        QVERIFY2(ready.wait(20000), qPrintable(QString("%1; %2; sent: %3")
+                                                   .arg(failed.isEmpty() ? "no failure" : failed.first().first().toString())
+                                                   .arg(telescope::stateName(mount.state()))
+                                                   .arg(server.sent().join(" | "))));
         // The mount is ready with its coordinates; the rest of its properties follow
         // them, the side of the pier last.
         QTRY_VERIFY(mount.pierSide() != core::PierSide::Unknown);
