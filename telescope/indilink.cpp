@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -386,6 +387,10 @@ extern "C" void IDLog(const char *format, ...)
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
+    // RYX_INDI_LOG=1 shows all of them on standard error, for finding what a server does.
+    static const bool logAll = std::getenv("RYX_INDI_LOG") != nullptr;
+    if (logAll)
+        std::fputs(text, stderr);
     static constexpr char badXml[] = "Bad XML from ";
     if (std::strncmp(text, badXml, sizeof badXml - 1) != 0)
         return;

@@ -80,7 +80,9 @@ public:
     std::vector<LinkEvent> takeEvents();
 
     // Sends new values of a device's property. Only the elements given are sent: for
-    // a switch of one-of-many, the one to turn on.
+    // a switch of one-of-many, the one to turn on. Not before the connection's
+    // ConnectFinished: until then the library is still writing its own request, and
+    // the two would mix on the wire.
     void sendNumbers(const std::string &device, const std::string &property,
                      const std::vector<std::pair<std::string, double>> &values);
     void sendSwitches(const std::string &device, const std::string &property,

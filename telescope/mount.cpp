@@ -492,13 +492,18 @@ void Mount::handle(const LinkEvent &e)
     switch (e.kind) {
     case K::ServerConnected:
         serverUp_ = true;
-        if (phase_ == Phase::Connecting)
-            phase_ = Phase::Waiting;
-        updateState();
         break;
     case K::ConnectFinished:
-        if (!e.ok)
+        if (!e.ok) {
             fail(QStringLiteral("サーバー %1:%2 に接続できません").arg(host_).arg(port_));
+        } else if (phase_ == Phase::Connecting) {
+            // Only now has the library written all it sends on connecting: what the
+            // mount is sent from here on cannot cut into it. The definitions that came
+            // meanwhile are kept, and looked at now.
+            phase_ = Phase::Waiting;
+            chooseDevice();
+            updateState();
+        }
         break;
     case K::ServerLost:
         // Before the connection was up this is the failed attempt, which

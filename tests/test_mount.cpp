@@ -119,6 +119,8 @@ private:
     {
         if (silent)
             return;
+        // An eager server: it answers as soon as the request begins, so that the
+        // client's next message may come while its first is still being written.
         if (!defined && received.contains("<getProperties")) {
             defined = true;
             send(fixture("unconnected.xml"));
@@ -146,10 +148,17 @@ struct Connected {
         QVERIFY2(ready.wait(20000), qPrintable(QString("%1; %2; sent: %3")
                                                    .arg(failed.isEmpty() ? "no failure" : failed.first().first().toString())
                                                    .arg(telescope::stateName(mount.state()))
-                                                   .arg(server.sent().join(" | "))));
+                                                   .arg(server.sent().join(" | ") + " / heard "
+                                                        + QString::fromUtf8(server.received).simplified().left(300)
+                                                        + QString(" / unread %1").arg(server.client ? server.client->bytesAvailable() : -1))));
         // The mount is ready with its coordinates; the rest of its properties follow
         // them, the side of the pier last.
         QTRY_VERIFY(mount.pierSide() != core::PierSide::Unknown);
+        // What the client wrote came whole, one message after another.
+        QXmlStreamReader xml("<stream>" + server.received + "</stream>");
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), server.received.constData());
     }
     Mount mount;
     QSignalSpy messages{&mount, &Mount::message};
