@@ -140,8 +140,9 @@ case "$cmd" in
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYX_BUILD_TESTS=ON -DRYX_TSAN=ON >/dev/null
     cmake --build build-tsan -j"$JOBS" --target test_mount test_scope_sim
     # The tests start the INDI server and the program from a process that already has
-    # threads; the child only execs, so forking there is allowed.
-    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0 \
+    # threads; the child only execs, so forking there is allowed. What libindi does
+    # among its own threads is the library's (tests/tsan-indi.supp).
+    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions="$PWD/../tests/tsan-indi.supp" \
        ctest --output-on-failure -R '^test_(mount|scope_sim)$')
     echo "== fuzzing the INI reader and the object-file open"
     fuzz/run.sh 20

@@ -154,11 +154,15 @@ struct Connected {
         // The mount is ready with its coordinates; the rest of its properties follow
         // them, the side of the pier last.
         QTRY_VERIFY(mount.pierSide() != core::PierSide::Unknown);
-        // What the client wrote came whole, one message after another.
-        QXmlStreamReader xml("<stream>" + server.received + "</stream>");
-        while (!xml.atEnd())
-            xml.readNext();
-        QVERIFY2(!xml.hasError(), server.received.constData());
+        // What the client wrote comes whole, one message after another (the last one
+        // may still be on its way).
+        const auto wellFormed = [&server] {
+            QXmlStreamReader xml("<stream>" + server.received + "</stream>");
+            while (!xml.atEnd())
+                xml.readNext();
+            return !xml.hasError();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(wellFormed(), server.received.constData(), 5000);
     }
     Mount mount;
     QSignalSpy messages{&mount, &Mount::message};
