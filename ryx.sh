@@ -11,10 +11,10 @@ set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")"
 
 # What every command needs: the compiler, Qt, ERFA (sidereal time, places of the
-# date), libnova (the planets' and the Moon's series), Qt's Japanese translation
-# (built into the program) and the Japanese face.
+# date), libnova (the planets' and the Moon's series), libindi's client (the
+# telescope), Qt's Japanese translation (built into the program) and the Japanese face.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-                libgl-dev liberfa-dev libnova-dev fonts-ipafont-gothic)
+                libgl-dev liberfa-dev libnova-dev libindi-dev fonts-ipafont-gothic)
 # CPack's Debian generator: dpkg-shlibdeps finds the library dependencies, file
 # tells it which files are programs (and which to strip for the debug package).
 PACKAGE_PACKAGES=(dpkg-dev file)
@@ -23,10 +23,12 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # under which the window test opens every window (the program needs none), and the
 # Swiss Ephemeris with its files: the tests' independent oracle for the solar
 # system, never linked into the program; KStars' Japanese translation (kstars-data)
-# and gettext's msgunfmt to read it, against which the Japanese names are checked.
+# and gettext's msgunfmt to read it, against which the Japanese names are checked;
+# INDI's server and telescope simulator, a real mount for the telescope's tests,
+# started in a network namespace of their own (iproute2 brings its loopback up).
 TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
                lintian appstream desktop-file-utils man-db adwaita-qt6 libswe-dev swe-basic-data
-               kstars-data gettext)
+               kstars-data gettext indi-bin iproute2)
 JOBS=$(nproc 2>/dev/null || echo 2)
 # The built-in catalogue is made from these, downloaded and unpacked, never installed:
 # the Swiss Ephemeris star list (CC0-1.0) and OpenNGC as KStars ships it (CC-BY-SA-4.0).
@@ -134,7 +136,15 @@ case "$cmd" in
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-asan -DRYX_BUILD_TESTS=ON -DRYX_SANITIZE=ON
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-       ctest --output-on-failure -j"$JOBS" -E '^package$')
+       LSAN_OPTIONS=suppressions="$PWD/../tests/lsan-indi.supp" ctest --output-on-failure -j"$JOBS" -E '^package$')
+    echo "== the telescope's tests under ThreadSanitizer"
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRYX_BUILD_TESTS=ON -DRYX_TSAN=ON >/dev/null
+    cmake --build build-tsan -j"$JOBS" --target test_mount test_scope_sim
+    # The tests start the INDI server and the program from a process that already has
+    # threads; the child only execs, so forking there is allowed. What libindi does
+    # among its own threads is the library's (tests/tsan-indi.supp).
+    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions="$PWD/../tests/tsan-indi.supp" \
+       ctest --output-on-failure -R '^test_(mount|scope_sim)$')
     echo "== fuzzing the INI reader and the object-file open"
     fuzz/run.sh 20
     echo "== tests"

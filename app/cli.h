@@ -72,5 +72,10 @@ int print(const Request &request);
 int find(const Request &request);
 int polar(const Request &request);
 int night(const Request &request);
+int scope(const Request &request);
+
+// --scope takes options of its own: its arguments are read apart.
+bool isScopeRequest(const QStringList &args);
+Request parseScopeArguments(const QStringList &args);
 
 } // namespace cli

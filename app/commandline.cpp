@@ -80,6 +80,8 @@ QString parseProblem(const QStringList &args, const QStringList &unknownNames)
 
 Request parseArguments(const QStringList &args)
 {
+    if (isScopeRequest(args))
+        return parseScopeArguments(args);
     QCommandLineParser parser;
     // "-odd.ini" is one unknown option, not seven letters; "-h" still asks for help.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -196,6 +198,12 @@ QString usageText()
         "  ryx --night [--at \"YYYY-MM-DD[ HH:MM[:SS]]\"] [--json] [--table 分]\n"
         "              [ファイル | --object 名前]\n"
         "                          その夜の日の入り・薄明・天体の出没と南中・月を表示する\n"
+        "  ryx --scope HOST[:PORT] [--device 名前] --status [--json] [ファイル | --object 名前]\n"
+        "  ryx --scope HOST[:PORT] [--device 名前] --goto [ファイル | --object 名前]\n"
+        "  ryx --scope HOST[:PORT] [--device 名前] --sync [ファイル | --object 名前]\n"
+        "  ryx --scope HOST[:PORT] [--device 名前] --abort | --park\n"
+        "                          INDI サーバーの望遠鏡の位置を表示し、天体に導入・同期し、\n"
+        "                          止め、パークする（ポートは省略すると 7624）\n"
         "  ryx -h | --help         この使い方を表示する\n"
         "  ryx --version           バージョンを表示する\n"
         "\n"
@@ -219,7 +227,8 @@ QString usageText()
         "  --table 分              --night で、その間隔の時刻・時角・高度・方位角の表（CSV）を出す\n"
         "  --                      オプションの終わり\n"
         "\n"
-        "終了コード: 0 成功, 1 ファイルや天体を使えない（見つからない）, 2 使い方の誤り\n");
+        "終了コード: 0 成功, 1 ファイルや天体を使えない（見つからない）・導入しない（届かない）,\n"
+        "            2 使い方の誤り, 3 望遠鏡に接続できない（接続が切れた）\n");
 }
 
 int run(const Request &request)
@@ -237,6 +246,8 @@ int run(const Request &request)
         return polar(request);
     case Action::Night:
         return night(request);
+    case Action::Scope:
+        return scope(request);
     case Action::UsageError:
         complain(request.error);
         write(stderr, QLatin1Char('\n') + usageText());

@@ -1,8 +1,8 @@
 #pragma once
 // The command line: what the arguments ask for, decided before any window or display
 // is touched, and what RYX computes for scripts: one calculation (--print), the
-// catalogue's matches (--find), the pole star in the polar scope (--polar) and a
-// night's events (--night).
+// catalogue's matches (--find), the pole star in the polar scope (--polar), a
+// night's events (--night) and the telescope's mount (--scope).
 #include <cstdint>
 #include <optional>
 
@@ -11,7 +11,10 @@
 
 namespace cli {
 
-enum class Action { Window, Help, Version, Print, Find, Polar, Night, UsageError };
+enum class Action { Window, Help, Version, Print, Find, Polar, Night, Scope, UsageError };
+
+// What --scope does with the mount.
+enum class ScopeCommand { Status, Goto, Sync, Abort, Park };
 
 struct Request {
     Action action = Action::Window;
@@ -31,6 +34,12 @@ struct Request {
     QString objectName;
     // --table STEP: minutes between the rows of a night's table.
     std::optional<int> tableStep;
+    // --scope HOST[:PORT] and --device NAME: the INDI server and its mount, and the
+    // command for it.
+    QString scopeHost;
+    int scopePort = 7624;
+    QString scopeDevice;
+    ScopeCommand scopeCommand = ScopeCommand::Status;
     // What is wrong, for a usage error.
     QString error;
 };
@@ -44,8 +53,10 @@ QString usageText();
 
 // Carries out every action but Window and returns the exit status: 0 done, 1 an
 // object file or object that cannot be used (or output that cannot be written, or
-// nothing found), 2 a usage error. Print, Find, Polar and Night need a
-// QCoreApplication (the program's folder); they write no file.
+// nothing found, or a goto refused or not arriving), 2 a usage error, 3 a telescope
+// that cannot be reached or was lost. Print, Find, Polar, Night and Scope need a
+// QCoreApplication (the program's folder; for Scope its event loop); they write no
+// file.
 int run(const Request &request);
 
 } // namespace cli

@@ -33,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (r.json || r.at)
             fail("the window with options of the command line");
         break;
+    case cli::Action::Scope:
+        if (r.scopeHost.isEmpty() || r.scopePort < 1 || r.scopePort > 65535)
+            fail("a telescope without a server");
+        break;
     case cli::Action::Print:
     case cli::Action::Help:
     case cli::Action::Version:

@@ -23,6 +23,7 @@ case "$build_type" in
   *) fail "the package must come from an optimised build, this one is '${build_type}'" ;;
 esac
 grep -q '^RYX_SANITIZE:BOOL=ON$' CMakeCache.txt && fail "the package must not come from a sanitizer build"
+grep -q '^RYX_TSAN:BOOL=ON$' CMakeCache.txt && fail "the package must not come from a sanitizer build"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' CMakeCache.txt)
 arch=$(dpkg --print-architecture)
@@ -51,7 +52,7 @@ grep -q '^Categories=Education;Science;Astronomy;' "$root/usr/share/applications
 grep -q '^Name\[ja\]=' "$root/usr/share/applications/ryx.desktop" || fail "no Japanese name in the desktop entry"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 liberfa1 libnova-0.16-0 fonts-ipafont-gothic; do
+for dep in libqt6widgets6 libqt6gui6 libqt6core6 liberfa1 libnova-0.16-0 libindiclient1 fonts-ipafont-gothic; do
   grep -q "$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 
@@ -70,6 +71,11 @@ grep -q '\.debug_info' <<<"$(readelf -S --wide "$symbols" 2>/dev/null)" || fail 
 # The Swiss Ephemeris is the tests' oracle for the solar system, nothing of the program's.
 grep -q 'libswe' <<<"$(readelf -d "$exe")" && fail "usr/lib/ryx/ryx needs the Swiss Ephemeris (libswe)"
 grep -q 'libswe' <<<"$depends" && fail "the package depends on the Swiss Ephemeris: $depends"
+
+# The telescope's client is Debian's shared libindiclient, found by the package's
+# library dependencies; the INDI server and its simulator are the tests' alone.
+grep -q 'NEEDED.*libindiclient\.so' <<<"$(readelf -d "$exe")" || fail "usr/lib/ryx/ryx does not use the shared libindiclient"
+grep -q 'indi-bin' <<<"$depends" && fail "the package depends on indi-bin: $depends"
 
 # The changelog is a Debian changelog whose newest entry is this version.
 first=$(zcat "$root/usr/share/doc/ryx/changelog.gz" | sed -n 1p)

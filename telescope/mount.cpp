@@ -1,0 +1,766 @@
+#include "telescope/mount.h"
+
+#include <cmath>
+#include <iterator>
+
+#include <QDateTime>
+
+namespace telescope {
+
+namespace {
+
+// The standard properties of a mount that the program reads and sends.
+constexpr char kCoordinates[] = "EQUATORIAL_EOD_COORD";
+constexpr char kCoordSet[] = "ON_COORD_SET";
+constexpr char kTrackState[] = "TELESCOPE_TRACK_STATE";
+constexpr char kTrackMode[] = "TELESCOPE_TRACK_MODE";
+constexpr char kAbort[] = "TELESCOPE_ABORT_MOTION";
+constexpr char kPark[] = "TELESCOPE_PARK";
+constexpr char kPierSide[] = "TELESCOPE_PIER_SIDE";
+constexpr char kSite[] = "GEOGRAPHIC_COORD";
+constexpr char kTime[] = "TIME_UTC";
+constexpr char kConnection[] = "CONNECTION";
+constexpr char kDriverInfo[] = "DRIVER_INFO";
+// DRIVER_INFO's DRIVER_INTERFACE bit of a telescope.
+constexpr int telescopeInterface = 1;
+
+// How long connecting to the server itself may take.
+constexpr int connectTimeoutMs = 3000;
+// A goto within this of its target has arrived.
+constexpr double arrivedArcmin = 1.0;
+
+QString qs(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+bool isMount(const std::map<std::string, PropertyCopy> &properties)
+{
+    if (properties.count(kCoordinates))
+        return true;
+    const auto info = properties.find(kDriverInfo);
+    if (info == properties.end())
+        return false;
+    const Element *e = info->second.find("DRIVER_INTERFACE");
+    bool ok = false;
+    const int bits = e ? qs(e->text).trimmed().toInt(&ok) : 0;
+    return ok && (bits & telescopeInterface) != 0;
+}
+
+QString numberText(double v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+} // namespace
+
+namespace {
+
+// Each state as the window shows it and as scripts read it, in the enum's order.
+struct StateWords {
+    const char16_t *text;
+    const char *name;
+};
+constexpr StateWords stateWords[] = {
+    {u"未接続", "disconnected"}, {u"接続中", "connecting"}, {u"停止", "stopped"}, {u"導入中", "slewing"},
+    {u"追尾中", "tracking"},     {u"パーク", "parked"},     {u"切断", "lost"},
+};
+
+const StateWords &wordsOf(MountState state)
+{
+    const auto i = static_cast<std::size_t>(state);
+    return stateWords[i < std::size(stateWords) ? i : 0];
+}
+
+} // namespace
+
+QString stateText(MountState state)
+{
+    return QString::fromUtf16(wordsOf(state).text);
+}
+
+QString stateName(MountState state)
+{
+    return QString::fromLatin1(wordsOf(state).name);
+}
+
+bool stateIsAlarm(MountState state)
+{
+    return state == MountState::Lost;
+}
+
+QString pierText(core::PierSide side)
+{
+    return side == core::PierSide::West   ? QStringLiteral("西側")
+           : side == core::PierSide::East ? QStringLiteral("東側")
+                                          : QString();
+}
+
+QString pierName(core::PierSide side)
+{
+    return side == core::PierSide::West   ? QStringLiteral("west")
+           : side == core::PierSide::East ? QStringLiteral("east")
+                                          : QString();
+}
+
+QString lostText()
+{
+    return QStringLiteral("望遠鏡との接続が切れました。望遠鏡は動いているかもしれません。");
+}
+
+Mount::Mount(QObject *parent) : QObject(parent)
+{
+    // The link wakes the mount from the library's threads; the events are taken here,
+    // on the thread the mount lives on.
+    connect(&waker_, &platform::Waker::woken, this, &Mount::takeEvents);
+    link_ = std::make_unique<IndiLink>([w = &waker_] { w->wake(); });
+    readyTimer_.setSingleShot(true);
+    reactionTimer_.setSingleShot(true);
+    connect(&readyTimer_, &QTimer::timeout, this, [this] {
+        if (phase_ == Phase::Connecting) {
+            fail(QStringLiteral("サーバー %1:%2 が応答しません").arg(host_).arg(port_));
+        } else if (phase_ == Phase::Waiting) {
+            if (!wanted_.empty() && !devices_.contains(qs(wanted_)))
+                fail(QStringLiteral("サーバーに望遠鏡「%1」がありません").arg(qs(wanted_)));
+            else if (devices_.isEmpty())
+                fail(QStringLiteral("サーバーに望遠鏡がありません"));
+            else
+                fail(QStringLiteral("望遠鏡「%1」の準備ができません").arg(device()));
+        }
+    });
+    connect(&reactionTimer_, &QTimer::timeout, this, [this] {
+        if (!move_ || move_->seenBusy)
+            return;
+        if (near(move_->raHours, move_->decDeg))
+            finishMove(true, QString());
+        else
+            finishMove(false, QStringLiteral("望遠鏡が導入を始めません"));
+    });
+}
+
+Mount::~Mount()
+{
+    // The library's threads end first: nothing calls back into a mount being destroyed.
+    link_.reset();
+}
+
+void Mount::setObservationPoint(double longitudeEast, double latitude, double utcOffsetHours)
+{
+    pointLongitude_ = longitudeEast;
+    pointLatitude_ = latitude;
+    utcOffsetHours_ = utcOffsetHours;
+}
+
+void Mount::setSendSite(bool send)
+{
+    sendSite_ = send;
+}
+
+void Mount::setTimeouts(int readyMs, int reactionMs)
+{
+    readyMs_ = readyMs;
+    reactionMs_ = reactionMs;
+}
+
+void Mount::reset()
+{
+    readyTimer_.stop();
+    reactionTimer_.stop();
+    serverUp_ = false;
+    askedToConnect_ = false;
+    siteSent_ = false;
+    timeSent_ = false;
+    device_.clear();
+    properties_.clear();
+    devices_.clear();
+    place_.reset();
+    lastMessage_.clear();
+}
+
+void Mount::connectTo(const QString &host, int port, const QString &device)
+{
+    if (move_)
+        finishMove(false, QStringLiteral("接続し直しました"));
+    reset();
+    host_ = host;
+    port_ = port;
+    wanted_ = device.trimmed().toStdString();
+    phase_ = Phase::Connecting;
+    connection_ = link_->connectToServer(host.toStdString(), port, connectTimeoutMs);
+    readyTimer_.start(readyMs_);
+    emit devicesChanged(devices_);
+    emit placeChanged();
+    updateState();
+}
+
+void Mount::disconnectFrom()
+{
+    if (phase_ == Phase::Idle)
+        return;
+    if (move_)
+        finishMove(false, QStringLiteral("切断しました"));
+    drop();
+    updateState();
+}
+
+void Mount::drop()
+{
+    link_->disconnectFromServer();
+    connection_ = 0;
+    phase_ = Phase::Idle;
+    reset();
+    emit devicesChanged(devices_);
+    emit placeChanged();
+}
+
+void Mount::setDevice(const QString &device)
+{
+    const std::string name = device.trimmed().toStdString();
+    if (name == device_ || (phase_ != Phase::Waiting && phase_ != Phase::Ready))
+        return;
+    if (move_)
+        finishMove(false, QStringLiteral("望遠鏡を替えました"));
+    wanted_ = name;
+    device_.clear();
+    askedToConnect_ = false;
+    siteSent_ = false;
+    timeSent_ = false;
+    place_.reset();
+    phase_ = Phase::Waiting;
+    readyTimer_.start(readyMs_);
+    chooseDevice();
+    emit placeChanged();
+    updateState();
+}
+
+QString Mount::device() const
+{
+    return qs(device_.empty() ? wanted_ : device_);
+}
+
+MountState Mount::state() const
+{
+    return state_;
+}
+
+bool Mount::isConnected() const
+{
+    return phase_ == Phase::Ready;
+}
+
+const PropertyCopy *Mount::property(const char *name) const
+{
+    const auto d = properties_.find(device_);
+    if (device_.empty() || d == properties_.end())
+        return nullptr;
+    const auto p = d->second.find(name);
+    return p == d->second.end() ? nullptr : &p->second;
+}
+
+core::PierSide Mount::pierSide() const
+{
+    const PropertyCopy *p = property(kPierSide);
+    const std::string on = p ? p->onElement() : std::string();
+    return on == "PIER_WEST" ? core::PierSide::West : on == "PIER_EAST" ? core::PierSide::East : core::PierSide::Unknown;
+}
+
+std::optional<bool> Mount::tracking() const
+{
+    const PropertyCopy *p = property(kTrackState);
+    const std::string on = p ? p->onElement() : std::string();
+    if (on == "TRACK_ON")
+        return true;
+    if (on == "TRACK_OFF")
+        return false;
+    return std::nullopt;
+}
+
+bool Mount::parked() const
+{
+    const PropertyCopy *p = property(kPark);
+    return p && p->state != PropertyState::Busy && p->onElement() == "PARK";
+}
+
+bool Mount::offersLunarTracking() const
+{
+    const PropertyCopy *p = property(kTrackMode);
+    return p && p->find("TRACK_LUNAR");
+}
+
+std::optional<MountSite> Mount::site() const
+{
+    const PropertyCopy *p = property(kSite);
+    const Element *lat = p ? p->find("LAT") : nullptr;
+    const Element *lon = p ? p->find("LONG") : nullptr;
+    if (!lat || !lon)
+        return std::nullopt;
+    const Element *elev = p->find("ELEV");
+    return MountSite{lon->number, lat->number, elev ? elev->number : 0.0};
+}
+
+std::optional<double> Mount::hourAngleHours(double lstHours) const
+{
+    if (!place_)
+        return std::nullopt;
+    return core::hourAngleHours(lstHours, place_->raHours);
+}
+
+std::optional<double> Mount::secondsToLimit(double lstHours, int limitMinutes, double siderealRate) const
+{
+    const std::optional<double> ha = hourAngleHours(lstHours);
+    if (!ha)
+        return std::nullopt;
+    return core::secondsToLimit(*ha, pierSide(), limitMinutes, siderealRate);
+}
+
+std::optional<core::PointingOffset> Mount::offsetTo(double raHours, double decDeg) const
+{
+    if (!place_)
+        return std::nullopt;
+    return core::pointingOffset(raHours, decDeg, place_->raHours, place_->decDeg);
+}
+
+bool Mount::near(double raHours, double decDeg) const
+{
+    const std::optional<core::PointingOffset> o = offsetTo(raHours, decDeg);
+    return o && o->separationArcmin <= arrivedArcmin;
+}
+
+// ---- commands
+
+void Mount::say(const QString &text)
+{
+    // A server repeating the same fault four times a second says it once.
+    if (text == lastMessage_)
+        return;
+    lastMessage_ = text;
+    emit message(text);
+}
+
+bool Mount::ready(const char *action)
+{
+    if (phase_ == Phase::Ready)
+        return true;
+    say(QStringLiteral("望遠鏡に接続していないので、%1できません").arg(QString::fromUtf8(action)));
+    return false;
+}
+
+bool Mount::gotoPlace(double raHours, double decDeg, bool moon)
+{
+    if (!ready("導入"))
+        return false;
+    if (!core::validMountPlace(raHours, decDeg)) {
+        say(QStringLiteral("範囲外の位置は送りません（赤経 %1 h、赤緯 %2°）").arg(numberText(raHours), numberText(decDeg)));
+        return false;
+    }
+    if (parked()) {
+        say(QStringLiteral("望遠鏡はパークしています。パークを解除してから導入してください"));
+        return false;
+    }
+    if (!property(kCoordinates)) {
+        say(QStringLiteral("望遠鏡が位置を受け付けません"));
+        return false;
+    }
+    if (raHours >= 24.0)
+        raHours = 0.0;
+    if (move_)
+        finishMove(false, QStringLiteral("次の導入に代わりました"));
+    // The rate first, then tracking on, so that the mount holds the place it reaches
+    // instead of the hour angle it reached it at.
+    if (const PropertyCopy *mode = property(kTrackMode)) {
+        const std::string on = mode->onElement();
+        if (moon && mode->find("TRACK_LUNAR") && on != "TRACK_LUNAR")
+            link_->sendSwitches(device_, kTrackMode, {{"TRACK_LUNAR", true}});
+        else if (!moon && on == "TRACK_LUNAR" && mode->find("TRACK_SIDEREAL"))
+            link_->sendSwitches(device_, kTrackMode, {{"TRACK_SIDEREAL", true}});
+    }
+    if (tracking() == false)
+        link_->sendSwitches(device_, kTrackState, {{"TRACK_ON", true}});
+    if (const PropertyCopy *set = property(kCoordSet); set && set->find("TRACK"))
+        link_->sendSwitches(device_, kCoordSet, {{"TRACK", true}});
+    link_->sendNumbers(device_, kCoordinates, {{"RA", raHours}, {"DEC", decDeg}});
+    move_ = Move{raHours, decDeg, false};
+    reactionTimer_.start(reactionMs_);
+    updateState();
+    return true;
+}
+
+bool Mount::sync(double raHours, double decDeg)
+{
+    if (!ready("同期"))
+        return false;
+    if (!core::validMountPlace(raHours, decDeg)) {
+        say(QStringLiteral("範囲外の位置は送りません（赤経 %1 h、赤緯 %2°）").arg(numberText(raHours), numberText(decDeg)));
+        return false;
+    }
+    const PropertyCopy *set = property(kCoordSet);
+    if (!set || !set->find("SYNC") || !property(kCoordinates)) {
+        say(QStringLiteral("この望遠鏡は同期できません"));
+        return false;
+    }
+    if (raHours >= 24.0)
+        raHours = 0.0;
+    // Back to what was set after the sync, so that the next place any client sends
+    // is not taken as another sync.
+    const std::string before = set->onElement().empty() || set->onElement() == "SYNC" ? "TRACK" : set->onElement();
+    link_->sendSwitches(device_, kCoordSet, {{"SYNC", true}});
+    link_->sendNumbers(device_, kCoordinates, {{"RA", raHours}, {"DEC", decDeg}});
+    if (set->find(before))
+        link_->sendSwitches(device_, kCoordSet, {{before, true}});
+    return true;
+}
+
+bool Mount::command(const char *action, const char *name, const char *element, const QString &unsupported)
+{
+    if (!ready(action))
+        return false;
+    const PropertyCopy *p = property(name);
+    if (!p || !p->find(element)) {
+        say(unsupported);
+        return false;
+    }
+    link_->sendSwitches(device_, name, {{element, true}});
+    return true;
+}
+
+bool Mount::abort()
+{
+    if (!command("停止", kAbort, "ABORT", QStringLiteral("この望遠鏡は止められません")))
+        return false;
+    if (move_)
+        finishMove(false, QStringLiteral("中止しました"));
+    return true;
+}
+
+bool Mount::park()
+{
+    if (move_ && isConnected())
+        finishMove(false, QStringLiteral("パークに代わりました"));
+    return command("パーク", kPark, "PARK", QStringLiteral("この望遠鏡はパークできません"));
+}
+
+bool Mount::unpark()
+{
+    return command("パーク解除", kPark, "UNPARK", QStringLiteral("この望遠鏡はパークできません"));
+}
+
+bool Mount::setTracking(bool on)
+{
+    return command("追尾の切り替え", kTrackState, on ? "TRACK_ON" : "TRACK_OFF",
+                   QStringLiteral("この望遠鏡は追尾を切り替えられません"));
+}
+
+void Mount::sendSite()
+{
+    if (!sendSite_ || !pointLongitude_ || phase_ != Phase::Ready)
+        return;
+    if (!siteSent_) {
+        if (const PropertyCopy *p = property(kSite)) {
+            const Element *elev = p->find("ELEV");
+            // The mount takes all three or none: its own elevation goes back unchanged.
+            link_->sendNumbers(device_, kSite,
+                               {{"LAT", *pointLatitude_},
+                                {"LONG", core::mountLongitude(*pointLongitude_)},
+                                {"ELEV", elev && std::isfinite(elev->number) ? elev->number : 0.0}});
+            siteSent_ = true;
+        }
+    }
+    if (!timeSent_) {
+        if (property(kTime)) {
+            const QString utc = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            link_->sendTexts(device_, kTime,
+                             {{"UTC", utc.toStdString()}, {"OFFSET", QString::number(utcOffsetHours_, 'f', 2).toStdString()}});
+            timeSent_ = true;
+        }
+    }
+}
+
+// ---- what the server says
+
+void Mount::takeEvents()
+{
+    for (const LinkEvent &e : link_->takeEvents())
+        if (e.connection == connection_ && connection_ != 0 && phase_ != Phase::Idle)
+            handle(e);
+}
+
+void Mount::handle(const LinkEvent &e)
+{
+    using K = LinkEvent::Kind;
+    if (phase_ == Phase::Lost)
+        return; // the last report stays as it was
+    switch (e.kind) {
+    case K::ServerConnected:
+        serverUp_ = true;
+        break;
+    case K::ConnectFinished:
+        if (!e.ok) {
+            fail(QStringLiteral("サーバー %1:%2 に接続できません").arg(host_).arg(port_));
+        } else if (phase_ == Phase::Connecting) {
+            // Only now has the library written all it sends on connecting: what the
+            // mount is sent from here on cannot cut into it. The definitions that came
+            // meanwhile are kept, and looked at now.
+            phase_ = Phase::Waiting;
+            chooseDevice();
+            updateState();
+        }
+        break;
+    case K::ServerLost:
+        // Before the connection was up this is the failed attempt, which
+        // ConnectFinished reports.
+        if (!serverUp_)
+            break;
+        if (phase_ == Phase::Ready)
+            lose();
+        else
+            fail(QStringLiteral("サーバー %1:%2 との接続が切れました").arg(host_).arg(port_));
+        break;
+    case K::Defined:
+    case K::Updated:
+        define(e.property, e.kind == K::Defined);
+        break;
+    case K::Removed: {
+        auto d = properties_.find(e.property.device);
+        if (d != properties_.end())
+            d->second.erase(e.property.name);
+        refreshDevices();
+        if (e.property.device == device_) {
+            if (e.property.name == kCoordinates && phase_ == Phase::Ready) {
+                lose();
+                return;
+            }
+            emit placeChanged();
+            updateState();
+        }
+        break;
+    }
+    case K::DeviceRemoved:
+        properties_.erase(e.property.device);
+        refreshDevices();
+        if (e.property.device == device_ && phase_ == Phase::Ready)
+            lose();
+        break;
+    case K::Message:
+        if (e.property.device.empty() || e.property.device == device_)
+            emit deviceMessage(qs(e.text));
+        break;
+    case K::BadData:
+        say(QStringLiteral("サーバーから読めないデータが届きました（%1）。無視しました").arg(qs(e.text)));
+        break;
+    }
+}
+
+// Values the program uses are checked before use: a place or a site out of range, or
+// not a number, is reported and the last good values kept.
+bool Mount::checkNumbers(PropertyCopy &p)
+{
+    const auto value = [&p](const char *name) -> std::optional<double> {
+        const Element *e = p.find(name);
+        return e ? std::optional<double>(e->number) : std::nullopt;
+    };
+    bool good = true;
+    QString values;
+    if (p.name == kCoordinates) {
+        const auto ra = value("RA"), dec = value("DEC");
+        good = ra && dec && core::validMountPlace(*ra, *dec);
+    } else if (p.name == kSite) {
+        const auto lat = value("LAT"), lon = value("LONG"), elev = value("ELEV");
+        good = lat && lon && std::isfinite(*lat) && std::isfinite(*lon) && *lat >= -90 && *lat <= 90 && *lon >= -180
+               && *lon <= 360 && (!elev || std::isfinite(*elev));
+    }
+    if (good)
+        return true;
+    for (const Element &e : p.elements)
+        values += QStringLiteral(" %1=%2").arg(qs(e.name), numberText(e.number));
+    say(QStringLiteral("望遠鏡「%1」から範囲外の値が届きました（%2%3）。無視しました")
+            .arg(qs(p.device), qs(p.name), values));
+    // The state stays the mount's; the values stay the last good ones, or none.
+    const auto d = properties_.find(p.device);
+    const PropertyCopy *old = nullptr;
+    if (d != properties_.end()) {
+        const auto o = d->second.find(p.name);
+        if (o != d->second.end())
+            old = &o->second;
+    }
+    p.elements = old ? old->elements : std::vector<Element>{};
+    return false;
+}
+
+void Mount::define(const PropertyCopy &received, bool fresh)
+{
+    PropertyCopy p = received;
+    const bool good = checkNumbers(p);
+    const bool mine = !device_.empty() && p.device == device_;
+    properties_[p.device][p.name] = p;
+    if (fresh && (p.name == kCoordinates || p.name == kDriverInfo))
+        refreshDevices();
+    if (phase_ == Phase::Waiting && device_.empty()) {
+        chooseDevice();
+        return;
+    }
+    if (!mine)
+        return;
+    // The place keeps the time of the report it came from.
+    if (p.name == kCoordinates && good)
+        takePlace(p);
+    if (phase_ == Phase::Waiting) {
+        chooseDevice();
+        return;
+    }
+    if (phase_ == Phase::Ready) {
+        if (fresh)
+            sendSite();
+        if (p.name == kCoordinates)
+            followMove();
+        emit placeChanged();
+        updateState();
+    }
+}
+
+void Mount::takePlace(const PropertyCopy &coordinates)
+{
+    const Element *ra = coordinates.find("RA");
+    const Element *dec = coordinates.find("DEC");
+    if (ra && dec)
+        place_ = MountPlace{ra->number >= 24.0 ? 0.0 : ra->number, dec->number, QDateTime::currentMSecsSinceEpoch()};
+}
+
+void Mount::refreshDevices()
+{
+    QStringList found;
+    for (const auto &[name, properties] : properties_)
+        if (isMount(properties))
+            found << qs(name);
+    if (found != devices_) {
+        devices_ = found;
+        emit devicesChanged(devices_);
+    }
+}
+
+void Mount::chooseDevice()
+{
+    if (device_.empty()) {
+        if (!wanted_.empty()) {
+            if (!devices_.contains(qs(wanted_)))
+                return;
+            device_ = wanted_;
+        } else if (!devices_.isEmpty()) {
+            device_ = devices_.first().toStdString();
+        } else {
+            return;
+        }
+    }
+    // A driver not yet connected to its mount defines its coordinates once it is.
+    if (const PropertyCopy *c = property(kConnection); c && !askedToConnect_) {
+        const Element *on = c->find("CONNECT");
+        if (on && !on->on) {
+            link_->sendSwitches(device_, kConnection, {{"CONNECT", true}});
+            askedToConnect_ = true;
+        }
+    }
+    if (const PropertyCopy *c = property(kCoordinates)) {
+        takePlace(*c);
+        becomeReady();
+    }
+}
+
+void Mount::becomeReady()
+{
+    phase_ = Phase::Ready;
+    readyTimer_.stop();
+    sendSite();
+    emit connected();
+    emit placeChanged();
+    updateState();
+}
+
+void Mount::followMove()
+{
+    const PropertyCopy *c = property(kCoordinates);
+    if (!move_ || !c)
+        return;
+    switch (c->state) {
+    case PropertyState::Busy:
+        move_->seenBusy = true;
+        break;
+    case PropertyState::Alert:
+        finishMove(false, QStringLiteral("望遠鏡が導入できませんでした"));
+        break;
+    case PropertyState::Ok:
+    case PropertyState::Idle:
+        // Only once the mount has started: a report sent before it read the command,
+        // even one near the target, must not end the goto while it still moves. A
+        // mount that never goes busy is judged when its time to react is up.
+        if (!move_->seenBusy)
+            break;
+        if (near(move_->raHours, move_->decDeg))
+            finishMove(true, QString());
+        else
+            finishMove(false, QStringLiteral("望遠鏡が目標の手前で止まりました"));
+        break;
+    }
+}
+
+void Mount::finishMove(bool reached, const QString &why)
+{
+    move_.reset();
+    reactionTimer_.stop();
+    emit gotoFinished(reached, why);
+    updateState();
+}
+
+void Mount::fail(const QString &why)
+{
+    drop();
+    emit connectFailed(why);
+    updateState();
+}
+
+void Mount::lose()
+{
+    // The connection is not taken up again: the observer decides.
+    link_->disconnectFromServer();
+    connection_ = 0;
+    phase_ = Phase::Lost;
+    readyTimer_.stop();
+    if (move_)
+        finishMove(false, lostText());
+    updateState();
+    emit placeChanged();
+    emit connectionLost(lostText());
+}
+
+void Mount::updateState()
+{
+    MountState s = MountState::Disconnected;
+    switch (phase_) {
+    case Phase::Idle:
+        break;
+    case Phase::Connecting:
+    case Phase::Waiting:
+        s = MountState::Connecting;
+        break;
+    case Phase::Lost:
+        s = MountState::Lost;
+        break;
+    case Phase::Ready: {
+        const PropertyCopy *c = property(kCoordinates);
+        const PropertyCopy *p = property(kPark);
+        if (move_ || (c && c->state == PropertyState::Busy) || (p && p->state == PropertyState::Busy))
+            s = MountState::Slewing;
+        else if (parked())
+            s = MountState::Parked;
+        else if (tracking() == true)
+            s = MountState::Tracking;
+        else
+            s = MountState::Stopped;
+        break;
+    }
+    }
+    if (s != state_) {
+        state_ = s;
+        emit stateChanged(s);
+    }
+}
+
+} // namespace telescope

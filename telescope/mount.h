@@ -1,0 +1,191 @@
+#pragma once
+// The mount on an INDI server, as the telescope window and the command line see it:
+// one object on the GUI thread that connects, keeps the mount's last report, sends
+// gotos, syncs, aborts and parks, and says what changed through its signals. It never
+// blocks and never reconnects by itself: a lost connection stays lost, shown, until
+// someone connects again.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "core/pointing.h"
+#include "platform/waker.h"
+#include "telescope/indilink.h"
+
+namespace telescope {
+
+Q_NAMESPACE
+
+enum class MountState { Disconnected, Connecting, Stopped, Slewing, Tracking, Parked, Lost };
+Q_ENUM_NS(MountState)
+
+// 未接続 / 接続中 / 停止 / 導入中 / 追尾中 / パーク / 切断.
+QString stateText(MountState state);
+// The same for scripts: "disconnected", "connecting", "stopped", "slewing",
+// "tracking", "parked", "lost".
+QString stateName(MountState state);
+// Whether the state is shown as an alarm (red): a lost connection.
+bool stateIsAlarm(MountState state);
+// 西側 / 東側, and "west" / "east"; empty where the mount does not say.
+QString pierText(core::PierSide side);
+QString pierName(core::PierSide side);
+
+// What a lost connection shows.
+QString lostText();
+
+// The mount's place of the date as it last reported it, and when (ms since 1970 UTC).
+struct MountPlace {
+    double raHours = 0.0;
+    double decDeg = 0.0;
+    qint64 utcMs = 0;
+};
+
+// The site the mount keeps: longitude east as it counts it (0..360), latitude, metres.
+struct MountSite {
+    double longitude = 0.0;
+    double latitude = 0.0;
+    double elevation = 0.0;
+};
+
+class Mount : public QObject {
+    Q_OBJECT
+public:
+    explicit Mount(QObject *parent = nullptr);
+    ~Mount() override;
+
+    // The observation point (longitude east positive, latitude, degrees) and the
+    // local clock's offset from UTC (hours east): sent to the mount with the time
+    // when it is ready, unless sending is turned off.
+    void setObservationPoint(double longitudeEast, double latitude, double utcOffsetHours);
+    void setSendSite(bool send);
+    // How long a connection may take to find its mount (default 10 s), and a mount
+    // to start moving after a goto (default 5 s).
+    void setTimeouts(int readyMs, int reactionMs);
+
+    // Connects to a server and takes the named mount, or the first one there. Returns
+    // at once; connected() or connectFailed() follows.
+    void connectTo(const QString &host, int port, const QString &device = QString());
+    // Drops the connection; the mount is left as it is.
+    void disconnectFrom();
+    // Takes another of the server's mounts.
+    void setDevice(const QString &device);
+
+    MountState state() const;
+    // A mount is ready: the commands reach it.
+    bool isConnected() const;
+    QString host() const { return host_; }
+    int port() const { return port_; }
+    QString device() const;
+    // The server's mounts: devices with equatorial coordinates of the date, or drivers
+    // that declare themselves telescopes (their coordinates come once they connect).
+    QStringList devices() const { return devices_; }
+
+    std::optional<MountPlace> place() const { return place_; }
+    // After a lost connection the last place is only what the mount last said.
+    bool placeIsOld() const { return phase_ == Phase::Lost; }
+    core::PierSide pierSide() const;
+    std::optional<bool> tracking() const;
+    bool parked() const;
+    bool offersLunarTracking() const;
+    std::optional<MountSite> site() const;
+
+    // From the local sidereal time in force (hours): the mount's hour angle
+    // (-12..12 hours), its time to the limit (core::secondsToLimit), and an object's
+    // offset from it. Nothing while no place is known.
+    std::optional<double> hourAngleHours(double lstHours) const;
+    std::optional<double> secondsToLimit(double lstHours, int limitMinutes, double siderealRate) const;
+    std::optional<core::PointingOffset> offsetTo(double raHours, double decDeg) const;
+
+    // The commands. Each returns false, with a message(), when nothing could be sent.
+    // A goto turns tracking on (lunar for the Moon where the mount offers it) and
+    // sends the place of the date; gotoFinished() follows.
+    bool gotoPlace(double raHours, double decDeg, bool moon = false);
+    bool sync(double raHours, double decDeg);
+    bool abort();
+    bool park();
+    bool unpark();
+    bool setTracking(bool on);
+
+signals:
+    void stateChanged(telescope::MountState state);
+    // The place, the pier side, tracking, parking or the site changed.
+    void placeChanged();
+    void devicesChanged(const QStringList &devices);
+    void connected();
+    void connectFailed(const QString &why);
+    // The server or the mount went away; text is lostText().
+    void connectionLost(const QString &text);
+    // A problem to show: bad data from the server, a command refused.
+    void message(const QString &text);
+    // The mount's own messages.
+    void deviceMessage(const QString &text);
+    void gotoFinished(bool reached, const QString &why);
+
+private:
+    enum class Phase { Idle, Connecting, Waiting, Ready, Lost };
+    struct Move {
+        double raHours = 0.0;
+        double decDeg = 0.0;
+        bool seenBusy = false;
+    };
+    using Properties = std::map<std::string, PropertyCopy>;
+
+    void takeEvents();
+    void handle(const LinkEvent &e);
+    void define(const PropertyCopy &p, bool fresh);
+    bool checkNumbers(PropertyCopy &p);
+    void takePlace(const PropertyCopy &coordinates);
+    void refreshDevices();
+    void chooseDevice();
+    void becomeReady();
+    void sendSite();
+    void followMove();
+    void finishMove(bool reached, const QString &why);
+    void fail(const QString &why);
+    // Back to no connection, forgetting the server's devices.
+    void drop();
+    void lose();
+    void reset();
+    void updateState();
+    void say(const QString &text);
+    bool ready(const char *action);
+    // Turns a switch of the mount on, when connected and the mount has it.
+    bool command(const char *action, const char *name, const char *element, const QString &unsupported);
+    const PropertyCopy *property(const char *name) const;
+    bool near(double raHours, double decDeg) const;
+
+    platform::Waker waker_;
+    std::unique_ptr<IndiLink> link_;
+    int connection_ = 0;
+    Phase phase_ = Phase::Idle;
+    bool serverUp_ = false;
+    QString host_;
+    int port_ = 0;
+    std::string wanted_;
+    std::string device_;
+    bool askedToConnect_ = false;
+    bool siteSent_ = false;
+    bool timeSent_ = false;
+    std::map<std::string, Properties> properties_;
+    QStringList devices_;
+    std::optional<MountPlace> place_;
+    std::optional<Move> move_;
+    MountState state_ = MountState::Disconnected;
+    QString lastMessage_;
+
+    std::optional<double> pointLongitude_, pointLatitude_;
+    double utcOffsetHours_ = 0.0;
+    bool sendSite_ = true;
+    int readyMs_ = 10000;
+    int reactionMs_ = 5000;
+    QTimer readyTimer_;
+    QTimer reactionTimer_;
+};
+
+} // namespace telescope

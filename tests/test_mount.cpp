@@ -1,0 +1,555 @@
+// The mount against a small INDI server of the test's own on 127.0.0.1, replaying what
+// Debian's telescope simulator sent (data/indi), and the faults a real server rarely
+// shows: messages split at every byte, properties deleted, malformed XML, numbers out
+// of range, silence, a server that goes away. And what the mount is sent.
+#include <cmath>
+#include <limits>
+
+#include <QtTest>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "telescope/mount.h"
+
+using telescope::Mount;
+using telescope::MountState;
+
+namespace {
+
+const QString device = QStringLiteral("Telescope Simulator");
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(RYX_TEST_DATA "/indi/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A new value of one number property of the mount, as a driver sends it.
+QByteArray numbers(const QString &property, const QString &state, const QList<std::pair<QString, QString>> &values)
+{
+    QByteArray x = QStringLiteral("<setNumberVector device=\"%1\" name=\"%2\" state=\"%3\">\n")
+                       .arg(device, property, state)
+                       .toUtf8();
+    for (const auto &[name, value] : values)
+        x += QStringLiteral("  <oneNumber name=\"%1\">%2</oneNumber>\n").arg(name, value).toUtf8();
+    return x + "</setNumberVector>\n";
+}
+
+QByteArray place(const QString &state, double ra, double dec)
+{
+    return numbers("EQUATORIAL_EOD_COORD", state, {{"RA", QString::number(ra, 'g', 17)}, {"DEC", QString::number(dec, 'g', 17)}});
+}
+
+// One message the client sent: "PROPERTY ELEMENT=value ...".
+QStringList sentMessages(const QByteArray &received)
+{
+    QStringList all;
+    QXmlStreamReader xml("<stream>" + received + "</stream>");
+    QString current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name().startsWith(QLatin1String("new"))) {
+            current = xml.attributes().value("name").toString();
+        } else if (xml.isStartElement() && xml.name().startsWith(QLatin1String("one"))) {
+            const QString element = xml.attributes().value("name").toString();
+            current += " " + element + "=" + xml.readElementText().trimmed();
+        } else if (xml.isEndElement() && xml.name().startsWith(QLatin1String("new"))) {
+            all << current;
+        }
+    }
+    return all;
+}
+
+// The server: answers getProperties with the unconnected driver and a CONNECT with the
+// connected mount, as the simulator does, unless told to stay silent.
+class FakeServer : public QObject {
+public:
+    FakeServer()
+    {
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            client = server.nextPendingConnection();
+            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            connect(client, &QTcpSocket::readyRead, this, [this] {
+                received += client->readAll();
+                react();
+            });
+        });
+    }
+    int port() const { return server.serverPort(); }
+
+    void send(const QByteArray &bytes)
+    {
+        if (!client)
+            return;
+        if (!splitBytes) {
+            client->write(bytes);
+        } else {
+            // One byte a write, without delay: the client reads them one at a time.
+            for (char c : bytes) {
+                client->write(&c, 1);
+                client->flush();
+            }
+        }
+        client->flush();
+    }
+    void close()
+    {
+        if (client)
+            client->abort();
+    }
+    QStringList sent() const { return sentMessages(received); }
+    // What was sent since `from` messages.
+    QStringList sentSince(int from) const { return sent().mid(from); }
+
+    bool silent = false;
+    bool splitBytes = false;
+    QByteArray received;
+    QPointer<QTcpSocket> client;
+
+private:
+    void react()
+    {
+        if (silent)
+            return;
+        // An eager server: it answers as soon as the request begins, so that the
+        // client's next message may come while its first is still being written.
+        if (!defined && received.contains("<getProperties")) {
+            defined = true;
+            send(fixture("unconnected.xml"));
+        }
+        if (!connectedMount && sent().contains("CONNECTION CONNECT=On")) {
+            connectedMount = true;
+            send(fixture("connected.xml"));
+        }
+    }
+
+    QTcpServer server;
+    bool defined = false;
+    bool connectedMount = false;
+};
+
+// A mount connected to the server, its signals recorded.
+struct Connected {
+    explicit Connected(FakeServer &server, bool sendSite = false)
+    {
+        mount.setSendSite(sendSite);
+        mount.setObservationPoint(-70.0, -30.25, -4.0);
+        QSignalSpy ready(&mount, &Mount::connected);
+        QSignalSpy failed(&mount, &Mount::connectFailed);
+        mount.connectTo("127.0.0.1", server.port());
+        QVERIFY2(ready.wait(20000), qPrintable(QString("%1; %2; sent: %3")
+                                                   .arg(failed.isEmpty() ? "no failure" : failed.first().first().toString())
+                                                   .arg(telescope::stateName(mount.state()))
+                                                   .arg(server.sent().join(" | ") + " / heard "
+                                                        + QString::fromUtf8(server.received).simplified().left(300)
+                                                        + QString(" / unread %1").arg(server.client ? server.client->bytesAvailable() : -1))));
+        // The mount is ready with its coordinates; the rest of its properties follow
+        // them, the side of the pier last.
+        QTRY_VERIFY(mount.pierSide() != core::PierSide::Unknown);
+        // What the client wrote comes whole, one message after another (the last one
+        // may still be on its way).
+        const auto wellFormed = [&server] {
+            QXmlStreamReader xml("<stream>" + server.received + "</stream>");
+            while (!xml.atEnd())
+                xml.readNext();
+            return !xml.hasError();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(wellFormed(), server.received.constData(), 5000);
+    }
+    Mount mount;
+    QSignalSpy messages{&mount, &Mount::message};
+    QSignalSpy lost{&mount, &Mount::connectionLost};
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<bool(Mount &)>)
+
+class TestMount : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void connectsAndReads_data();
+    void connectsAndReads();
+    void badServer_data();
+    void badServer();
+    void lostMidSlew();
+    void cannotConnect_data();
+    void cannotConnect();
+    void gotoSends_data();
+    void gotoSends();
+    void gotoRefusesValuesOutOfRange_data();
+    void gotoRefusesValuesOutOfRange();
+    void commandsSend_data();
+    void commandsSend();
+    void siteAndTime_data();
+    void siteAndTime();
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestMount::initTestCase()
+{
+    qRegisterMetaType<MountState>();
+}
+
+void TestMount::connectsAndReads_data()
+{
+    QTest::addColumn<bool>("splitBytes");
+    QTest::newRow("whole messages") << false;
+    QTest::newRow("split at every byte") << true;
+}
+
+// The driver is connected to its mount by the program (the simulator starts
+// unconnected), then read: the place, the side of the pier, tracking.
+void TestMount::connectsAndReads()
+{
+    QFETCH(bool, splitBytes);
+    FakeServer server;
+    server.splitBytes = splitBytes;
+    Connected c(server);
+    Mount &m = c.mount;
+    QCOMPARE(m.devices(), QStringList{device});
+    QCOMPARE(m.device(), device);
+    QCOMPARE(m.state(), MountState::Stopped);
+    QCOMPARE(telescope::stateText(m.state()), QStringLiteral("停止"));
+    QVERIFY(m.place());
+    QCOMPARE(m.place()->raHours, 5.5);
+    QCOMPARE(m.place()->decDeg, -5.0);
+    QTRY_COMPARE(m.pierSide(), core::PierSide::East);
+    QCOMPARE(telescope::pierText(m.pierSide()), QStringLiteral("東側"));
+    QCOMPARE(m.tracking(), std::optional<bool>(false));
+    QVERIFY(!m.parked());
+    QVERIFY(m.offersLunarTracking());
+    QCOMPARE(server.sent().count("CONNECTION CONNECT=On"), 1);
+    // The hour angle from the sidereal time in force, and the offset of an object.
+    QCOMPARE(*m.hourAngleHours(7.0), 1.5);
+    QCOMPARE(m.offsetTo(5.5, -4.0)->decArcmin, 60.0);
+    QVERIFY(c.messages.isEmpty());
+
+    server.send("<setSwitchVector device=\"" + device.toUtf8()
+                + "\" name=\"TELESCOPE_TRACK_STATE\" state=\"Ok\"><oneSwitch name=\"TRACK_ON\">On</oneSwitch>"
+                  "<oneSwitch name=\"TRACK_OFF\">Off</oneSwitch></setSwitchVector>\n");
+    QTRY_COMPARE(m.state(), MountState::Tracking);
+    QCOMPARE(telescope::stateText(m.state()), QStringLiteral("追尾中"));
+}
+
+void TestMount::badServer_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message"); // a part of it; empty: none
+    QTest::addColumn<MountState>("state");
+
+    QTest::newRow("malformed XML") << QByteArray("<setNumberVector device=\"Telescope Simulator\" "
+                                                 "name=\"EQUATORIAL_EOD_COORD\" state=\"Busy\"><oneNumber name=\"RA\">6"
+                                                 "<oneNumber></setNumberVector>\n<<<>>>&&\n")
+                                   << "サーバーから読めないデータが届きました" << MountState::Stopped;
+    QTest::newRow("right ascension 25 h") << place("Ok", 25.0, 1.0) << "範囲外の値が届きました" << MountState::Stopped;
+    QTest::newRow("declination not a number")
+        << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "7"}, {"DEC", "nan"}}) << "範囲外の値" << MountState::Stopped;
+    QTest::newRow("a site out of range")
+        << numbers("GEOGRAPHIC_COORD", "Ok", {{"LAT", "95"}, {"LONG", "10"}, {"ELEV", "0"}}) << "範囲外の値"
+        << MountState::Stopped;
+    QTest::newRow("the pier side deleted")
+        << QByteArray("<delProperty device=\"Telescope Simulator\" name=\"TELESCOPE_PIER_SIDE\"/>\n") << ""
+        << MountState::Stopped;
+    QTest::newRow("the coordinates deleted")
+        << QByteArray("<delProperty device=\"Telescope Simulator\" name=\"EQUATORIAL_EOD_COORD\"/>\n") << ""
+        << MountState::Lost;
+    QTest::newRow("the device deleted") << QByteArray("<delProperty device=\"Telescope Simulator\"/>\n") << ""
+                                        << MountState::Lost;
+}
+
+// A fault is reported and its values ignored; the mount goes on with what comes next.
+// A mount that disappears is lost, shown, and not looked for again.
+void TestMount::badServer()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(MountState, state);
+    FakeServer server;
+    Connected c(server);
+    Mount &m = c.mount;
+    const qint64 reported = m.place()->utcMs;
+    QTest::qWait(5); // a later report would carry a later time
+    server.send(bytes);
+    if (state == MountState::Lost) {
+        QVERIFY(c.lost.wait(5000));
+        QCOMPARE(m.state(), MountState::Lost);
+        QCOMPARE(c.lost.first().first().toString(), telescope::lostText());
+        QVERIFY(m.placeIsOld());
+        QCOMPARE(m.place()->raHours, 5.5); // the last place, shown as old
+        QVERIFY(!m.gotoPlace(6.0, 0.0));
+        return;
+    }
+    if (!message.isEmpty()) {
+        QVERIFY(c.messages.wait(5000));
+        QVERIFY2(c.messages.first().first().toString().contains(message),
+                 qPrintable(c.messages.first().first().toString()));
+    }
+    QCOMPARE(m.place()->raHours, 5.5);
+    QCOMPARE(m.place()->decDeg, -5.0);
+    QCOMPARE(m.place()->utcMs, reported);
+    if (m.site())
+        QVERIFY(m.site()->latitude <= 90);
+    server.send(place("Ok", 6.25, -4.5));
+    QTRY_COMPARE(m.place()->raHours, 6.25);
+    QCOMPARE(m.place()->decDeg, -4.5);
+    QCOMPARE(m.state(), state);
+    QVERIFY(!m.placeIsOld());
+}
+
+// The server goes away mid-slew: 切断 at once, the goto ended, the place old.
+void TestMount::lostMidSlew()
+{
+    FakeServer server;
+    Connected c(server);
+    Mount &m = c.mount;
+    QSignalSpy finished(&m, &Mount::gotoFinished);
+    QVERIFY(m.gotoPlace(8.0, 20.0));
+    server.send(place("Busy", 6.0, 0.0));
+    QTRY_VERIFY(m.place()->raHours == 6.0);
+    QCOMPARE(m.state(), MountState::Slewing);
+    server.close();
+    QVERIFY(c.lost.wait(1000));
+    QCOMPARE(m.state(), MountState::Lost);
+    QVERIFY(telescope::stateIsAlarm(m.state()));
+    QCOMPARE(telescope::stateText(m.state()), QStringLiteral("切断"));
+    QCOMPARE(telescope::lostText(), QStringLiteral("望遠鏡との接続が切れました。望遠鏡は動いているかもしれません。"));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QVERIFY(m.placeIsOld());
+    QVERIFY(m.place()->utcMs > 0);
+    QVERIFY(!m.isConnected());
+}
+
+void TestMount::cannotConnect_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("nothing listens") << false << "に接続できません";
+    QTest::newRow("a server that never answers") << true << "望遠鏡がありません";
+}
+
+// Refused or met with silence, the attempt ends with a reason and nothing left
+// running; the mount is not connected.
+void TestMount::cannotConnect()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, why);
+    FakeServer server;
+    server.silent = true;
+    int port = server.port();
+    std::optional<QTcpServer> closed;
+    if (!listening) {
+        closed.emplace();
+        QVERIFY(closed->listen(QHostAddress::LocalHost, 0));
+        port = closed->serverPort();
+        closed->close();
+    }
+    Mount m;
+    m.setTimeouts(1500, 1000);
+    QSignalSpy failed(&m, &Mount::connectFailed);
+    m.connectTo("127.0.0.1", port);
+    QCOMPARE(m.state(), MountState::Connecting);
+    QVERIFY(failed.wait(10000));
+    QVERIFY2(failed.first().first().toString().contains(why), qPrintable(failed.first().first().toString()));
+    QCOMPARE(m.state(), MountState::Disconnected);
+    QVERIFY(!m.isConnected());
+    QVERIFY(!m.place());
+}
+
+void TestMount::gotoSends_data()
+{
+    QTest::addColumn<bool>("moon");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("a star") << false
+                            << QStringList{"TELESCOPE_TRACK_STATE TRACK_ON=On", "ON_COORD_SET TRACK=On",
+                                           "EQUATORIAL_EOD_COORD RA=6.5 DEC=-10.25"};
+    QTest::newRow("the Moon") << true
+                              << QStringList{"TELESCOPE_TRACK_MODE TRACK_LUNAR=On", "TELESCOPE_TRACK_STATE TRACK_ON=On",
+                                             "ON_COORD_SET TRACK=On", "EQUATORIAL_EOD_COORD RA=6.5 DEC=-10.25"};
+}
+
+// Tracking on (lunar for the Moon), then the place; 導入中 until the mount has gone
+// busy and come back at the target.
+void TestMount::gotoSends()
+{
+    QFETCH(bool, moon);
+    QFETCH(QStringList, sent);
+    FakeServer server;
+    Connected c(server);
+    Mount &m = c.mount;
+    const int before = server.sent().size();
+    QSignalSpy finished(&m, &Mount::gotoFinished);
+    QVERIFY(m.gotoPlace(6.5, -10.25, moon));
+    QCOMPARE(m.state(), MountState::Slewing);
+    QTRY_COMPARE(server.sentSince(before), sent);
+    // A report sent before the mount read the command does not end the goto.
+    server.send(place("Ok", 5.5, -5.0));
+    server.send(place("Busy", 6.0, -8.0));
+    QTRY_COMPARE(m.place()->raHours, 6.0);
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(m.state(), MountState::Slewing);
+    server.send(place("Ok", 6.5, -10.25));
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QCOMPARE(m.offsetTo(6.5, -10.25)->separationArcmin, 0.0);
+}
+
+void TestMount::gotoRefusesValuesOutOfRange_data()
+{
+    QTest::addColumn<double>("ra");
+    QTest::addColumn<double>("dec");
+    QTest::newRow("right ascension 25 h") << 25.0 << 0.0;
+    QTest::newRow("declination 91") << 1.0 << 91.0;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+}
+
+void TestMount::gotoRefusesValuesOutOfRange()
+{
+    QFETCH(double, ra);
+    QFETCH(double, dec);
+    FakeServer server;
+    Connected c(server);
+    const int before = server.sent().size();
+    QVERIFY(!c.mount.gotoPlace(ra, dec));
+    QVERIFY(!c.mount.sync(ra, dec));
+    QVERIFY(!c.messages.isEmpty());
+    QVERIFY(c.messages.first().first().toString().contains("範囲外"));
+    QCOMPARE(c.mount.state(), MountState::Stopped);
+    // Nothing reached the server: the next command is the first thing it hears.
+    QVERIFY(c.mount.abort());
+    QTRY_COMPARE(server.sentSince(before), QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"});
+}
+
+void TestMount::commandsSend_data()
+{
+    QTest::addColumn<std::function<bool(Mount &)>>("command");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("sync, then back to tracking gotos")
+        << std::function<bool(Mount &)>([](Mount &m) { return m.sync(5.25, -5.5); })
+        << QStringList{"ON_COORD_SET SYNC=On", "EQUATORIAL_EOD_COORD RA=5.25 DEC=-5.5", "ON_COORD_SET TRACK=On"};
+    QTest::newRow("abort") << std::function<bool(Mount &)>([](Mount &m) { return m.abort(); })
+                           << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"};
+    QTest::newRow("park") << std::function<bool(Mount &)>([](Mount &m) { return m.park(); })
+                          << QStringList{"TELESCOPE_PARK PARK=On"};
+    QTest::newRow("tracking off") << std::function<bool(Mount &)>([](Mount &m) { return m.setTracking(false); })
+                                  << QStringList{"TELESCOPE_TRACK_STATE TRACK_OFF=On"};
+}
+
+void TestMount::commandsSend()
+{
+    QFETCH(std::function<bool(Mount &)>, command);
+    QFETCH(QStringList, sent);
+    FakeServer server;
+    Connected c(server);
+    const int before = server.sent().size();
+    QVERIFY(command(c.mount));
+    QTRY_COMPARE(server.sentSince(before), sent);
+    QVERIFY(c.messages.isEmpty());
+}
+
+void TestMount::siteAndTime_data()
+{
+    QTest::addColumn<bool>("sendSite");
+    QTest::newRow("sent") << true;
+    QTest::newRow("not sent") << false;
+}
+
+// The observation point goes with its longitude counted east from 0 to 360, the
+// mount's own elevation back unchanged, and the time in UTC with the clock's offset.
+void TestMount::siteAndTime()
+{
+    QFETCH(bool, sendSite);
+    FakeServer server;
+    Connected c(server, sendSite);
+    const auto siteSent = [&server] {
+        QStringList site;
+        for (const QString &s : server.sent())
+            if (s.startsWith("GEOGRAPHIC_COORD") || s.startsWith("TIME_UTC"))
+                site << s;
+        return site;
+    };
+    if (!sendSite) {
+        // What the mount was sent on connecting has arrived before the abort sent now.
+        const int before = server.sent().size();
+        QVERIFY(c.mount.abort());
+        QTRY_COMPARE(server.sent().size(), before + 1);
+        QVERIFY(siteSent().isEmpty());
+        return;
+    }
+    QTRY_COMPARE(siteSent().size(), 2);
+    const QStringList site = siteSent();
+    QCOMPARE(site[0], QStringLiteral("TIME_UTC UTC=%1 OFFSET=-4.00").arg(site[0].section("UTC=", 1).section(' ', 0, 0)));
+    const QDateTime utc = QDateTime::fromString(site[0].section("UTC=", 1).section(' ', 0, 0), Qt::ISODate);
+    QVERIFY(utc.isValid());
+    QVERIFY(std::abs(utc.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+    QCOMPARE(site[1], QStringLiteral("GEOGRAPHIC_COORD LAT=-30.25 LONG=290 ELEV=0"));
+}
+
+void TestMount::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("status as JSON") << QStringList{"--status", "--json"} << 0;
+    QTest::newRow("two commands") << QStringList{"--status", "--park"} << 2;
+    QTest::newRow("no command") << QStringList{} << 2;
+    QTest::newRow("an object for abort") << QStringList{"--abort", "--object", "M42"} << 2;
+    QTest::newRow("json with goto") << QStringList{"--goto", "--json"} << 2;
+    QTest::newRow("an unknown device") << QStringList{"--status", "--device", "Dome"} << 3;
+}
+
+// The command line against the same server: the status keys, and the exit codes of
+// usage errors and a mount that is not there.
+void TestMount::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    FakeServer server;
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(RYX_EXECUTABLE, dir.filePath("ryx")));
+    QProcess ryx;
+    ryx.setWorkingDirectory(dir.path());
+    ryx.start(dir.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(server.port())} + args);
+    // The server answers in this process's event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(ryx.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(ryx.exitStatus(), QProcess::NormalExit);
+    const QByteArray err = ryx.readAllStandardError();
+    QVERIFY2(ryx.exitCode() == exitCode, err.constData());
+    if (exitCode != 0)
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(ryx.readAllStandardOutput()).object();
+    const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg",
+                           "ha_hours",   "pier_side",   "tracking",       "parked",            "target",
+                           "offset_ha_s", "offset_dec_arcmin", "separation_arcmin", "limit_in_s"};
+    QStringList got = o.keys();
+    QStringList expected = keys;
+    got.sort();
+    expected.sort();
+    QCOMPARE(got, expected);
+    QCOMPARE(o["connected"].toBool(), true);
+    QCOMPARE(o["device"].toString(), device);
+    QCOMPARE(o["state"].toString(), QStringLiteral("stopped"));
+    QCOMPARE(o["ra_hours"].toDouble(), 5.5);
+    QCOMPARE(o["dec_deg"].toDouble(), -5.0);
+    QCOMPARE(o["pier_side"].toString(), QStringLiteral("east"));
+    QCOMPARE(o["tracking"].toBool(true), false);
+    QCOMPARE(o["parked"].toBool(true), false);
+    QVERIFY(o["limit_in_s"].isNull()); // east of the pier: no limit
+    QVERIFY(o["separation_arcmin"].isDouble());
+    // A look at the status leaves the mount's site and time alone.
+    for (const QString &s : server.sent())
+        QVERIFY2(!s.startsWith("GEOGRAPHIC_COORD") && !s.startsWith("TIME_UTC"), qPrintable(s));
+}
+
+QTEST_GUILESS_MAIN(TestMount)
+#include "test_mount.moc"

@@ -1,0 +1,294 @@
+// The telescope against a real one: Debian's INDI server with its telescope simulator,
+// started here (inside a network namespace of this test's own, see netns.sh, since
+// the server binds every address) and stopped by its process id. A goto from the
+// command line lands where ERFA puts the object; sync, abort mid-slew and park work;
+// the shown state follows the mount; a server killed mid-slew shows 切断 at once.
+#include <cmath>
+#include <csignal>
+
+#include <sys/prctl.h>
+
+#include <QtTest>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include "core/catalog.h"
+#include "core/place.h"
+#include "core/sidereal.h"
+#include "storage/catalogdata.h"
+#include "telescope/mount.h"
+
+using telescope::Mount;
+using telescope::MountState;
+
+namespace {
+
+constexpr int port = 7624;
+constexpr double pi = 3.14159265358979323846;
+
+// Angle between two places of the date, seconds of arc.
+double arcsecondsBetween(double ra1Hours, double dec1Deg, double ra2Hours, double dec2Deg)
+{
+    return core::pointingOffset(ra1Hours, dec1Deg, ra2Hours, dec2Deg).separationArcmin * 60.0;
+}
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out, err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+} // namespace
+
+class TestScopeSim : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void statusBeforeAnything();
+    void gotoCatalogueObject();
+    void gotoTypedJ2000Rows();
+    void syncMovesThePlace();
+    void abortMidSlew();
+    void parkAndUnpark();
+    void serverKilledMidSlew();
+
+private:
+    // The program with a settings file that puts M42 an hour east of the meridian now;
+    // `more` follows its [Option] line.
+    Run ryx(const QStringList &args, const QString &more = QString());
+    bool connectMount(Mount &m);
+    void waitForServer();
+
+    QTemporaryDir home_;
+    QTemporaryDir folder_;
+    QProcess server_;
+    core::ApparentPlace m42_;
+    double longitude_ = 0.0;
+};
+
+void TestScopeSim::initTestCase()
+{
+    const QString indiserver = QStandardPaths::findExecutable("indiserver");
+    if (indiserver.isEmpty() || QStandardPaths::findExecutable("indi_simulator_telescope").isEmpty())
+        QSKIP("Debian's indi-bin is not installed (./ryx.sh test installs it)");
+    // A home of its own: the driver keeps its settings there.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home_.path());
+    server_.setProcessEnvironment(env);
+    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server_.setStandardOutputFile(QProcess::nullDevice());
+    // The server ends with the test, even one that crashes; its driver ends with it.
+    server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    server_.start(indiserver, {"-p", QString::number(port), "indi_simulator_telescope"});
+    QVERIFY2(server_.waitForStarted(), qPrintable(server_.errorString()));
+    waitForServer();
+
+    const core::CatalogObject *m42 = storage::builtInCatalog().byName("M42");
+    QVERIFY(m42);
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    m42_ = core::apparentPlace(m42->place, now);
+    // The sidereal time from the date: M42 an hour east of the meridian at 35° north.
+    const double lstHours = m42_.ra * 12 / pi - 1.0;
+    longitude_ = std::remainder((lstHours / 24.0 - core::apparentSiderealTime(now)) * 360.0, 360.0);
+    QVERIFY(QFile::copy(RYX_EXECUTABLE, folder_.filePath("ryx")));
+}
+
+void TestScopeSim::cleanupTestCase()
+{
+    if (server_.state() != QProcess::NotRunning) {
+        ::kill(static_cast<pid_t>(server_.processId()), SIGTERM);
+        server_.waitForFinished(10000);
+    }
+}
+
+// Ready once it answers getProperties with a definition.
+void TestScopeSim::waitForServer()
+{
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        if (s.waitForConnected(500)) {
+            s.write("<getProperties version=\"1.7\"/>\n");
+            QByteArray got;
+            while (s.waitForReadyRead(1000) && !got.contains("<def"))
+                got += s.readAll();
+            if (got.contains("<def"))
+                return;
+        }
+        QTest::qWait(100);
+    }
+    QFAIL("the INDI server does not answer");
+}
+
+Run TestScopeSim::ryx(const QStringList &args, const QString &more)
+{
+    QFile ini(folder_.filePath("ryx.ini"));
+    if (!ini.open(QIODevice::WriteOnly))
+        return {};
+    ini.write(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=35\r\n[Option]\r\nLst0FromDate=1\r\n%2")
+                  .arg(longitude_, 0, 'f', 6)
+                  .arg(more)
+                  .toUtf8());
+    ini.close();
+    QProcess p;
+    p.setWorkingDirectory(folder_.path());
+    p.start(folder_.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(port)} + args);
+    Run r;
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit)
+        r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+bool TestScopeSim::connectMount(Mount &m)
+{
+    QSignalSpy ready(&m, &Mount::connected);
+    m.connectTo("127.0.0.1", port);
+    return ready.wait(20000) && QTest::qWaitFor([&m] { return m.pierSide() != core::PierSide::Unknown; }, 5000);
+}
+
+void TestScopeSim::statusBeforeAnything()
+{
+    const Run r = ryx({"--status", "--json"});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QJsonObject o = r.json();
+    QCOMPARE(o["connected"].toBool(), true);
+    QCOMPARE(o["device"].toString(), QStringLiteral("Telescope Simulator"));
+    QVERIFY(o["ra_hours"].isDouble());
+    QVERIFY(o["dec_deg"].isDouble());
+    QCOMPARE(o["parked"].toBool(true), false);
+}
+
+// From the catalogue: the mount's coordinates of the date within 20″ of ERFA's
+// apparent place, and its hour angle within a second of time of the object's.
+void TestScopeSim::gotoCatalogueObject()
+{
+    const Run g = ryx({"--goto", "--object", "M42"});
+    QVERIFY2(g.exitCode == 0, g.err.constData());
+    QVERIFY2(g.out.startsWith("導入しました"), g.out.constData());
+    const Run s = ryx({"--status", "--json", "--object", "M42"});
+    QVERIFY2(s.exitCode == 0, s.err.constData());
+    const QJsonObject o = s.json();
+    const double ra = o["ra_hours"].toDouble(), dec = o["dec_deg"].toDouble();
+    const double off = arcsecondsBetween(ra, dec, m42_.ra * 12 / pi, m42_.dec * 180 / pi);
+    QVERIFY2(off < 20.0, qPrintable(QString("%1″ from the apparent place").arg(off)));
+    QVERIFY2(std::fabs(o["offset_ha_s"].toDouble()) < 1.0, qPrintable(QString::number(o["offset_ha_s"].toDouble())));
+    QCOMPARE(o["state"].toString(), QStringLiteral("tracking"));
+    QCOMPARE(o["tracking"].toBool(), true);
+    // An hour east of the meridian the mount stands west of the pier, an hour from
+    // the limit.
+    QCOMPARE(o["pier_side"].toString(), QStringLiteral("west"));
+    QVERIFY2(std::fabs(o["limit_in_s"].toDouble() - 3590) < 120, qPrintable(QString::number(o["limit_in_s"].toDouble())));
+}
+
+// Typed J2000 rows go to the same place of the date the program shows for them.
+void TestScopeSim::gotoTypedJ2000Rows()
+{
+    const QString rows = "J2000=1\r\n[RA]\r\nHour=05\r\nMin1=35\r\nMin2=17\r\nSec=1\r\n[Dec]\r\nMark=0\r\nDeg=05\r\n"
+                         "Min=23\r\n";
+    const Run g = ryx({"--goto"}, rows);
+    QVERIFY2(g.exitCode == 0, g.err.constData());
+    const Run s = ryx({"--status", "--json"}, rows);
+    QVERIFY2(s.exitCode == 0, s.err.constData());
+    const QJsonObject o = s.json();
+    const QJsonObject target = o["target"].toObject();
+    const double off = arcsecondsBetween(o["ra_hours"].toDouble(), o["dec_deg"].toDouble(),
+                                         target["ra_hours"].toDouble(), target["dec_deg"].toDouble());
+    QVERIFY2(off < 20.0, qPrintable(QString("%1″").arg(off)));
+    // That place is the rows' apparent place, not the rows themselves (some 20′ off
+    // in 2026).
+    const double rowsOff = arcsecondsBetween(o["ra_hours"].toDouble(), o["dec_deg"].toDouble(), 5 + 35 / 60.0 + 17 / 3600.0,
+                                             -(5 + 23 / 60.0));
+    QVERIFY2(rowsOff > 300, qPrintable(QString("%1″").arg(rowsOff)));
+}
+
+void TestScopeSim::syncMovesThePlace()
+{
+    Mount m;
+    QVERIFY(connectMount(m));
+    const telescope::MountPlace before = *m.place();
+    const double ra = before.raHours + 0.02, dec = before.decDeg + 0.2;
+    QSignalSpy said(&m, &Mount::deviceMessage);
+    QVERIFY(m.sync(ra, dec));
+    // The simulator's own pointing model leaves some 20″ after a sync.
+    const auto synced = [&] { return m.place() && arcsecondsBetween(m.place()->raHours, m.place()->decDeg, ra, dec) < 60.0; };
+    const bool arrived = QTest::qWaitFor(synced, 10000);
+    QVERIFY2(arrived, qPrintable(QString("at %1 %2, state %3; the mount said: %4")
+                                      .arg(m.place()->raHours, 0, 'f', 6)
+                                      .arg(m.place()->decDeg, 0, 'f', 5)
+                                      .arg(telescope::stateName(m.state()))
+                                      .arg([&] {
+                                          QStringList all;
+                                          for (const auto &a : said)
+                                              all << a.first().toString();
+                                          return all.join(" | ");
+                                      }())));
+    QVERIFY(arcsecondsBetween(m.place()->raHours, m.place()->decDeg, before.raHours, before.decDeg) > 600);
+    QVERIFY(m.state() != MountState::Slewing);
+}
+
+void TestScopeSim::abortMidSlew()
+{
+    Mount m;
+    QVERIFY(connectMount(m));
+    const telescope::MountPlace from = *m.place();
+    const double ra = std::fmod(from.raHours + 22.0, 24.0), dec = std::min(80.0, from.decDeg + 40.0);
+    QSignalSpy finished(&m, &Mount::gotoFinished);
+    QVERIFY(m.gotoPlace(ra, dec));
+    QCOMPARE(telescope::stateText(m.state()), QStringLiteral("導入中"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m.place() && arcsecondsBetween(m.place()->raHours, m.place()->decDeg, from.raHours, from.decDeg) > 3600, 20000);
+    QVERIFY(m.abort());
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(m.state() != MountState::Slewing, 10000);
+    // Stopped where it was, far from the target.
+    QVERIFY(arcsecondsBetween(m.place()->raHours, m.place()->decDeg, ra, dec) > 3600);
+    QVERIFY(m.state() == MountState::Stopped || m.state() == MountState::Tracking);
+}
+
+void TestScopeSim::parkAndUnpark()
+{
+    Mount m;
+    QVERIFY(connectMount(m));
+    QVERIFY(m.park());
+    QTRY_VERIFY_WITH_TIMEOUT(m.state() == MountState::Parked, 60000);
+    QVERIFY(m.parked());
+    QCOMPARE(telescope::stateText(m.state()), QStringLiteral("パーク"));
+    // A parked mount takes no goto.
+    QSignalSpy messages(&m, &Mount::message);
+    QVERIFY(!m.gotoPlace(6.0, 10.0));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(m.unpark());
+    QTRY_VERIFY_WITH_TIMEOUT(!m.parked(), 10000);
+    QVERIFY(m.state() != MountState::Parked);
+}
+
+// The last test: the server is killed.
+void TestScopeSim::serverKilledMidSlew()
+{
+    Mount m;
+    QVERIFY(connectMount(m));
+    const telescope::MountPlace from = *m.place();
+    QSignalSpy lost(&m, &Mount::connectionLost);
+    QVERIFY(m.gotoPlace(std::fmod(from.raHours + 20.0, 24.0), std::max(-80.0, from.decDeg - 60.0)));
+    QTRY_VERIFY_WITH_TIMEOUT(m.place() && m.place()->utcMs > from.utcMs && m.state() == MountState::Slewing, 10000);
+    ::kill(static_cast<pid_t>(server_.processId()), SIGKILL);
+    QVERIFY(lost.wait(1000));
+    QCOMPARE(telescope::stateText(m.state()), QStringLiteral("切断"));
+    QVERIFY(telescope::stateIsAlarm(m.state()));
+    QCOMPARE(lost.first().first().toString(), QStringLiteral("望遠鏡との接続が切れました。望遠鏡は動いているかもしれません。"));
+    QVERIFY(m.placeIsOld());
+    server_.waitForFinished(10000);
+}
+
+QTEST_GUILESS_MAIN(TestScopeSim)
+#include "test_scope_sim.moc"
