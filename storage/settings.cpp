@@ -27,6 +27,19 @@ const QString kJ2000 = QStringLiteral("J2000");
 const QString kRefraction = QStringLiteral("Refraction");
 const QString kPolar = QStringLiteral("Polar");
 const QString kView = QStringLiteral("View");
+const QString kTelescope = QStringLiteral("Telescope");
+const QString kHost = QStringLiteral("Host");
+const QString kPort = QStringLiteral("Port");
+const QString kDevice = QStringLiteral("Device");
+const QString kSendSite = QStringLiteral("SendSite");
+const QString kHaLimit = QStringLiteral("HaLimit");
+
+// A whole number within its range, else the default.
+int readWhole(const platform::IniFile &ini, const QString &section, const QString &key, int def, int low, int high)
+{
+    const double v = ini.readFloat(section, key, def);
+    return v >= low && v <= high && v == static_cast<int>(v) ? static_cast<int>(v) : def;
+}
 
 QString recentKey(int slot)
 {
@@ -94,6 +107,13 @@ SettingsRecord readSettings(const platform::IniFile &ini)
     s.j2000 = ini.readBool(kOption, kJ2000, d.j2000);
     s.refraction = ini.readBool(kOption, kRefraction, d.refraction);
     s.polarView = ini.readBool(kPolar, kView, d.polarView != 0) ? 1 : 0;
+    s.scopeHost = ini.readString(kTelescope, kHost, d.scopeHost).trimmed();
+    if (s.scopeHost.isEmpty())
+        s.scopeHost = d.scopeHost;
+    s.scopePort = readWhole(ini, kTelescope, kPort, d.scopePort, 1, 65535);
+    s.scopeDevice = ini.readString(kTelescope, kDevice, d.scopeDevice);
+    s.scopeSendSite = ini.readBool(kTelescope, kSendSite, d.scopeSendSite);
+    s.haLimit = readWhole(ini, kTelescope, kHaLimit, d.haLimit, -60, 240);
     return s;
 }
 
@@ -124,6 +144,19 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
     writeOption(kOption, kRefraction, s.refraction);
     writeLinkedName(ini, s.object);
     writeOption(kPolar, kView, s.polarView != 0);
+    // The telescope's entries, each once it is set to something else than its default.
+    const SettingsRecord d;
+    const auto used = [&ini](const QString &key, bool differs) { return differs || ini.readRaw(kTelescope, key); };
+    if (used(kHost, s.scopeHost != d.scopeHost))
+        ini.writeString(kTelescope, kHost, s.scopeHost);
+    if (used(kPort, s.scopePort != d.scopePort))
+        ini.writeString(kTelescope, kPort, QString::number(s.scopePort));
+    if (used(kDevice, s.scopeDevice != d.scopeDevice))
+        ini.writeString(kTelescope, kDevice, s.scopeDevice);
+    if (used(kSendSite, s.scopeSendSite != d.scopeSendSite))
+        ini.writeBool(kTelescope, kSendSite, s.scopeSendSite);
+    if (used(kHaLimit, s.haLimit != d.haLimit))
+        ini.writeString(kTelescope, kHaLimit, QString::number(s.haLimit));
     writeUtf8Mark(ini, kPath, s.dataPath);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         writeUtf8Mark(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);

@@ -24,6 +24,13 @@ struct SettingsRecord {
     bool j2000 = false;                      // [Option] J2000: the rows are J2000 places
     bool refraction = false;                 // [Option] Refraction: the observed altitude
     int polarView = 0;                       // [Polar] View: 0 inverted (polar scope), 1 upright
+    // The telescope's INDI server and mount, whether to send them the observation
+    // point and the time, and the hour-angle limit in minutes past the meridian.
+    QString scopeHost = QStringLiteral("localhost"); // [Telescope] Host
+    int scopePort = 7624;                            // [Telescope] Port
+    QString scopeDevice;                             // [Telescope] Device
+    bool scopeSendSite = true;                       // [Telescope] SendSite
+    int haLimit = 0;                                 // [Telescope] HaLimit: -60..240
 
     friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
 };
@@ -43,8 +50,9 @@ SettingsRecord readSettings(const platform::IniFile &ini);
 // Then [Option] Lst0FromDate, after the 22, when the option is on or the file already
 // holds the key: a program that never used the option writes the file exactly as
 // programs that do not know it, and one that did records it being turned off; the
-// same for [Option] J2000 and Refraction, [Object] Name (the linked object) and
-// [Polar] View. Then the [Utf8] marks of the paths, the same way.
+// same for [Option] J2000 and Refraction, [Object] Name (the linked object),
+// [Polar] View and the [Telescope] entries (each when it differs from its default).
+// Then the [Utf8] marks of the paths, the same way.
 void writeSettings(const QString &iniPath, const SettingsRecord &s);
 
 // Where ryx.ini lives. programDir ends with "/". The program's own folder when the

@@ -84,6 +84,7 @@ private slots:
     void readSettings();
     void freshSettingsFileBytes();
     void optionAfterTheDescribedEntries();
+    void telescopeAfterTheDescribedEntries();
     void settingsReplacedInPlace();
     void settingsRoundTrip();
     void settingsPathsOutsideCp932_data();
@@ -177,6 +178,20 @@ void TestStorage::readSettings_data()
     QTest::newRow("LST(0) from the date")
         << QByteArray("[Option]\r\nLst0FromDate=1\r\n") << SettingsChange([](SettingsRecord &s) { s.lst0FromDate = true; });
     QTest::newRow("unparsable option is off") << QByteArray("[Option]\r\nLst0FromDate=yes\r\n") << SettingsChange([](SettingsRecord &) {});
+    QTest::newRow("the telescope")
+        << QByteArray("[Telescope]\r\nHost=obs-pi.local\r\nPort=7625\r\nDevice=EQMod Mount\r\nSendSite=0\r\n"
+                      "HaLimit=-60\r\n")
+        << SettingsChange([](SettingsRecord &s) {
+               s.scopeHost = "obs-pi.local";
+               s.scopePort = 7625;
+               s.scopeDevice = "EQMod Mount";
+               s.scopeSendSite = false;
+               s.haLimit = -60;
+           });
+    QTest::newRow("telescope numbers out of range give defaults")
+        << QByteArray("[Telescope]\r\nHost=\r\nPort=70000\r\nHaLimit=241\r\n") << SettingsChange([](SettingsRecord &) {});
+    QTest::newRow("a limit that is no whole number gives the default")
+        << QByteArray("[Telescope]\r\nPort=7624.5\r\nHaLimit=30.5\r\n") << SettingsChange([](SettingsRecord &) {});
     QTest::newRow("binary junk gives defaults")
         << bytesOf("\x00\xff\x81[RA\x00]\r\n=\r\n\x81") << SettingsChange([](SettingsRecord &) {});
 }
@@ -238,6 +253,26 @@ void TestStorage::optionAfterTheDescribedEntries()
     storage::writeSettings(path, SettingsRecord{});
     QCOMPARE(readBytes(path), described + "[Option]\r\nLst0FromDate=0\r\n");
     QVERIFY(!storage::readSettings(path).lst0FromDate);
+}
+
+// The telescope's entries come after the described ones, each once it is set, and
+// stay once written; a program that never used them writes the file as before.
+void TestStorage::telescopeAfterTheDescribedEntries()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ryx.ini");
+    storage::writeSettings(path, SettingsRecord{});
+    const QByteArray described = readBytes(path);
+    QVERIFY(!described.contains("Telescope"));
+    SettingsRecord s;
+    s.scopeHost = "obs-pi.local";
+    s.haLimit = 30;
+    storage::writeSettings(path, s);
+    QCOMPARE(readBytes(path), described + "[Telescope]\r\nHost=obs-pi.local\r\nHaLimit=30\r\n");
+    QCOMPARE(storage::readSettings(path), s);
+    storage::writeSettings(path, SettingsRecord{});
+    QCOMPARE(readBytes(path), described + "[Telescope]\r\nHost=localhost\r\nHaLimit=0\r\n");
+    QCOMPARE(storage::readSettings(path), SettingsRecord{});
 }
 
 void TestStorage::settingsReplacedInPlace()

@@ -1,0 +1,96 @@
+#pragma once
+// Pointing a mount: where it stands against the object, how long until its hour
+// angle reaches the limit past the meridian, which side of the pier it takes, and
+// whether a goto may be sent at all. Pure arithmetic and text, shared by the
+// telescope window and the command line.
+#include <optional>
+#include <string>
+
+#include "core/observation.h"
+
+namespace core {
+
+// The side of the pier a German equatorial mount stands on, as the mount reports it:
+// West, the mount west of the pier and the tube pointing east; East, the other way.
+enum class PierSide { Unknown, West, East };
+
+// The limit west of the meridian, in minutes of time, and its range.
+inline constexpr int haLimitDefault = 0;
+inline constexpr int haLimitMin = -60;
+inline constexpr int haLimitMax = 240;
+// A goto to an object that reaches the limit sooner than this warns first.
+inline constexpr double limitWarningSeconds = 30 * 60;
+// Nothing closer to the Sun than this is sent to the mount.
+inline constexpr double sunAvoidanceDeg = 15.0;
+
+// The hour angle, -12 <= h < 12 hours, from a sidereal time and a right ascension
+// (hours, any number of whole days).
+double hourAngleHours(double lstHours, double raHours);
+
+// The side a mount takes for an object at this hour angle: west of the pier (tube
+// east) while the object is east of the meridian, east of the pier once it is past.
+PierSide pierSideFor(double haHours);
+
+// Seconds of time until a mount at this hour angle reaches the limit, limitMinutes
+// past the meridian, at the rate of the sidereal time in force (sidereal days a
+// day); negative when it is past. Only the mount west of the pier, its tube on the
+// eastern side, runs into the limit: after the flip (East) there is none. An unknown
+// side counts as west, so the warning is never missed.
+std::optional<double> secondsToLimit(double haHours, PierSide side, int limitMinutes, double siderealRate);
+
+// "限界まで 0h42m" (cut to the minute, so it never promises more), "限界を過ぎています",
+// or empty when no limit applies.
+std::string limitText(std::optional<double> seconds);
+// True when the limit is reached within the warning time (or already passed).
+bool limitSoon(std::optional<double> seconds);
+
+// Where the object stands from where the mount points, the object less the mount:
+// hour angle in seconds of time, declination in minutes of arc, and the angle between
+// them in minutes of arc. Places of the date, right ascension in hours.
+struct PointingOffset {
+    double haSeconds = 0.0;
+    double decArcmin = 0.0;
+    double separationArcmin = 0.0;
+};
+PointingOffset pointingOffset(double targetRaHours, double targetDecDeg, double mountRaHours, double mountDecDeg);
+// "時角 +12.3s  赤緯 −4.5′  離角 5.6′"
+std::string offsetText(const PointingOffset &offset);
+
+// A place of the date the mount may be given: finite, right ascension 0 <= ra <= 24
+// hours, declination within ±90°.
+bool validMountPlace(double raHours, double decDeg);
+
+// The mount's site against the observation point: more than 0.01° apart in either
+// coordinate. Longitudes east positive, in any turn (the mount counts 0..360).
+bool siteDiffers(double mountLongitude, double mountLatitude, double longitude, double latitude);
+// A longitude east positive as the mount takes it, 0 <= l < 360.
+double mountLongitude(double longitudeEast);
+
+// Whether an object may be sent to the mount, with the reason shown when not.
+enum class GotoRefusal { None, BelowHorizon, NearSun };
+struct GotoCheck {
+    GotoRefusal refusal = GotoRefusal::None;
+    double altitudeDeg = 0.0;
+    double sunDistanceDeg = 0.0;
+    // The limit where the mount will take the object, and whether to warn of it.
+    std::optional<double> limitSeconds;
+    bool limitWarning = false;
+    std::string message; // why it is refused, or the limit's warning; empty otherwise
+};
+// altitudeDeg: the altitude shown; sunDistanceDeg: from the same calculation;
+// haHours: the object's hour angle now.
+GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, int limitMinutes,
+                    double siderealRate);
+
+// The Sun's distance from the object of a calculation, degrees: the Sun's apparent
+// place at the calculation's instant against the place the calculation formed.
+double sunDistanceDeg(const ObservationInput &in, const ObservationResult &r);
+
+// Everything a goto decides from one calculation: its place, altitude, hour angle
+// and the Sun.
+GotoCheck checkGoto(const ObservationInput &in, const ObservationResult &r, int limitMinutes);
+
+// The text asking to sync, with the offset it will erase.
+std::string syncQuestion(const PointingOffset &offset);
+
+} // namespace core

@@ -1,0 +1,293 @@
+// Pointing a mount: the hour angle from its place, the side of the pier, the time
+// to the limit past the meridian, the offset from the object, and which gotos are
+// refused. Worked examples, and ERFA's Sun for the distance from it.
+#include <cmath>
+#include <limits>
+
+#include <QtTest>
+
+#include "core/bodies.h"
+#include "core/place.h"
+#include "core/pointing.h"
+
+using namespace core;
+
+Q_DECLARE_METATYPE(core::PierSide)
+Q_DECLARE_METATYPE(core::GotoRefusal)
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class TestPointing : public QObject {
+    Q_OBJECT
+private slots:
+    void hourAngle_data();
+    void hourAngle();
+    void pierSide_data();
+    void pierSide();
+    void limit_data();
+    void limit();
+    void offset_data();
+    void offset();
+    void mountPlace_data();
+    void mountPlace();
+    void site_data();
+    void site();
+    void gotoCheck_data();
+    void gotoCheck();
+    void sunDistanceFromTheCalculation();
+};
+
+void TestPointing::hourAngle_data()
+{
+    QTest::addColumn<double>("lst");
+    QTest::addColumn<double>("ra");
+    QTest::addColumn<double>("ha");
+    QTest::newRow("on the meridian") << 5.5 << 5.5 << 0.0;
+    QTest::newRow("an hour east") << 4.5 << 5.5 << -1.0;
+    QTest::newRow("three hours west") << 8.5 << 5.5 << 3.0;
+    QTest::newRow("across 0h of sidereal time") << 0.5 << 23.5 << 1.0;
+    QTest::newRow("across 0h of right ascension") << 23.5 << 0.5 << -1.0;
+    QTest::newRow("twelve hours counts as east") << 12.0 << 0.0 << -12.0;
+    QTest::newRow("a sidereal time of many days") << 24.0 * 3 + 6.0 << 5.0 << 1.0;
+}
+
+void TestPointing::hourAngle()
+{
+    QFETCH(double, lst);
+    QFETCH(double, ra);
+    QFETCH(double, ha);
+    const double got = hourAngleHours(lst, ra);
+    QVERIFY2(std::fabs(got - ha) < 1e-12, qPrintable(QString("LST %1 RA %2: %3, expected %4").arg(lst).arg(ra).arg(got).arg(ha)));
+}
+
+void TestPointing::pierSide_data()
+{
+    QTest::addColumn<double>("ha");
+    QTest::addColumn<PierSide>("side");
+    QTest::newRow("east of the meridian: mount west, tube east") << -2.0 << PierSide::West;
+    QTest::newRow("just east") << -1e-6 << PierSide::West;
+    QTest::newRow("on the meridian") << 0.0 << PierSide::East;
+    QTest::newRow("west of the meridian") << 3.0 << PierSide::East;
+    QTest::newRow("hour angle 20 h is 4 h east") << 20.0 << PierSide::West;
+}
+
+void TestPointing::pierSide()
+{
+    QFETCH(double, ha);
+    QFETCH(PierSide, side);
+    QCOMPARE(pierSideFor(ha), side);
+}
+
+void TestPointing::limit_data()
+{
+    QTest::addColumn<double>("ha");
+    QTest::addColumn<PierSide>("side");
+    QTest::addColumn<int>("limitMinutes");
+    QTest::addColumn<std::optional<double>>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("soon");
+    // The hour angle runs at the sidereal rate: an hour of it takes 3590.17 s.
+    const double rate = 1.00273781191135448;
+    const double hour = 3600.0 / rate;
+    QTest::newRow("an hour before the meridian, limit 0")
+        << -1.0 << PierSide::West << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false;
+    QTest::newRow("42 minutes of time to a limit 30 min past")
+        << -0.2 << PierSide::West << 30 << std::optional<double>(0.7 * hour) << "限界まで 0h41m" << false;
+    QTest::newRow("within the warning")
+        << -0.4 << PierSide::West << 0 << std::optional<double>(0.4 * hour) << "限界まで 0h23m" << true;
+    QTest::newRow("past the limit") << 0.5 << PierSide::West << 15 << std::optional<double>(-0.25 * hour)
+                                    << "限界を過ぎています" << true;
+    QTest::newRow("a limit before the meridian")
+        << -1.5 << PierSide::West << -60 << std::optional<double>(0.5 * hour) << "限界まで 0h29m" << true;
+    QTest::newRow("the widest limit, from far east")
+        << -11.0 << PierSide::West << 240 << std::optional<double>(15.0 * hour) << "限界まで 14h57m" << false;
+    QTest::newRow("an unknown side counts as west")
+        << -1.0 << PierSide::Unknown << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false;
+    QTest::newRow("after the flip there is no limit")
+        << 2.0 << PierSide::East << 0 << std::optional<double>() << "" << false;
+    QTest::newRow("hour angle 23 h is an hour east")
+        << 23.0 << PierSide::West << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false;
+}
+
+void TestPointing::limit()
+{
+    QFETCH(double, ha);
+    QFETCH(PierSide, side);
+    QFETCH(int, limitMinutes);
+    QFETCH(std::optional<double>, seconds);
+    QFETCH(QString, text);
+    QFETCH(bool, soon);
+    const std::optional<double> got = secondsToLimit(ha, side, limitMinutes, 1.00273781191135448);
+    QCOMPARE(got.has_value(), seconds.has_value());
+    if (got)
+        QVERIFY2(std::fabs(*got - *seconds) < 1e-6, qPrintable(QString("%1 s, expected %2 s").arg(*got).arg(*seconds)));
+    QCOMPARE(QString::fromStdString(limitText(got)), text);
+    QCOMPARE(limitSoon(got), soon);
+}
+
+void TestPointing::offset_data()
+{
+    QTest::addColumn<double>("targetRa");
+    QTest::addColumn<double>("targetDec");
+    QTest::addColumn<double>("mountRa");
+    QTest::addColumn<double>("mountDec");
+    QTest::addColumn<double>("haSeconds");
+    QTest::addColumn<double>("decArcmin");
+    QTest::addColumn<double>("separationArcmin");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("on target") << 5.6 << -5.4 << 5.6 << -5.4 << 0.0 << 0.0 << 0.0
+                               << "時角 +0.0s  赤緯 +0.0′  離角 0.0′";
+    // The mount 10 s of time further east in right ascension: the object's hour angle
+    // is 10 s larger than the mount's; on the equator 10 s is 2.5′.
+    QTest::newRow("ten seconds of right ascension on the equator")
+        << 6.0 << 0.0 << 6.0 + 10.0 / 3600 << 0.0 << 10.0 << 0.0 << 2.5 << "時角 +10.0s  赤緯 +0.0′  離角 2.5′";
+    QTest::newRow("at 60 degrees the same is half the angle")
+        << 6.0 << 60.0 << 6.0 + 10.0 / 3600 << 60.0 << 10.0 << 0.0 << 1.25 << "時角 +10.0s  赤緯 +0.0′  離角 1.2′";
+    QTest::newRow("the object south of the mount")
+        << 6.0 << 10.0 << 6.0 << 10.1 << 0.0 << -6.0 << 6.0 << "時角 +0.0s  赤緯 −6.0′  離角 6.0′";
+    QTest::newRow("across 0h")
+        << 23.999 << 0.0 << 0.001 << 0.0 << 7.2 << 0.0 << 1.8 << "時角 +7.2s  赤緯 +0.0′  離角 1.8′";
+}
+
+void TestPointing::offset()
+{
+    QFETCH(double, targetRa);
+    QFETCH(double, targetDec);
+    QFETCH(double, mountRa);
+    QFETCH(double, mountDec);
+    QFETCH(double, haSeconds);
+    QFETCH(double, decArcmin);
+    QFETCH(double, separationArcmin);
+    QFETCH(QString, text);
+    const PointingOffset o = pointingOffset(targetRa, targetDec, mountRa, mountDec);
+    QVERIFY2(std::fabs(o.haSeconds - haSeconds) < 1e-6, qPrintable(QString::number(o.haSeconds)));
+    QVERIFY2(std::fabs(o.decArcmin - decArcmin) < 1e-6, qPrintable(QString::number(o.decArcmin)));
+    QVERIFY2(std::fabs(o.separationArcmin - separationArcmin) < 1e-3, qPrintable(QString::number(o.separationArcmin)));
+    QCOMPARE(QString::fromStdString(offsetText(o)), text);
+}
+
+void TestPointing::mountPlace_data()
+{
+    QTest::addColumn<double>("ra");
+    QTest::addColumn<double>("dec");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("M42") << 5.61 << -5.37 << true;
+    QTest::newRow("the ends of the ranges") << 24.0 << -90.0 << true;
+    QTest::newRow("right ascension 25 h") << 25.0 << 0.0 << false;
+    QTest::newRow("a negative right ascension") << -0.1 << 0.0 << false;
+    QTest::newRow("declination past the pole") << 1.0 << 90.5 << false;
+    QTest::newRow("not a number") << std::nan("") << 0.0 << false;
+    QTest::newRow("infinite declination") << 1.0 << -std::numeric_limits<double>::infinity() << false;
+}
+
+void TestPointing::mountPlace()
+{
+    QFETCH(double, ra);
+    QFETCH(double, dec);
+    QFETCH(bool, valid);
+    QCOMPARE(validMountPlace(ra, dec), valid);
+}
+
+void TestPointing::site_data()
+{
+    QTest::addColumn<double>("mountLongitude");
+    QTest::addColumn<double>("mountLatitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<bool>("differs");
+    QTest::addColumn<double>("sent");
+    QTest::newRow("the same point") << 135.15 << 34.26 << 135.15 << 34.26 << false << 135.15;
+    QTest::newRow("west longitudes count from 0 to 360") << 290.0 << -30.0 << -70.0 << -30.0 << false << 290.0;
+    QTest::newRow("within 0.01 degree") << 135.159 << 34.251 << 135.15 << 34.26 << false << 135.15;
+    QTest::newRow("0.02 degree of longitude") << 135.17 << 34.26 << 135.15 << 34.26 << true << 135.15;
+    QTest::newRow("across Greenwich") << 359.995 << 51.48 << 0.0 << 51.48 << false << 0.0;
+    QTest::newRow("a default site of the mount") << 0.0 << 0.0 << 139.7 << 35.6 << true << 139.7;
+}
+
+void TestPointing::site()
+{
+    QFETCH(double, mountLongitude);
+    QFETCH(double, mountLatitude);
+    QFETCH(double, longitude);
+    QFETCH(double, latitude);
+    QFETCH(bool, differs);
+    QFETCH(double, sent);
+    QCOMPARE(siteDiffers(mountLongitude, mountLatitude, longitude, latitude), differs);
+    QVERIFY(std::fabs(core::mountLongitude(longitude) - sent) < 1e-9);
+}
+
+void TestPointing::gotoCheck_data()
+{
+    QTest::addColumn<double>("altitude");
+    QTest::addColumn<double>("sun");
+    QTest::addColumn<double>("ha");
+    QTest::addColumn<int>("limitMinutes");
+    QTest::addColumn<GotoRefusal>("refusal");
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("high and far from the Sun") << 45.0 << 120.0 << -2.0 << 0 << GotoRefusal::None << false << "";
+    QTest::newRow("below the horizon") << -0.5 << 120.0 << -2.0 << 0 << GotoRefusal::BelowHorizon << false
+                                       << "天体は地平線の下にあります（高度 −0.5°、太陽から 120.0°）。導入しません。";
+    QTest::newRow("on the horizon is up") << 0.0 << 120.0 << -6.0 << 0 << GotoRefusal::None << false << "";
+    QTest::newRow("within 15 degrees of the Sun") << 30.0 << 14.9 << -2.0 << 0 << GotoRefusal::NearSun << false
+                                                  << "天体が太陽に近すぎます（太陽から 14.9°、15° 以内）。導入しません。";
+    QTest::newRow("15 degrees from the Sun") << 30.0 << 15.0 << -2.0 << 0 << GotoRefusal::None << false << "";
+    QTest::newRow("the horizon before the Sun") << -10.0 << 3.0 << -2.0 << 0 << GotoRefusal::BelowHorizon << false
+                                                << "天体は地平線の下にあります（高度 −10.0°、太陽から 3.0°）。導入しません。";
+    QTest::newRow("reaches the limit in 24 minutes") << 40.0 << 90.0 << -0.4 << 0 << GotoRefusal::None << true
+                                                     << "この天体は 0h23m で時角の限界に達します。";
+    QTest::newRow("a later limit gives time") << 40.0 << 90.0 << -0.4 << 60 << GotoRefusal::None << false << "";
+    QTest::newRow("west of the meridian it goes east of the pier")
+        << 40.0 << 90.0 << 0.2 << 0 << GotoRefusal::None << false << "";
+    QTest::newRow("a limit before the meridian already passed")
+        << 40.0 << 90.0 << -0.5 << -60 << GotoRefusal::None << true << "この天体は時角の限界を過ぎています。";
+    QTest::newRow("not a number is refused") << std::nan("") << 90.0 << -1.0 << 0 << GotoRefusal::BelowHorizon
+                                             << false << "天体は地平線の下にあります（高度 +nan°、太陽から 90.0°）。導入しません。";
+}
+
+void TestPointing::gotoCheck()
+{
+    QFETCH(double, altitude);
+    QFETCH(double, sun);
+    QFETCH(double, ha);
+    QFETCH(int, limitMinutes);
+    QFETCH(GotoRefusal, refusal);
+    QFETCH(bool, warning);
+    QFETCH(QString, message);
+    const GotoCheck c = checkGoto(altitude, sun, ha, limitMinutes, 1.00273781191135448);
+    QCOMPARE(c.refusal, refusal);
+    QCOMPARE(c.limitWarning, warning);
+    QCOMPARE(QString::fromStdString(c.message), message);
+}
+
+// The Sun's distance comes from the same calculation as the object's place: an object
+// typed at the Sun's own place of the date is at distance 0 and refused, one 180° off
+// is far.
+void TestPointing::sunDistanceFromTheCalculation()
+{
+    const std::int64_t at = 1'781'654'400'000; // 2026-06-17 00:00 UTC
+    const ApparentPlace sun = bodyPlace(Body::Sun, at, 135.15, 34.26);
+    ObservationInput in;
+    in.utcMs = at;
+    in.lst0FromDate = true;
+    const RowTexts rows = rowTextsOf(sun.ra, sun.dec, true);
+    in.ra = rows.ra;
+    in.raInSeconds = true;
+    in.decMinus = rows.decMinus;
+    in.decDegrees = rows.decDegrees;
+    in.decMinutes = rows.decMinutes;
+    const ObservationResult r = observe(in);
+    const double d = sunDistanceDeg(in, r);
+    QVERIFY2(d < 0.02, qPrintable(QString("%1°").arg(d)));
+    QVERIFY(checkGoto(in, r, 0).refusal != GotoRefusal::None);
+
+    const RowTexts opposite = rowTextsOf(sun.ra + M_PI, -sun.dec, true);
+    in.ra = opposite.ra;
+    in.decMinus = opposite.decMinus;
+    in.decDegrees = opposite.decDegrees;
+    in.decMinutes = opposite.decMinutes;
+    const double far = sunDistanceDeg(in, observe(in));
+    QVERIFY2(far > 179.9, qPrintable(QString("%1°").arg(far)));
+}
+
+QTEST_GUILESS_MAIN(TestPointing)
+#include "test_pointing.moc"
