@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -29,10 +30,12 @@
 #include "dialogs/ryxClear.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxList.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxPolar.h"
 #include "dialogs/ryxVersion.h"
+#include "model/observinglist.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/inifile.h"
@@ -42,6 +45,7 @@
 #include "platform/signals.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "storage/listfile.h"
 #include "storage/objectfile.h"
 #include "storage/settings.h"
 
@@ -365,6 +369,7 @@ void TRYX::buildMenu()
     M_Find = item(M_Sky, "M_Find", QStringLiteral("天体を探す (&F)..."), &TRYX::M_FindClick, QKeySequence(QStringLiteral("Ctrl+F")));
     M_Polar = item(M_Sky, "M_Polar", QStringLiteral("極軸合わせ (&K)..."), &TRYX::M_PolarClick, QKeySequence(QStringLiteral("Ctrl+K")));
     M_Chart = item(M_Sky, "M_Chart", QStringLiteral("今夜の高度 (&N)..."), &TRYX::M_ChartClick, QKeySequence(QStringLiteral("Ctrl+T")));
+    M_List = item(M_Sky, "M_List", QStringLiteral("観測リスト (&L)..."), &TRYX::M_ListClick, QKeySequence(QStringLiteral("Ctrl+B")));
 
     M_Help = menu("M_Help", QStringLiteral("ヘルプ(&H)"));
     M_ReadMe = item(M_Help, "M_ReadMe", QStringLiteral("ReadMe (&R)..."), &TRYX::M_ReadMeClick);
@@ -582,6 +587,7 @@ void TRYX::FormCreate(const QStringList &args)
     m_model->setOption(Option::RealTime, s.realTime);
     showOptions();
     SetObservationPoint(s.longitude, s.latitude);
+    m_model->setHaLimit(s.haLimit);
 
     // An installed program's folder cannot be written: its users keep their object
     // files at home, where the first save then succeeds.
@@ -817,6 +823,8 @@ void TRYX::LinkObject(const core::CatalogObject &object)
 void TRYX::M_FindClick()
 {
     FrmFind = new TFrmFind(*m_model);
+    connect(FrmFind, &TFrmFind::addToList, this,
+            [this](const core::CatalogObject &o) { observingList().add(storage::catalogItem(o)); });
     if (FrmFind->exec() == QDialog::Accepted && FrmFind->selected())
         LinkObject(*FrmFind->selected());
     delete FrmFind;
@@ -831,6 +839,11 @@ void TRYX::M_PolarClick()
 void TRYX::M_ChartClick()
 {
     OpenChartWindow();
+}
+
+void TRYX::M_ListClick()
+{
+    OpenListWindow();
 }
 
 void TRYX::SetObservationPoint(double longitude, double latitude)
@@ -960,6 +973,32 @@ void TRYX::OpenChartWindow()
     if (!FrmChart)
         FrmChart = new TFrmChart(*m_model, this);
     bringForward(FrmChart);
+}
+
+model::ObservingList &TRYX::observingList()
+{
+    if (!m_list) {
+        m_list = new model::ObservingList(this);
+        // Once the window that caused it is in front (the list window opening its file,
+        // the find dialog adding), over it.
+        connect(m_list, &model::ObservingList::problem, this, [this](const QString &message) {
+            QTimer::singleShot(0, this, [this, message] {
+                QWidget *front = QApplication::activeModalWidget();
+                if (!front && FrmList && FrmList->isVisible())
+                    front = FrmList;
+                platform::messageBox(front ? front : this, message, QMessageBox::Warning, QMessageBox::Ok);
+            });
+        });
+        m_list->open(storage::listFilePath(ProgramDir), true);
+    }
+    return *m_list;
+}
+
+void TRYX::OpenListWindow()
+{
+    if (!FrmList)
+        FrmList = new TFrmList(*m_model, observingList(), this);
+    bringForward(FrmList);
 }
 
 void TRYX::M_ReadMeClick()
