@@ -116,7 +116,9 @@ ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog)
 {
     ListRead r;
     QByteArray text = bytes;
-    if (text.startsWith("\xEF\xBB\xBF"))
+    // Every mark, should an editor have written one twice: the first line's text
+    // never starts with one, so a list saved reads back the same.
+    while (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
     qsizetype at = 0;
     int number = 0;

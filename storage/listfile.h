@@ -63,7 +63,8 @@ inline constexpr qint64 maxListFileBytes = 4 * 1024 * 1024;
 
 // The lines of a list file's bytes, each name looked up in the catalogue (exactly, or
 // as --object takes a name: another name of one object or the start of one's name).
-// Line ends may be LF, CR LF or CR; a UTF-8 byte order mark is passed over.
+// Line ends may be LF, CR LF or CR; UTF-8 byte order marks at the start are passed
+// over.
 ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog);
 // A file read and parsed against the built-in catalogue. A missing file, a folder or
 // device, one over maxListFileBytes or unreadable gives its status and no lines.

@@ -455,6 +455,7 @@ void TestList::fileLines_data()
     QTest::newRow("CR LF, a lone CR, a byte order mark, no last line end")
         << QByteArray("\xEF\xBB\xBFM42\r\nxyzzy\rVega\n\nPolaris") << QStringList{"M42", "Vega", "Polaris"}
         << QList<int>{2};
+    QTest::newRow("the mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFM42\n") << QStringList{"M42"} << QList<int>{};
     QTest::newRow("empty") << QByteArray() << QStringList{} << QList<int>{};
 }
 
