@@ -68,5 +68,6 @@ int print(const Request &request);
 int find(const Request &request);
 int polar(const Request &request);
 int night(const Request &request);
+int list(const Request &request);
 
 } // namespace cli

@@ -1,8 +1,8 @@
 #pragma once
 // The command line: what the arguments ask for, decided before any window or display
 // is touched, and what RYX computes for scripts: one calculation (--print), the
-// catalogue's matches (--find), the pole star in the polar scope (--polar) and a
-// night's events (--night).
+// catalogue's matches (--find), the pole star in the polar scope (--polar), a
+// night's events (--night) and tonight's observing list (--list).
 #include <cstdint>
 #include <optional>
 
@@ -11,16 +11,17 @@
 
 namespace cli {
 
-enum class Action { Window, Help, Version, Print, Find, Polar, Night, UsageError };
+enum class Action { Window, Help, Version, Print, Find, Polar, Night, List, UsageError };
 
 struct Request {
     Action action = Action::Window;
     // The object file: for the window the first one named (opened when it exists),
-    // for --print and --night the one named, if any.
+    // for --print and --night the one named, if any. For --list the list file named,
+    // if any.
     QString file;
     bool json = false;
     // --at: the instant of that local civil time, milliseconds since 1970 UTC (for
-    // --night a date alone is that date's noon).
+    // --night and --list a date alone is that date's noon).
     std::optional<std::int64_t> at;
     // --j2000, --refraction: the options on for this run, whatever ryx.ini says.
     bool j2000 = false;
@@ -44,8 +45,8 @@ QString usageText();
 
 // Carries out every action but Window and returns the exit status: 0 done, 1 an
 // object file or object that cannot be used (or output that cannot be written, or
-// nothing found), 2 a usage error. Print, Find, Polar and Night need a
-// QCoreApplication (the program's folder); they write no file.
+// nothing found, or a list without an object), 2 a usage error. Print, Find, Polar,
+// Night and List need a QCoreApplication (the program's folder); they write no file.
 int run(const Request &request);
 
 } // namespace cli

@@ -18,7 +18,8 @@ int main(int argc, char **argv)
     const cli::Request request = cli::parseArguments(args);
 
     if (request.action == cli::Action::Print || request.action == cli::Action::Find
-        || request.action == cli::Action::Polar || request.action == cli::Action::Night) {
+        || request.action == cli::Action::Polar || request.action == cli::Action::Night
+        || request.action == cli::Action::List) {
         // The program's folder, where the settings are found, comes from the
         // application object; a core one needs no display.
         QCoreApplication app(argc, argv);
