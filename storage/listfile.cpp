@@ -1,5 +1,8 @@
 #include "storage/listfile.h"
 
+#include <string>
+#include <unordered_map>
+
 #include <QStringList>
 
 #include "core/angletext.h"
@@ -36,8 +39,37 @@ std::optional<QString> utf8(const QByteArray &bytes)
     return text;
 }
 
+// The one object each folded name belongs to (a name, other name or Japanese name, as
+// the search folds them; none where two objects share it), made on the first line
+// that is not a catalogue name exactly. A lookup is then as quick for a list of many
+// thousand lines that are no names as for one of names.
+class FoldedNames {
+public:
+    explicit FoldedNames(const core::Catalog &catalog) : m_catalog(catalog) {}
+
+    const core::CatalogObject *object(std::string_view text)
+    {
+        if (!m_made) {
+            for (const core::CatalogObject &o : m_catalog.objects())
+                for (const std::string_view key : m_catalog.keys(o)) {
+                    const auto [at, added] = m_objects.emplace(std::string(key), &o);
+                    if (!added && at->second != &o)
+                        at->second = nullptr;
+                }
+            m_made = true;
+        }
+        const auto found = m_objects.find(core::searchKey(text));
+        return found != m_objects.end() ? found->second : nullptr;
+    }
+
+private:
+    const core::Catalog &m_catalog;
+    std::unordered_map<std::string, const core::CatalogObject *> m_objects;
+    bool m_made = false;
+};
+
 // The item a line holds (its comment cut off), if it holds one.
-std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &catalog)
+std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &catalog, FoldedNames &folded)
 {
     const std::optional<QString> text = utf8(content);
     if (!text)
@@ -59,7 +91,7 @@ std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &c
     const std::string name = text->toStdString();
     const core::CatalogObject *o = catalog.byName(name);
     if (!o)
-        o = catalog.match(name, 0).object;
+        o = folded.object(name);
     if (!o)
         return std::nullopt;
     return catalogItem(*o);
@@ -120,6 +152,7 @@ ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog)
     // never starts with one, so a list saved reads back the same.
     while (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
+    FoldedNames folded(catalog);
     qsizetype at = 0;
     int number = 0;
     while (at < text.size()) {
@@ -137,7 +170,7 @@ ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog)
         const qsizetype comment = line.text.indexOf('#');
         const QByteArray content = trimmed(comment < 0 ? line.text : line.text.left(comment));
         if (!content.isEmpty()) {
-            line.item = itemOf(content, catalog);
+            line.item = itemOf(content, catalog, folded);
             if (!line.item)
                 r.bad.push_back({number, line.text});
         }

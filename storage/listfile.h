@@ -61,8 +61,8 @@ struct ListRead {
 // times over.
 inline constexpr qint64 maxListFileBytes = 4 * 1024 * 1024;
 
-// The lines of a list file's bytes, each name looked up in the catalogue (exactly, or
-// as --object takes a name: another name of one object or the start of one's name).
+// The lines of a list file's bytes, each name looked up in the catalogue: exactly, or
+// as another name or Japanese name of one object, folded as the search folds it.
 // Line ends may be LF, CR LF or CR; UTF-8 byte order marks at the start are passed
 // over.
 ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog);

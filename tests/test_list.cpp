@@ -440,16 +440,17 @@ void TestList::fileLines_data()
     QTest::newRow("catalogue names, comments and blanks")
         << lines({"# tonight", "M42", "", "  Vega  ", "Polaris # the pole", "   # indented"})
         << QStringList{"M42", "Vega", "Polaris"} << QList<int>{};
-    QTest::newRow("other names: folded, Japanese, a unique start, the planets")
-        << lines({"m 42", "ベガ", "すばる", "Betelgeu", "木星", "moon"})
-        << QStringList{"M42", "Vega", "M45", "Betelgeuse", "木星", "月"} << QList<int>{};
+    QTest::newRow("other names: folded, Japanese, the planets")
+        << lines({"m 42", "ベガ", "すばる", "alpha Ori", "木星", "moon", "NGC 1976"})
+        << QStringList{"M42", "Vega", "M45", "Betelgeuse", "木星", "月", "M42"} << QList<int>{};
     QTest::newRow("typed places, tabs lined up")
         << lines({"Trapezium\t05 35 16.5\t-05 23 23", "Mine\t\t18 00\t\t+10 30", " Spaced name \t1 2 3\t4 5 6"})
         << QStringList{"Trapezium|05 35 16.5|-05 23 23", "Mine|18 00 00.0|+10 30 00", "Spaced name|01 02 03.0|+04 05 06"}
         << QList<int>{};
     QTest::newRow("lines that cannot be read")
-        << lines({"M42", "xyzzy", "NGC", "Sun", "太陽", "Bad\t25 00 00\t+00 00 00", "Two\t05 00 00", "Vega"})
-        << QStringList{"M42", "Vega"} << QList<int>{2, 3, 4, 5, 6, 7};
+        << lines({"M42", "xyzzy", "NGC", "Sun", "太陽", "Bad\t25 00 00\t+00 00 00", "Two\t05 00 00", "Betelgeu",
+                  "Vega"})
+        << QStringList{"M42", "Vega"} << QList<int>{2, 3, 4, 5, 6, 7, 8};
     QTest::newRow("not UTF-8") << QByteArray("M42\n\xff\xfeM\n\x82\xa0\nVega\n") << QStringList{"M42", "Vega"}
                                << QList<int>{2, 3};
     QTest::newRow("CR LF, a lone CR, a byte order mark, no last line end")
