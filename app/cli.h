@@ -77,5 +77,6 @@ int scope(const Request &request);
 // --scope takes options of its own: its arguments are read apart.
 bool isScopeRequest(const QStringList &args);
 Request parseScopeArguments(const QStringList &args);
+int list(const Request &request);
 
 } // namespace cli

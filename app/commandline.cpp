@@ -97,7 +97,8 @@ Request parseArguments(const QStringList &args)
     const QCommandLineOption refraction(QStringLiteral("refraction"));
     const QCommandLineOption object(QStringLiteral("object"), QString(), QStringLiteral("name"));
     const QCommandLineOption table(QStringLiteral("table"), QString(), QStringLiteral("minutes"));
-    parser.addOptions({help, version, print, find, polar, night, at, json, j2000, refraction, object, table});
+    const QCommandLineOption list(QStringLiteral("list"));
+    parser.addOptions({help, version, print, find, polar, night, at, json, j2000, refraction, object, table, list});
     // The parser takes the program's name first.
     if (!parser.parse(QStringList{programName} + args))
         return usageError(parseProblem(args, parser.unknownOptionNames()));
@@ -113,14 +114,14 @@ Request parseArguments(const QStringList &args)
         return r;
     }
     const int actions = int(parser.isSet(print)) + int(parser.isSet(find)) + int(parser.isSet(polar))
-                        + int(parser.isSet(night));
+                        + int(parser.isSet(night)) + int(parser.isSet(list));
     if (actions > 1)
-        return usageError(QStringLiteral("--print, --find, --polar, --night はどれか一つだけです"));
+        return usageError(QStringLiteral("--print, --find, --polar, --night, --list はどれか一つだけです"));
     if (actions == 0) {
         for (const QCommandLineOption *o : {&at, &json, &j2000, &refraction, &object, &table})
             if (parser.isSet(*o))
                 return usageError(QStringLiteral("--at, --json, --j2000, --refraction, --object と --table は "
-                                                 "--print, --find, --polar, --night と一緒に使います"));
+                                                 "--print, --find, --polar, --night, --list と一緒に使います"));
         r.action = Action::Window;
         r.file = files.value(0);
         return r;
@@ -129,6 +130,7 @@ Request parseArguments(const QStringList &args)
     r.action = parser.isSet(print)  ? Action::Print
                : parser.isSet(find) ? Action::Find
                : parser.isSet(polar) ? Action::Polar
+               : parser.isSet(list) ? Action::List
                                      : Action::Night;
     r.json = parser.isSet(json);
     r.j2000 = parser.isSet(j2000);
@@ -136,9 +138,10 @@ Request parseArguments(const QStringList &args)
     r.objectName = parser.value(object);
     r.findText = parser.value(find);
     const bool takesObject = r.action == Action::Print || r.action == Action::Night;
-    if (files.size() > (takesObject ? 1 : 0))
-        return usageError(takesObject ? QStringLiteral("指定できるファイルは一つだけです")
-                                      : QStringLiteral("このオプションにはファイルを指定できません"));
+    const bool takesFile = takesObject || r.action == Action::List;
+    if (files.size() > (takesFile ? 1 : 0))
+        return usageError(takesFile ? QStringLiteral("指定できるファイルは一つだけです")
+                                    : QStringLiteral("このオプションにはファイルを指定できません"));
     r.file = files.value(0);
     if (parser.isSet(object) && (!takesObject || !r.file.isEmpty()))
         return usageError(QStringLiteral("--object は --print か --night と、ファイルの代わりに使います"));
@@ -167,7 +170,7 @@ Request parseArguments(const QStringList &args)
     if (parser.isSet(at)) {
         if (r.action == Action::Find)
             return usageError(QStringLiteral("--find には --at を指定できません"));
-        const bool night_ = r.action == Action::Night;
+        const bool night_ = r.action == Action::Night || r.action == Action::List;
         const LocalInstant instant = localInstant(parser.value(at), night_);
         r.at = instant.utcMs;
         if (instant.skippedDate)
@@ -198,6 +201,9 @@ QString usageText()
         "  ryx --night [--at \"YYYY-MM-DD[ HH:MM[:SS]]\"] [--json] [--table 分]\n"
         "              [ファイル | --object 名前]\n"
         "                          その夜の日の入り・薄明・天体の出没と南中・月を表示する\n"
+        "  ryx --list [--at \"YYYY-MM-DD[ HH:MM[:SS]]\"] [--json] [リストのファイル]\n"
+        "                          観測リスト（既定は ryx.ini の隣の ryxlist.txt）の天体を\n"
+        "                          その夜の南中の順に、高度・時角・出・南中・入・限界までと表示する\n"
         "  ryx --scope HOST[:PORT] [--device 名前] --status [--json] [ファイル | --object 名前]\n"
         "  ryx --scope HOST[:PORT] [--device 名前] --goto [ファイル | --object 名前]\n"
         "  ryx --scope HOST[:PORT] [--device 名前] --sync [ファイル | --object 名前]\n"
@@ -213,8 +219,8 @@ QString usageText()
         "                          ファイルを指定すると、天体はそのファイルから読む。\n"
         "                          どのファイルにも書き込まない\n"
         "  --at \"YYYY-MM-DD HH:MM[:SS]\"\n"
-        "                          いまではなく、この日時（地方時）で計算する。--night では\n"
-        "                          日付だけでもよく、その日の正午（その夕方からの夜）になる\n"
+        "                          いまではなく、この日時（地方時）で計算する。--night と\n"
+        "                          --list では日付だけでもよく、その日の正午（その夕方からの夜）になる\n"
         "  --json                  結果を JSON で表示する。LST(0) を入力で使うときは\n"
         "                          lst0_error_s（その日の値との差、秒）と lst0_drift_s\n"
         "                          （自動更新の積み重なったずれ、1 日 0.445 秒）も出す\n"
@@ -246,6 +252,8 @@ int run(const Request &request)
         return polar(request);
     case Action::Night:
         return night(request);
+    case Action::List:
+        return list(request);
     case Action::Scope:
         return scope(request);
     case Action::UsageError:

@@ -2,7 +2,8 @@
 // The command line: what the arguments ask for, decided before any window or display
 // is touched, and what RYX computes for scripts: one calculation (--print), the
 // catalogue's matches (--find), the pole star in the polar scope (--polar), a
-// night's events (--night) and the telescope's mount (--scope).
+// night's events (--night), tonight's observing list (--list) and the telescope's
+// mount (--scope).
 #include <cstdint>
 #include <optional>
 
@@ -11,7 +12,7 @@
 
 namespace cli {
 
-enum class Action { Window, Help, Version, Print, Find, Polar, Night, Scope, UsageError };
+enum class Action { Window, Help, Version, Print, Find, Polar, Night, List, Scope, UsageError };
 
 // What --scope does with the mount.
 enum class ScopeCommand { Status, Goto, Sync, Abort, Park };
@@ -19,11 +20,12 @@ enum class ScopeCommand { Status, Goto, Sync, Abort, Park };
 struct Request {
     Action action = Action::Window;
     // The object file: for the window the first one named (opened when it exists),
-    // for --print and --night the one named, if any.
+    // for --print and --night the one named, if any. For --list the list file named,
+    // if any.
     QString file;
     bool json = false;
     // --at: the instant of that local civil time, milliseconds since 1970 UTC (for
-    // --night a date alone is that date's noon).
+    // --night and --list a date alone is that date's noon).
     std::optional<std::int64_t> at;
     // --j2000, --refraction: the options on for this run, whatever ryx.ini says.
     bool j2000 = false;
@@ -53,10 +55,10 @@ QString usageText();
 
 // Carries out every action but Window and returns the exit status: 0 done, 1 an
 // object file or object that cannot be used (or output that cannot be written, or
-// nothing found, or a goto refused or not arriving), 2 a usage error, 3 a telescope
-// that cannot be reached or was lost. Print, Find, Polar, Night and Scope need a
-// QCoreApplication (the program's folder; for Scope its event loop); they write no
-// file.
+// nothing found, a list without an object, or a goto refused or not arriving), 2 a
+// usage error, 3 a telescope that cannot be reached or was lost. Print, Find, Polar,
+// Night, List and Scope need a QCoreApplication (the program's folder; for Scope its
+// event loop); they write no file.
 int run(const Request &request);
 
 } // namespace cli

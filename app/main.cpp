@@ -19,7 +19,7 @@ int main(int argc, char **argv)
 
     if (request.action == cli::Action::Print || request.action == cli::Action::Find
         || request.action == cli::Action::Polar || request.action == cli::Action::Night
-        || request.action == cli::Action::Scope) {
+        || request.action == cli::Action::List || request.action == cli::Action::Scope) {
         // The program's folder, where the settings are found, comes from the
         // application object; a core one needs no display.
         QCoreApplication app(argc, argv);

@@ -351,6 +351,7 @@ void TRYX::buildMenu()
     M_Find = item(M_Sky, "M_Find", QStringLiteral("天体を探す (&F)..."), &TRYX::M_FindClick, QKeySequence(QStringLiteral("Ctrl+F")));
     M_Polar = item(M_Sky, "M_Polar", QStringLiteral("極軸合わせ (&K)..."), &TRYX::M_PolarClick, QKeySequence(QStringLiteral("Ctrl+K")));
     M_Chart = item(M_Sky, "M_Chart", QStringLiteral("今夜の高度 (&N)..."), &TRYX::M_ChartClick, QKeySequence(QStringLiteral("Ctrl+T")));
+    M_List = item(M_Sky, "M_List", QStringLiteral("観測リスト (&L)..."), &TRYX::M_ListClick, QKeySequence(QStringLiteral("Ctrl+B")));
 
     M_Help = menu("M_Help", QStringLiteral("ヘルプ(&H)"));
     M_ReadMe = item(M_Help, "M_ReadMe", QStringLiteral("ReadMe (&R)..."), &TRYX::M_ReadMeClick);
@@ -568,6 +569,7 @@ void TRYX::FormCreate(const QStringList &args)
     m_model->setOption(Option::RealTime, s.realTime);
     showOptions();
     SetObservationPoint(s.longitude, s.latitude);
+    m_model->setHaLimit(s.haLimit);
 
     // An installed program's folder cannot be written: its users keep their object
     // files at home, where the first save then succeeds.

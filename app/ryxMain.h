@@ -25,6 +25,10 @@ namespace core {
 struct CatalogObject;
 }
 
+namespace model {
+class ObservingList;
+}
+
 namespace platform {
 class Edit;
 class Label;
@@ -102,6 +106,11 @@ public:
     // when open already.
     void OpenPolarWindow();
     void OpenChartWindow();
+    // Tonight's observing list: modeless, one, raised when open already.
+    void OpenListWindow();
+    // The list the list window and the find dialog add to, read from ryxlist.txt on
+    // first use (never at start-up).
+    model::ObservingList &observingList();
 
     // Memo.
     void SetMemo(const QString &text) { m_model->setMemo(text); }
@@ -138,7 +147,7 @@ public:
     QAction *M_Open, *M_Save, *M_DD, *M_Line2, *M_Recent4, *M_Recent3, *M_Recent2, *M_Recent1, *M_Recent0,
         *M_Line4, *M_Exit;
     QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_J2000, *M_Refract, *M_Real;
-    QAction *M_Find, *M_Polar, *M_Chart;
+    QAction *M_Find, *M_Polar, *M_Chart, *M_List;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
     QTimer *Timer; // the model's one clock
     // The file dialogs are made on first use: building them costs start-up time.
@@ -160,6 +169,7 @@ public slots:
     void M_FindClick();
     void M_PolarClick();
     void M_ChartClick();
+    void M_ListClick();
     void M_PointClick();
     void M_ExpClick();
     void M_MemoClick();
@@ -208,6 +218,7 @@ private:
     QString settingsPath() const;
 
     model::ObservationModel *m_model;
+    model::ObservingList *m_list = nullptr;
     int m_polarView = 0;      // the polar view's choice, kept in the settings
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings

@@ -2,9 +2,11 @@
 // the calculation, the clock and the options as the menus and buttons give them to the
 // model, objects from the catalogue, the point, the memo, and the secondary windows.
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "app/ryxMain.h"
 #include "core/catalog.h"
@@ -13,14 +15,17 @@
 #include "dialogs/ryxClear.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxList.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxPolar.h"
 #include "dialogs/ryxVersion.h"
+#include "model/observinglist.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "storage/listfile.h"
 
 using Option = model::ObservationModel::Option;
 using platform::str;
@@ -180,6 +185,8 @@ void TRYX::LinkObject(const core::CatalogObject &object)
 void TRYX::M_FindClick()
 {
     FrmFind = new TFrmFind(*m_model);
+    connect(FrmFind, &TFrmFind::addToList, this,
+            [this](const core::CatalogObject &o) { observingList().add(storage::catalogItem(o)); });
     if (FrmFind->exec() == QDialog::Accepted && FrmFind->selected())
         LinkObject(*FrmFind->selected());
     delete FrmFind;
@@ -194,6 +201,11 @@ void TRYX::M_PolarClick()
 void TRYX::M_ChartClick()
 {
     OpenChartWindow();
+}
+
+void TRYX::M_ListClick()
+{
+    OpenListWindow();
 }
 
 void TRYX::SetObservationPoint(double longitude, double latitude)
@@ -323,6 +335,32 @@ void TRYX::OpenChartWindow()
     if (!FrmChart)
         FrmChart = new TFrmChart(*m_model, this);
     bringForward(FrmChart);
+}
+
+model::ObservingList &TRYX::observingList()
+{
+    if (!m_list) {
+        m_list = new model::ObservingList(this);
+        // Once the window that caused it is in front (the list window opening its file,
+        // the find dialog adding), over it.
+        connect(m_list, &model::ObservingList::problem, this, [this](const QString &message) {
+            QTimer::singleShot(0, this, [this, message] {
+                QWidget *front = QApplication::activeModalWidget();
+                if (!front && FrmList && FrmList->isVisible())
+                    front = FrmList;
+                platform::messageBox(front ? front : this, message, QMessageBox::Warning, QMessageBox::Ok);
+            });
+        });
+        m_list->open(storage::listFilePath(ProgramDir), true);
+    }
+    return *m_list;
+}
+
+void TRYX::OpenListWindow()
+{
+    if (!FrmList)
+        FrmList = new TFrmList(*m_model, observingList(), this);
+    bringForward(FrmList);
 }
 
 void TRYX::M_ReadMeClick()

@@ -7,6 +7,11 @@
 //       at full screen, rendered into an image as the window's backing store would
 //       get it: with a new night (everything drawn), and of the same night (the
 //       minute's step, an expose). Target: < 16 ms (one frame at 60 Hz).
+//   (c) tonight's observing list of 1,000 objects (core/observinglist.cpp): its file
+//       read and each name looked up in the catalogue (storage/listfile.cpp), every
+//       row's night and its values now through one cache, the order by transit: what
+//       opening the list costs. Target: < 1,000 ms. Then the minute's step, each
+//       row's values now in its night already computed. Target: < 100 ms.
 // CPU time of this process (its threads included: Qt's raster engine hands parts of
 // large fills to a thread pool) and wall time, the median of 21 runs.
 //
@@ -20,10 +25,14 @@
 #include <QImage>
 
 #include "core/night.h"
+#include "core/observinglist.h"
+#include "core/skycache.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 #include "dialogs/nightchart.h"
 #include "measure.h"
+#include "storage/catalogdata.h"
+#include "storage/listfile.h"
 
 namespace {
 
@@ -101,6 +110,36 @@ core::ObservationInput typed()
 
 volatile std::size_t sink;
 
+// A list file of 1,000 objects of the built-in catalogue, by name: the Moon and the
+// planets, then stars and deep-sky objects taken evenly through it.
+QByteArray thousandObjects()
+{
+    const std::vector<core::CatalogObject> &all = storage::builtInCatalog().objects();
+    QByteArray text = "# 1,000 objects\n";
+    constexpr std::size_t count = 1000;
+    for (std::size_t i = 0; i < count; ++i)
+        text += QByteArray::fromStdString(all[i < 8 ? i : 8 + (i - 8) * (all.size() - 8) / (count - 8)].name) + '\n';
+    return text;
+}
+
+// The list opened: read, each row's night and now, in transit order.
+std::vector<core::ListRow> openList(const QByteArray &file, const core::ObservationInput &now)
+{
+    const storage::ListRead read = storage::parseList(file, storage::builtInCatalog());
+    core::SkyCache sky;
+    core::ObservationInput in = now;
+    in.sky = &sky;
+    std::vector<core::ListRow> rows;
+    std::vector<core::Tonight> nights;
+    for (const storage::ListLine &line : read.lines)
+        if (line.item) {
+            rows.push_back(core::listRow(in, line.item->object(), noon, noon + 24 * msPerHour, 60));
+            nights.push_back(rows.back().tonight);
+        }
+    sink = core::transitOrder(nights).size();
+    return rows;
+}
+
 void row(const char *what, Times t, double target)
 {
     std::printf("%-62s %8.2f %8.2f   < %.0f ms: %s\n", what, t.cpu, t.wall, target, t.cpu < target ? "ok" : "MISS");
@@ -118,6 +157,24 @@ int main(int argc, char **argv)
         timed([] { sink = core::computeNight(planet(), noon, noon + 24 * msPerHour).samples.size(); });
     const Times nightTyped =
         timed([] { sink = core::computeNight(typed(), noon, noon + 24 * msPerHour).samples.size(); });
+
+    // The catalogue's first use is catalog_bench's: here it is loaded already.
+    const QByteArray list = thousandObjects();
+    const Times listOpened = timed([&list] { sink = openList(list, m42()).size(); });
+    const std::vector<core::ListRow> rows = openList(list, m42());
+    const Times listMinute = timed([&list, &rows] {
+        const storage::ListRead read = storage::parseList(list, storage::builtInCatalog());
+        core::SkyCache sky;
+        core::ObservationInput now = core::inputAt(m42(), noon + 9 * msPerHour + 60'000);
+        now.sky = &sky;
+        std::size_t i = 0;
+        for (const storage::ListLine &line : read.lines)
+            if (line.item) {
+                const core::ObservationInput in = core::listInput(now, line.item->object());
+                sink = core::listRowAt(in, rows[i++].tonight, 60).limitSeconds.has_value();
+            }
+    });
+    const Times listRead = timed([&list] { sink = storage::parseList(list, storage::builtInCatalog()).lines.size(); });
 
     NightChart chart;
     ChartNight c;
@@ -165,5 +222,8 @@ int main(int argc, char **argv)
     row("    the same at 1900 x 1000", full, 16);
     row("    a repaint of the same night (the minute's step), 760 x 420", usualRepaint, 16);
     row("    the same at 1900 x 1000", fullRepaint, 16);
+    row("(c) a list of 1,000 opened: read, each night and now, ordered", listOpened, 1000);
+    row("    of which the file read and its names looked up", listRead, 1000);
+    row("    the minute's step: each row now, in its night", listMinute, 100);
     return 0;
 }

@@ -35,6 +35,18 @@ ApparentPlace apparentPlace(const CatalogPlace &p, std::int64_t utcMs)
     return sky::fromCirs(ri, di, eo);
 }
 
+CatalogPlace catalogPlaceOf(const ApparentPlace &place, std::int64_t utcMs)
+{
+    const ErfaTime t = erfaTime(utcMs);
+    // The right ascension counted from the CIO instead of the equinox, then ERFA's
+    // own inverse of the CIRS chain.
+    const double eo = eraEo06a(t.tt1, t.tt2);
+    CatalogPlace p;
+    double eoBack = 0;
+    eraAtic13(eraAnp(place.ra + eo), place.dec, t.tt1, t.tt2, &p.ra, &p.dec, &eoBack);
+    return p;
+}
+
 double refraction(double geometricAltitudeDeg)
 {
     // ERFA's refraction constants for standard air, formed once.

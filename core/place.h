@@ -39,6 +39,11 @@ CatalogPlace catalogPlace(double raRad, double decRad, double pmRaCosDecMasYr, d
 // Computed afresh at each call; SkyCache gives the same for many nearby instants.
 ApparentPlace apparentPlace(const CatalogPlace &place, std::int64_t utcMs);
 
+// The catalogue place (ICRS, J2000.0, without motion) of an apparent place of the
+// date at an instant: apparentPlace turned back, for a place typed as of the date
+// that is to be kept as a catalogue place.
+CatalogPlace catalogPlaceOf(const ApparentPlace &place, std::int64_t utcMs);
+
 // Degrees to add to a geometric altitude (degrees, -90..90) for the altitude seen
 // through standard air: 1013.25 hPa, 10 deg C, 50 % relative humidity, light of
 // 0.55 micrometres. Exactly ERFA's model for observed places (A tan z + B tan^3 z,

@@ -2,7 +2,7 @@
 // What the program's dialogs have in common: their frame, and how a control takes
 // its designed place.
 #include <algorithm>
-
+#include <cstdint>
 #include <utility>
 
 #include <QPushButton>
@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "core/observation.h"
+#include "core/timevalue.h"
 #include "model/observationmodel.h"
 #include "platform/fonts.h"
 #include "platform/look.h"
@@ -66,6 +67,18 @@ QTimer *updateAfterChanges(model::ObservationModel &model, View *view, void (Vie
     QObject::connect(pending, &QTimer::timeout, view, update);
     QObject::connect(&model, &model::ObservationModel::inputChanged, pending, qOverload<>(&QTimer::start));
     return pending;
+}
+
+// Calls a view's handler at the first tick of each new minute of the observation's
+// clock: the view keeps the minute it shows last in minuteShown.
+template <class View>
+void onNewMinute(model::ObservationModel &model, View *view, const std::int64_t &minuteShown, void (View::*handler)())
+{
+    QObject::connect(&model, &model::ObservationModel::ticked, view,
+                     [view, &minuteShown, handler](const platform::LocalReading &now) {
+                         if (core::floorDiv(now.utcMs, std::int64_t{60'000}) != minuteShown)
+                             (view->*handler)();
+                     });
 }
 
 // A line in red under a window's values that names a typed LST(0) row which is not

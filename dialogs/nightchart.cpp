@@ -42,14 +42,25 @@ QRectF textBox(const QFontMetricsF &fm, const QString &text, double padding = 2.
     return QRectF(0, 0, fm.horizontalAdvance(text) + 2 * padding, fm.height());
 }
 
-void strokeOutlined(QPainter &p, const QPainterPath &path, const QColor &colour, double width)
+void strokeOutlined(QPainter &p, const QPainterPath &path, const QColor &colour, double width,
+                    Qt::PenStyle style = Qt::SolidLine)
 {
     p.setBrush(Qt::NoBrush);
     // Mitred joins: a sampled curve turns by a fraction of a degree at each point,
-    // where a round join would only cost the stroker time.
-    p.setPen(QPen(outlineColour, width + 2 * outline, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    // where a round join would only cost the stroker time. A dashed line has flat
+    // ends, and the same dashes in pixels for its outline and its core (Qt counts
+    // them in pen widths), so that each dash is outlined along its sides.
+    const Qt::PenCapStyle cap = style == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap;
+    QPen under(outlineColour, width + 2 * outline, style, cap, Qt::MiterJoin);
+    QPen over(colour, width, style, cap, Qt::MiterJoin);
+    if (style != Qt::SolidLine) {
+        constexpr double dash = 8.0, space = 5.0;
+        under.setDashPattern({dash / under.widthF(), space / under.widthF()});
+        over.setDashPattern({dash / width, space / width});
+    }
+    p.setPen(under);
     p.drawPath(path);
-    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+    p.setPen(over);
     p.drawPath(path);
 }
 
@@ -128,6 +139,8 @@ std::vector<NightChart::LegendItem> NightChart::legendItems() const
     add(LegendItem::ObjectLine, 0, m_night.objectName);
     add(LegendItem::MoonLine, 0,
         QStringLiteral("月 %1%").arg(std::lround(m_night.night.moonIllumination * 100.0)));
+    if (m_night.limitUtcMs)
+        add(LegendItem::LimitLine, 0, QStringLiteral("時角の限界"));
     for (int i = 0; i < int(shadeNames.size()); ++i)
         add(LegendItem::Shade, i, QString::fromUtf16(shadeNames[std::size_t(i)]));
     return items;
@@ -308,6 +321,7 @@ void NightChart::paintEvent(QPaintEvent *)
         paintGrid(p, l);
         p.setRenderHint(QPainter::Antialiasing);
         paintCurves(p, l.plot);
+        paintLimit(p, l.plot);
         paintNotes(p, l);
         paintLegend(p, l);
         m_pictureValid = true;
@@ -424,6 +438,18 @@ void NightChart::paintCurves(QPainter &p, const QRectF &plot) const
     p.restore();
 }
 
+void NightChart::paintLimit(QPainter &p, const QRectF &plot) const
+{
+    const core::Night &n = m_night.night;
+    if (!m_night.limitUtcMs || *m_night.limitUtcMs < n.startUtcMs || *m_night.limitUtcMs > n.endUtcMs)
+        return;
+    QPainterPath limit;
+    const double x = scaleOf(plot).x(*m_night.limitUtcMs);
+    limit.moveTo(x, plot.top());
+    limit.lineTo(x, plot.bottom());
+    strokeOutlined(p, limit, objectColour, 1.5, Qt::DashLine);
+}
+
 void NightChart::paintNow(QPainter &p, const Layout &l) const
 {
     if (!l.nowNote)
@@ -464,8 +490,12 @@ void NightChart::paintLegend(QPainter &p, const Layout &l) const
             QPainterPath line;
             line.moveTo(r.left() + 3, r.center().y());
             line.lineTo(r.right() - 3, r.center().y());
-            const bool object = item.kind == LegendItem::ObjectLine;
-            strokeOutlined(p, line, object ? objectColour : moonColour, object ? objectWidth : moonWidth);
+            if (item.kind == LegendItem::LimitLine) {
+                strokeOutlined(p, line, objectColour, 1.5, Qt::DashLine);
+            } else {
+                const bool object = item.kind == LegendItem::ObjectLine;
+                strokeOutlined(p, line, object ? objectColour : moonColour, object ? objectWidth : moonWidth);
+            }
         }
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(item.label.rect, Qt::AlignCenter, item.label.text);

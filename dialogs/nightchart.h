@@ -21,6 +21,9 @@ struct ChartNight {
     std::vector<std::pair<std::int64_t, int>> hours;
     // "hh:mm" of the local clock at an instant.
     std::function<QString(std::int64_t)> clockText;
+    // When the object's hour angle reaches the mount's limit: a dashed line across
+    // the object's curve, and a line of the legend.
+    std::optional<std::int64_t> limitUtcMs;
 };
 
 class NightChart : public QWidget {
@@ -68,7 +71,7 @@ protected:
 
 private:
     struct LegendItem {
-        enum Kind { ObjectLine, MoonLine, Shade } kind;
+        enum Kind { ObjectLine, MoonLine, Shade, LimitLine } kind;
         int shade = 0;
         QRectF sample; // the line or swatch
         PlacedText label;
@@ -94,6 +97,7 @@ private:
     void paintSky(QPainter &p, const QRectF &plot) const;
     void paintGrid(QPainter &p, const Layout &l) const;
     void paintCurves(QPainter &p, const QRectF &plot) const;
+    void paintLimit(QPainter &p, const QRectF &plot) const;
     void paintNotes(QPainter &p, const Layout &l) const;
     void paintLegend(QPainter &p, const Layout &l) const;
     void paintNow(QPainter &p, const Layout &l) const;

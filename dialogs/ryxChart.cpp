@@ -8,6 +8,7 @@
 #include "model/observationmodel.h"
 #include "core/catalog.h"
 #include "core/night.h"
+#include "core/observinglist.h"
 #include "core/timevalue.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
@@ -114,10 +115,7 @@ TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(
     resize(780, 500);
 
     // The observation's clock moves the present on each new minute.
-    connect(&m_model, &model::ObservationModel::ticked, this, [this](const platform::LocalReading &now) {
-        if (core::floorDiv(now.utcMs, msPerMinute) != m_minuteShown)
-            MinuteTimer();
-    });
+    dialogkit::onNewMinute(m_model, this, m_minuteShown, &TFrmChart::MinuteTimer);
     m_pending = dialogkit::updateAfterChanges(m_model, this, &TFrmChart::UpdateChart);
 
     UpdateChart();
@@ -155,6 +153,9 @@ void TFrmChart::UpdateChart()
     c.objectName = legendName();
     c.hours = wholeHours(span);
     c.clockText = clockText;
+    // The mount's limit, when one is set: at 0 it is the transit, marked already.
+    if (m_model.haLimit() != 0 && c.night.transit)
+        c.limitUtcMs = core::limitInstant(in, *c.night.transit, m_model.haLimit());
     W_Chart->setNight(std::move(c));
     W_Chart->setNow(now.utcMs);
     m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -66,9 +67,19 @@ TFrmFind::TFrmFind(model::ObservationModel &model, QWidget *parent) : QDialog(pa
     B_Cancel->setObjectName(QStringLiteral("B_Cancel"));
     connect(B_Select, &QPushButton::clicked, this, &TFrmFind::B_SelectClick);
     connect(B_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    B_Add = new QPushButton(QStringLiteral("リストに追加"), this);
+    B_Add->setObjectName(QStringLiteral("B_Add"));
+    B_Add->setAutoDefault(false);
+    connect(B_Add, &QPushButton::clicked, this, &TFrmFind::B_AddClick);
+    connect(L_Found, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *current) { B_Add->setEnabled(current != nullptr); });
+    L_Added = new QLabel(this);
+    L_Added->setObjectName(QStringLiteral("L_Added"));
+    L_Added->setTextFormat(Qt::PlainText);
 
     auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(B_Add);
+    buttons->addWidget(L_Added, 1);
     buttons->addWidget(B_Select);
     buttons->addWidget(B_Cancel);
     auto *layout = new QVBoxLayout(this);
@@ -128,15 +139,30 @@ void TFrmFind::E_FindChange()
     if (!rows.isEmpty())
         L_Found->setCurrentItem(rows.first());
     B_Select->setEnabled(!rows.isEmpty());
+    B_Add->setEnabled(L_Found->currentItem() != nullptr);
+}
+
+const core::CatalogObject *TFrmFind::currentObject() const
+{
+    const int row = L_Found->indexOfTopLevelItem(L_Found->currentItem());
+    if (row < 0 || row >= static_cast<int>(m_found.size()))
+        return nullptr;
+    return m_found[static_cast<std::size_t>(row)];
+}
+
+void TFrmFind::B_AddClick()
+{
+    if (const core::CatalogObject *o = currentObject()) {
+        emit addToList(*o);
+        L_Added->setText(QStringLiteral("%1 をリストに追加しました").arg(qstr(core::shortName(*o))));
+    }
 }
 
 void TFrmFind::B_SelectClick()
 {
-    const int row = L_Found->indexOfTopLevelItem(L_Found->currentItem());
-    if (row < 0 || row >= static_cast<int>(m_found.size()))
-        return;
-    m_selected = m_found[static_cast<std::size_t>(row)];
-    accept();
+    m_selected = currentObject();
+    if (m_selected)
+        accept();
 }
 
 bool TFrmFind::eventFilter(QObject *watched, QEvent *event)

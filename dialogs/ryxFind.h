@@ -7,6 +7,7 @@
 
 #include "core/skycache.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -29,6 +30,9 @@ public:
     QLineEdit *E_Find;
     QTreeWidget *L_Found;
     QPushButton *B_Select, *B_Cancel;
+    // The selected object added to tonight's observing list, the dialog staying open.
+    QPushButton *B_Add;
+    QLabel *L_Added; // what was added last
 
     // The object chosen when the dialog was accepted, else null.
     const core::CatalogObject *selected() const { return m_selected; }
@@ -39,11 +43,18 @@ public:
 public slots:
     void E_FindChange();
     void B_SelectClick();
+    void B_AddClick();
+
+signals:
+    // リストに追加: the main window keeps the list.
+    void addToList(const core::CatalogObject &object);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const core::CatalogObject *currentObject() const;
+
     model::ObservationModel &m_model;
     std::vector<const core::CatalogObject *> m_found;
     const core::CatalogObject *m_selected = nullptr;

@@ -1,5 +1,7 @@
 #include "model/observationmodel.h"
 
+#include <algorithm>
+
 #include <QTimer>
 
 #include "core/angletext.h"
@@ -7,6 +9,7 @@
 #include "core/entry.h"
 #include "core/hourangle.h"
 #include "core/point.h"
+#include "core/pointing.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 #include "model/observationinput.h"
@@ -205,6 +208,16 @@ void ObservationModel::setMemo(const QString &t)
     m_s.object.memo = t;
     // The chart's legend names the object by its memo.
     changed(Memo | Input);
+}
+
+void ObservationModel::setHaLimit(int minutes)
+{
+    minutes = std::clamp(minutes, core::haLimitMin, core::haLimitMax);
+    if (m_s.haLimit == minutes)
+        return;
+    m_s.haLimit = minutes;
+    // The list and the chart show the limit.
+    changed(Options | Input);
 }
 
 void ObservationModel::setObject(const storage::ObjectRecord &o)

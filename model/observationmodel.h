@@ -38,6 +38,8 @@ public:
     QString field(Field f) const;
     bool decMinus() const { return !m_s.object.mark; }
     bool option(Option o) const;
+    // The mount's hour-angle limit, minutes past the meridian ([Telescope] HaLimit).
+    int haLimit() const { return m_s.haLimit; }
     double longitude() const { return m_s.longitude; }
     double latitude() const { return m_s.latitude; }
     QString memo() const { return m_s.object.memo; }
@@ -59,6 +61,8 @@ public:
     // many coordinates were replaced, one beep each.
     int setPoint(double longitude, double latitude);
     void setMemo(const QString &text);
+    // The limit as given, brought into its range.
+    void setHaLimit(int minutes);
     // The rows, unit, sign, memo and link of an object file (or of the settings).
     void setObject(const storage::ObjectRecord &o);
 

@@ -794,6 +794,12 @@ QByteArray IniFile::currentBytes()
 
 void IniFile::replaceWith(const QByteArray &updated)
 {
+    replaceFile(path_, updated);
+    setContent(updated);
+}
+
+void replaceFile(const QString &path, const QByteArray &bytes)
+{
     // QSaveFile writes a temporary file beside the target and renames it over the
     // target only when everything was written. Unbuffered, so that every write
     // reaches the system at once and a refusal (a full disk) is seen here: Qt 6.4
@@ -802,25 +808,24 @@ void IniFile::replaceWith(const QByteArray &updated)
     // does not report a failed sync, which is where some file systems (NFS) tell
     // that the data could not be stored.
     if (const auto &refusal = replacementRefusal()) {
-        if (const QString reason = refusal(path_); !reason.isEmpty())
-            throw IniWriteError(path_, reason);
+        if (const QString reason = refusal(path); !reason.isEmpty())
+            throw IniWriteError(path, reason);
     }
-    QSaveFile file(path_);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw IniWriteError(path_, file.errorString());
-    if (file.write(updated) != updated.size()) {
+        throw IniWriteError(path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw IniWriteError(path_, reason);
+        throw IniWriteError(path, reason);
     }
     if (::fsync(file.handle()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
-        throw IniWriteError(path_, reason);
+        throw IniWriteError(path, reason);
     }
     if (!file.commit())
-        throw IniWriteError(path_, file.errorString());
-    setContent(updated);
+        throw IniWriteError(path, file.errorString());
 }
 
 } // namespace platform

@@ -145,9 +145,15 @@ inline constexpr qint64 maxIniFileBytes = 1024 * 1024;
 // Reads a regular file of at most maxBytes without ever blocking on a FIFO or device.
 FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArray &content);
 
-// For tests: asked before each replacement of an INI file with the file's path; an
-// answer that is not empty refuses that replacement, with the answer as the reason,
-// as the system refuses a write. An empty function removes it.
+// Replaces a file's whole content at once: a new file beside it, renamed over it once
+// every byte is stored, so the file is never seen half written. Throws IniWriteError
+// when the system refuses; the file then keeps its previous content.
+void replaceFile(const QString &path, const QByteArray &bytes);
+
+// For tests: asked before each replacement of a file (replaceFile, an INI file's
+// write) with the file's path; an answer that is not empty refuses that replacement,
+// with the answer as the reason, as the system refuses a write. An empty function
+// removes it.
 void setReplacementRefusalForTests(std::function<QString(const QString &path)> refusal);
 
 // An INI file on disk. Reads come from the content as it was at the first read or the

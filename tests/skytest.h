@@ -32,6 +32,22 @@ inline std::int64_t utcMs(int y, int mo, int d, int h = 0, int mi = 0, int s = 0
     return (core::daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * 1000 + ms;
 }
 
+// Observation points, with their standard offsets.
+struct Point {
+    double lon, lat;
+    int zoneEast; // seconds east of UTC
+};
+inline const Point tokyo{139.77, 35.68, 9 * 3600};
+inline const Point kyoto{135.15, 34.26, 9 * 3600};
+inline const Point tromso{18.94, 69.65, 3600};
+inline const Point laSilla{-70.73, -29.26, -4 * 3600};
+
+// Local noon of a date at a point: where its night starts.
+inline std::int64_t localNoon(int y, int m, int d, const Point &p)
+{
+    return utcMs(y, m, d, 12) - std::int64_t{p.zoneEast} * 1000;
+}
+
 // The oracle's time scales for an instant: UT1 = UTC as a plain Julian date,
 // TT = UTC + TAI-UTC (eraDat) + 32.184 s where ERFA's table of leap seconds holds,
 // and UT1 + the program's delta T outside it (before 1960, and after the years the

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTableView>
 
 #include "app/ryxMain.h"
 #include "core/hourangle.h"
@@ -18,6 +19,7 @@
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 #include "dialogs/ryxExp.h"
+#include "dialogs/ryxList.h"
 #include "dialogs/ryxPolar.h"
 #include "guitest.h"
 #include "platform/cp932.h"
@@ -294,6 +296,11 @@ private slots:
     void lst0Checks_data();
     void lst0Checks();
     void lst0SteppedFarFromToday();
+    void list_data();
+    void list();
+    void listJson();
+    void listAgreesWithPrintAndTheWindow_data();
+    void listAgreesWithPrintAndTheWindow();
 };
 
 void TestCommandLine::options_data()
@@ -1490,6 +1497,177 @@ void TestCommandLine::lst0SteppedFarFromToday()
     // Three days from today: no note.
     const Output near = printQuietly(folder, {"--print", "--at", today.addDays(2).toString("yyyy-MM-dd") + " 21:00"}, japan);
     QVERIFY2(!near.err.contains("日分の自動更新で約"), near.err.constData());
+}
+
+void TestCommandLine::list_data()
+{
+    QTest::addColumn<QByteArray>("listText"); // ryxlist.txt; null: none
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("outLines"); // whole lines of standard output
+    QTest::addColumn<QStringList>("errParts"); // texts in standard error
+
+    const QString at = "2026-12-16 21:00";
+    const QString header = "名前\t種類\t等級\t赤経(J2000)\t赤緯(J2000)\t高度\t時角\t出\t南中\t入\t南中高度\t限界まで";
+    const QByteArray stars = "# tonight\nSirius\nM42\n";
+    QTest::newRow("the list beside ryx.ini")
+        << stars << QStringList{"--list", "--at", at} << 0
+        << QStringList{"夜: 2026/12/16(水) 12：00：00 から 2026/12/17(木) 12：00：00", header} << QStringList();
+    QTest::newRow("a list named, a date alone")
+        << QByteArray() << QStringList{"--list", "--at", "2026-12-16", "orion.txt"} << 0 << QStringList{header}
+        << QStringList();
+    QTest::newRow("lines skipped, by number")
+        << QByteArray("M42\nxyzzy\n\nVega\nNGC\n") << QStringList{"--list", "--at", at} << 0 << QStringList{header}
+        << QStringList{"ryxlist.txt:2: 読めない行を飛ばしました: xyzzy", "ryxlist.txt:5: 読めない行を飛ばしました: NGC"};
+    QTest::newRow("no object") << QByteArray("# nothing yet\nxyzzy\n") << QStringList{"--list", "--at", at} << 1
+                               << QStringList()
+                               << QStringList{"ryxlist.txt:2: 読めない行を飛ばしました", "リストに天体がありません"};
+    QTest::newRow("no list file") << QByteArray() << QStringList{"--list", "--at", at} << 1 << QStringList()
+                                  << QStringList{"ファイルが見つかりません", "ryxlist.txt"};
+    QTest::newRow("a folder") << stars << QStringList{"--list", "folder.ini"} << 1 << QStringList()
+                              << QStringList{"通常のファイルではありません", "folder.ini"};
+    QTest::newRow("with --print") << stars << QStringList{"--list", "--print"} << 2 << QStringList()
+                                  << QStringList{"どれか一つだけ"};
+    QTest::newRow("takes no object") << stars << QStringList{"--list", "--object", "M42"} << 2 << QStringList()
+                                     << QStringList{"--object", "使い方:"};
+    QTest::newRow("one list") << stars << QStringList{"--list", "a.txt", "b.txt"} << 2 << QStringList()
+                              << QStringList{"指定できるファイルは一つだけです"};
+    QTest::newRow("no table") << stars << QStringList{"--list", "--table", "5"} << 2 << QStringList()
+                              << QStringList{"--table は --night と一緒に使います"};
+    QTest::newRow("no refraction of its own") << stars << QStringList{"--list", "--refraction"} << 2 << QStringList()
+                                              << QStringList{"--print か --night と一緒に使います"};
+    QTest::newRow("a time that is none") << stars << QStringList{"--list", "--at", "2026-12-16 25:00"} << 2
+                                         << QStringList() << QStringList{"--at の日時が正しくありません"};
+}
+
+void TestCommandLine::list()
+{
+    QFETCH(QByteArray, listText);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, outLines);
+    QFETCH(QStringList, errParts);
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    if (!listText.isNull())
+        QVERIFY(testfiles::writeBytes(folder.path("ryxlist.txt"), listText));
+    QVERIFY(testfiles::writeBytes(folder.path("orion.txt"), "Betelgeuse\nRigel\n"));
+    const Output o = printQuietly(folder, args, japan);
+    QVERIFY2(o.exitCode == exitCode, qPrintable(QString("exit %1, stderr: %2").arg(o.exitCode).arg(o.err)));
+    for (const QString &line : outLines)
+        QVERIFY2(o.lines().contains(line), qPrintable(line + " not in:\n" + o.out));
+    for (const QString &part : errParts)
+        QVERIFY2(QString::fromUtf8(o.err).contains(part), qPrintable(part + " not in:\n" + o.err));
+    if (exitCode != 0)
+        QCOMPARE(o.out, QByteArray());
+    if (errParts.isEmpty())
+        QCOMPARE(o.errBesidesNote(), QByteArray());
+}
+
+void TestCommandLine::listJson()
+{
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    QVERIFY(testfiles::writeBytes(folder.path("ryxlist.txt"), "Sirius\nAchernar\nM42\nPolaris\n木星\n"));
+    const Output o = printQuietly(folder, {"--list", "--json", "--at", "2026-12-16 21:00"}, japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    QJsonParseError error;
+    const QJsonArray all = QJsonDocument::fromJson(o.out, &error).array();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    // In the order of transit from the night's noon; Achernar never rises in Tokyo.
+    QStringList order;
+    for (const QJsonValue &v : all)
+        order << v.toObject().value("name").toString();
+    QCOMPARE(order, (QStringList{"Polaris", "M42", "Sirius", "木星", "Achernar"}));
+    QStringList keys{"name",          "ra_hours", "dec_deg",     "altitude_deg", "ha_hours",   "rise",
+                     "transit",       "set",      "transit_altitude_deg", "never_rises", "circumpolar", "limit_in_s"};
+    keys.sort();
+    for (const QJsonValue &v : all) {
+        const QJsonObject e = v.toObject();
+        QCOMPARE(e.keys(), keys);
+        for (const char *stamp : {"rise", "transit", "set"})
+            QVERIFY2(e.value(stamp).isNull() || e.value(stamp).toString().endsWith("+09:00"), qPrintable(o.out));
+    }
+    const QJsonObject polaris = all[0].toObject(), m42 = all[1].toObject(), jupiter = all[3].toObject(),
+                      achernar = all[4].toObject();
+    // Never sets: no rise, no set; on the meridian at 21:09, nine minutes on.
+    QVERIFY(polaris.value("circumpolar").toBool() && polaris.value("rise").isNull() && polaris.value("set").isNull());
+    QCOMPARE(polaris.value("transit").toString().left(16), QString("2026-12-16T21:09"));
+    QVERIFY2(std::abs(polaris.value("limit_in_s").toDouble() - (msOf(polaris.value("transit")) - msOf(QString("2026-12-16T21:00:00+09:00"))) / 1000.0) < 2,
+             qPrintable(o.out));
+    // M42 at its catalogue place; rise, transit and set as --night has them.
+    QVERIFY(std::abs(m42.value("ra_hours").toDouble() - (5 + 35 / 60.0 + 16.5 / 3600)) < 1e-4);
+    QCOMPARE(m42.value("rise").toString(), QString("2026-12-16T17:50:09+09:00"));
+    QCOMPARE(m42.value("transit").toString(), QString("2026-12-16T23:36:32+09:00"));
+    // Below the horizon all night, yet culminating, with no limit tonight.
+    QVERIFY(achernar.value("never_rises").toBool() && !achernar.value("circumpolar").toBool());
+    QVERIFY(achernar.value("rise").isNull() && !achernar.value("transit").isNull());
+    QVERIFY(achernar.value("transit_altitude_deg").toDouble() < 0 && achernar.value("limit_in_s").isNull());
+    // Jupiter at its place of the date then, as --print has it.
+    const Output p = printQuietly(folder, {"--print", "--json", "--at", "2026-12-16 21:00", "--object", "木星"}, japan);
+    const QJsonObject printed = QJsonDocument::fromJson(p.out).object();
+    QVERIFY2(std::abs(jupiter.value("ra_hours").toDouble() - printed.value("ra_apparent_hours").toDouble()) < 1e-6
+                 && std::abs(jupiter.value("dec_deg").toDouble() - printed.value("dec_apparent_deg").toDouble()) < 1e-5,
+             qPrintable(o.out + p.out));
+}
+
+void TestCommandLine::listAgreesWithPrintAndTheWindow_data()
+{
+    QTest::addColumn<QString>("settingsText");
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<QDateTime>("wallClock");
+    const QDateTime japan2100(QDate(2026, 12, 16), QTime(21, 0), QTimeZone(9 * 3600));
+    QTest::newRow("LST from the date") << nightSettings(tokyoPoint) << japan << japan2100;
+    QTest::newRow("refraction, the hour-angle limit")
+        << nightSettings(tokyoPoint, "Refraction=1\n[Telescope]\nHaLimit=45\n") << japan << japan2100;
+    QTest::newRow("a typed LST(0) row") << almanac("[Point]\nLongitude=139.77\nLatitude=35.68\n") << japan
+                                        << japan2100;
+    QTest::newRow("summer time") << nightSettings("Longitude=10.75\nLatitude=59.91\n") << europe
+                                 << QDateTime(QDate(2026, 7, 1), QTime(23, 30), QTimeZone(2 * 3600));
+}
+
+void TestCommandLine::listAgreesWithPrintAndTheWindow()
+{
+    QFETCH(QString, settingsText);
+    QFETCH(QString, tz);
+    QFETCH(QDateTime, wallClock);
+    ProgramFolder folder(settingsText);
+    QVERIFY(testfiles::writeBytes(folder.path("ryxlist.txt"), "M42\nPolaris\n木星\n月\nSirius\nVega\n"));
+    const QString at = wallClock.toString("yyyy-MM-dd HH:mm:ss");
+    const Output json = printQuietly(folder, {"--list", "--json", "--at", at}, tz);
+    const Output text = printQuietly(folder, {"--list", "--at", at}, tz);
+    QVERIFY2(json.exitCode == 0 && text.exitCode == 0, json.err.constData());
+    const QJsonArray all = QJsonDocument::fromJson(json.out).array();
+    const QStringList rows = text.lines().mid(2);
+    QCOMPARE(rows.size(), all.size());
+
+    // Each object's altitude and hour angle are what --print gives for it then.
+    for (int i = 0; i < all.size(); ++i) {
+        const QJsonObject e = all[i].toObject();
+        const QString name = e.value("name").toString();
+        const Output p = printQuietly(folder, {"--print", "--json", "--at", at, "--object", name}, tz);
+        const QJsonObject printed = QJsonDocument::fromJson(p.out).object();
+        QVERIFY2(std::abs(e.value("altitude_deg").toDouble() - printed.value("altitude_deg").toDouble()) < 1e-5
+                     && std::abs(e.value("ha_hours").toDouble() - printed.value("ha_hours").toDouble()) < 1e-6,
+                 qPrintable(name + ": " + QJsonDocument(e).toJson() + p.out));
+        const QStringList cells = rows[i].split('\t');
+        QCOMPARE(cells.value(5), printed.value("altitude").toString());
+        QCOMPARE(cells.value(6), printed.value("ha").toString());
+    }
+
+    // The window over the same folder, zone and instant shows the same rows.
+    QStringList shown;
+    {
+        const WindowOver w(folder, tz, wallClock);
+        w->OpenListWindow();
+        QVERIFY(FrmList);
+        const QAbstractItemModel *m = FrmList->T_List->model();
+        for (int row = 0; row < m->rowCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(row, c).data().toString();
+            shown << cells.join('\t');
+        }
+    }
+    QCOMPARE(shown, rows);
 }
 
 QTEST_MAIN(TestCommandLine)

@@ -26,6 +26,7 @@
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxList.h"
 #include "dialogs/ryxPolar.h"
 #include "dialogs/ryxVersion.h"
 #include "storage/catalogdata.h"
@@ -124,6 +125,10 @@ const std::vector<ProgramWindow> &programWindows()
         {"tonight's altitude", [] {
              RYX->OpenChartWindow();
              return static_cast<QWidget *>(FrmChart);
+         }},
+        {"tonight's observing list", [] {
+             RYX->OpenListWindow();
+             return static_cast<QWidget *>(FrmList);
          }},
         {"version", make<TFrmVersion>},
         {"find, Orion", [] {

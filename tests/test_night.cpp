@@ -25,15 +25,6 @@ namespace {
 
 constexpr std::int64_t msPerHour = 3'600'000;
 
-struct Point {
-    double lon, lat;
-    int zoneEast; // the standard offset, seconds east of UTC
-};
-const Point tokyo{139.77, 35.68, 9 * 3600};
-const Point kyoto{135.15, 34.26, 9 * 3600};
-const Point tromso{18.94, 69.65, 3600};
-const Point laSilla{-70.73, -29.26, -4 * 3600};
-
 // The object of a night, as the main window could hold it.
 struct Object {
     const char *ra = "00 00 00";  // the rows, "hh mm ss" with the third field in seconds
@@ -49,12 +40,8 @@ const Object farSouth{"06 24 00", "-70 00", false, false, {}};
 const Object jupiter{"00 00 00", "+00 00", false, true, Body::Jupiter};
 const Object moonObject{"00 00 00", "+00 00", false, false, Body::Moon};
 
-// Local noon of a date at a point, and the input for an object there. With the LST(0)
-// row typed, it holds the almanac's value for that date.
-std::int64_t localNoon(int y, int m, int d, const Point &p)
-{
-    return utcMs(y, m, d, 12) - std::int64_t{p.zoneEast} * 1000;
-}
+// The input for an object at a point. With the LST(0) row typed, it holds the
+// almanac's value for that date.
 
 ObservationInput inputFor(const Object &o, const Point &p, std::int64_t noon, bool typedLst0)
 {

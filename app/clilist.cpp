@@ -1,0 +1,127 @@
+// --list: tonight's observing list, in the order the objects cross the meridian.
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "app/cli.h"
+#include "core/observinglist.h"
+#include "core/skycache.h"
+#include "core/timevalue.h"
+#include "model/observinglist.h"
+#include "platform/paths.h"
+#include "storage/listfile.h"
+
+namespace cli {
+
+namespace {
+
+QString shown(std::int64_t utcMs)
+{
+    const platform::LocalReading r = platform::readingAt(utcMs);
+    return platform::dateText(r) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(r)));
+}
+
+QJsonValue stamp(const std::optional<std::int64_t> &t)
+{
+    return t ? QJsonValue(isoLocal(platform::readingAt(*t))) : QJsonValue();
+}
+
+struct Row {
+    const storage::ListItem *item;
+    core::ListRow values;
+};
+
+// The night, then a line of column names and one line an object, tab-separated, each
+// cell as the list window shows it.
+QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows)
+{
+    QString out = QStringLiteral("夜: ") + shown(span.startUtcMs) + QStringLiteral(" から ") + shown(span.endUtcMs)
+                  + QStringLiteral("\n名前\t種類\t等級\t赤経(J2000)\t赤緯(J2000)\t高度\t時角\t出\t南中\t入\t南中高度\t限界まで\n");
+    for (const Row &row : rows) {
+        const model::ListRowText t = model::rowText(*row.item, row.values);
+        out += QStringList{printable(t.name), t.type, t.magnitude, t.ra, t.dec, t.altitude, t.hourAngle, t.rise,
+                           t.transit, t.set, t.transitAltitude, t.limit}
+                   .join(QLatin1Char('\t'))
+               + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString jsonOf(const std::vector<Row> &rows)
+{
+    QJsonArray all;
+    for (const Row &row : rows) {
+        const core::ListRow &v = row.values;
+        const core::Tonight &n = v.tonight;
+        // A fixed object's J2000 place; the Moon's and a planet's of the date, now.
+        const bool moving = row.item->catalog && row.item->catalog->body;
+        const double ra = moving ? v.now.place.ra : row.item->place.ra;
+        const double dec = moving ? v.now.place.dec : row.item->place.dec;
+        all.append(QJsonObject{
+            {QStringLiteral("name"), row.item->name},
+            {QStringLiteral("ra_hours"), hoursOfDay(ra / (2 * M_PI))},
+            {QStringLiteral("dec_deg"), dec * 180.0 / M_PI},
+            {QStringLiteral("altitude_deg"), v.now.altitude},
+            {QStringLiteral("ha_hours"), hoursOfDay(v.now.hourAngle.hourAngleValue)},
+            {QStringLiteral("rise"), stamp(n.rise)},
+            {QStringLiteral("transit"), stamp(n.transit ? std::optional<std::int64_t>(n.transit->utcMs) : std::nullopt)},
+            {QStringLiteral("set"), stamp(n.set)},
+            {QStringLiteral("transit_altitude_deg"), n.transit ? QJsonValue(n.transit->altitude) : QJsonValue()},
+            {QStringLiteral("never_rises"), n.neverRises},
+            {QStringLiteral("circumpolar"), n.circumpolar},
+            {QStringLiteral("limit_in_s"), v.limitSeconds ? QJsonValue(*v.limitSeconds) : QJsonValue()},
+        });
+    }
+    return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
+}
+
+} // namespace
+
+int list(const Request &request)
+{
+    // The settings and the instant as for --print; the file named is the list's, not
+    // an object's.
+    Request settingsOnly = request;
+    settingsOnly.file.clear();
+    Session session;
+    if (const int status = openSession(settingsOnly, session))
+        return status;
+    const QString path = request.file.isEmpty() ? storage::listFilePath(platform::programDir(), false)
+                                                : QFileInfo(request.file).absoluteFilePath();
+    const QString named = request.file.isEmpty() ? path : request.file;
+    const storage::ListRead read = storage::readListFile(path);
+    if (read.status != platform::FileReadStatus::Ok) {
+        complain(storage::listProblemText(read.status, named));
+        return 1;
+    }
+    for (const storage::BadLine &bad : read.bad)
+        complain(QStringLiteral("%1:%2: 読めない行を飛ばしました: %3")
+                     .arg(named)
+                     .arg(bad.number)
+                     .arg(printable(QString::fromUtf8(bad.text))));
+
+    const platform::NightSpan span = platform::nightAround(session.reading.utcMs);
+    core::SkyCache sky;
+    core::ObservationInput observation = session.input;
+    observation.sky = &sky;
+    std::vector<Row> rows;
+    std::vector<core::Tonight> nights;
+    for (const storage::ListLine &line : read.lines)
+        if (line.item) {
+            rows.push_back({&*line.item, core::listRow(observation, line.item->object(), span.startUtcMs,
+                                                       span.endUtcMs, session.settings.haLimit)});
+            nights.push_back(rows.back().values.tonight);
+        }
+    if (rows.empty()) {
+        complain(QStringLiteral("リストに天体がありません: %1").arg(named));
+        return 1;
+    }
+    std::vector<Row> ordered;
+    ordered.reserve(rows.size());
+    for (const std::size_t i : core::transitOrder(nights))
+        ordered.push_back(rows[i]);
+    return output(request.json ? jsonOf(ordered) : textOf(span, ordered));
+}
+
+} // namespace cli

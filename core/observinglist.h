@@ -1,0 +1,109 @@
+#pragma once
+// Tonight's observing list: for each object its rise, transit and set in the night,
+// where it stands now and how long until its hour angle reaches the mount's limit,
+// and the list's order, by transit. The list window, the command line and the bench
+// all take their values from here, each object through the one calculation,
+// observe(), so a row agrees with what the main window shows for that object.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/observation.h"
+#include "core/place.h"
+
+namespace core {
+
+// The input of the calculation for one object of the list: the observation's point,
+// clock, LST(0) and options, the object in place of the rows. A fixed object is
+// taken at its J2000 place (J2000 on, whatever the rows are), a moving one at its
+// place at each instant.
+ObservationInput listInput(const ObservationInput &observation, const LinkedObject &object);
+
+// True when a list's nights come out the same from both inputs: the same point, zone,
+// LST(0) and options, whatever their instants, rows and objects.
+bool sameListInput(const ObservationInput &a, const ObservationInput &b);
+
+// One object's night, from one instant to another (a local noon to the next).
+struct Tonight {
+    std::int64_t startUtcMs = 0;
+    std::int64_t endUtcMs = 0;
+    // The first rise and the first set in the night, on the horizon computeNight
+    // takes, and the upper culmination when it falls in the night.
+    std::optional<std::int64_t> rise, set;
+    std::optional<Transit> transit;
+    bool circumpolar = false; // above the horizon all night
+    bool neverRises = false;  // below it all night
+    bool transitInDaylight = false; // the Sun is up at the transit
+};
+
+// The same events as computeNight finds, to within a second, from far fewer
+// calculations: the object's altitude is taken every hour and at its culminations,
+// where it turns, so that between two samples it crosses the horizon once at most;
+// each crossing is then found on the altitude itself. Places of the date come from
+// in.sky (one cache for a whole list), or from a cache of its own.
+Tonight tonightOf(const ObservationInput &in, std::int64_t startUtcMs, std::int64_t endUtcMs);
+
+// What 南中 says instead of a time: "昇らない" for an object below the horizon all
+// night, "—" when it does not culminate in the night (the Moon, whose day is longer),
+// "昼" when the Sun is up then. Unset: the time is shown.
+std::optional<std::string> transitRemark(const Tonight &t);
+// What 出 or 入 says when the object does not rise or set in the night: "沈まない",
+// "昇らない", or "—".
+std::string noCrossingText(const Tonight &t);
+
+// Where an object stands in the list's order: the objects that rise, by their
+// transit counted from the night's start; then those that never rise, by theirs;
+// last those that do not culminate in the night. The smaller comes first.
+double transitOrderKey(const Tonight &t);
+// The rows' indices in that order; rows of one key keep the order they had.
+std::vector<std::size_t> transitOrder(const std::vector<Tonight> &rows);
+
+// Seconds from the calculation's instant until the object's hour angle reaches the
+// limit, limitMinutes past the meridian, as a German mount meets it: only while the
+// object is east of the meridian (past it, the mount has flipped and has no limit);
+// negative once past. Unset when the object does not reach it tonight: it never
+// rises, it is west of the meridian, or the moment lies after the night's end.
+std::optional<double> secondsToLimitTonight(const ObservationInput &in, const ObservationResult &now,
+                                            const Tonight &t, int limitMinutes);
+// "1h23m" (cut to the minute, so it never promises more), "超過" once past, "—" when
+// not tonight.
+std::string limitCellText(std::optional<double> seconds);
+// The instant the object's hour angle reaches the limit, limitMinutes from this
+// transit (before it for a limit east of the meridian).
+std::int64_t limitInstant(const ObservationInput &in, const Transit &transit, int limitMinutes);
+
+// Everything a row of the list shows, at one instant of one night.
+struct ListRow {
+    ObservationResult now;
+    Tonight tonight;
+    std::optional<double> limitSeconds;
+};
+// The row of one object (its input from listInput) at the input's instant, in a night
+// already computed for it.
+ListRow listRowAt(const ObservationInput &in, const Tonight &tonight, int limitMinutes);
+// The same with the night computed: `observation` at the instant of the row's "now",
+// its sky at the list's cache.
+ListRow listRow(const ObservationInput &observation, const LinkedObject &object, std::int64_t startUtcMs,
+                std::int64_t endUtcMs, int limitMinutes);
+
+// ---- typed places, as list files keep them
+
+// A J2000 place as a list file writes it: "05 35 17.3" (to a tenth of a second of
+// time), "-05 23 28" (to a second of arc).
+std::string listRaText(double raRad);
+std::string listDecText(double decRad);
+// The same read back: hours, minutes and seconds (or degrees, minutes and seconds
+// after an optional sign), separated by blanks or ":"; the last field given may have
+// a fraction, the minutes and seconds default to 0. Unset for anything else, or out
+// of range (24 hours, 90 degrees).
+std::optional<double> parseListRa(std::string_view text);
+std::optional<double> parseListDec(std::string_view text);
+
+// The J2000 place of a calculation's rows: the rows themselves when they are J2000,
+// else their place of the date taken back to J2000 at the calculation's instant.
+CatalogPlace rowsPlace(const ObservationInput &in, const ObservationResult &r);
+
+} // namespace core

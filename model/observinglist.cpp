@@ -1,0 +1,139 @@
+#include "model/observinglist.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/angletext.h"
+#include "core/observinglist.h"
+#include "platform/clock.h"
+
+namespace model {
+
+namespace {
+
+// "hh:mm" of the local clock, to the nearest minute.
+QString clockText(std::int64_t utcMs)
+{
+    const platform::LocalReading r = platform::readingAt(utcMs + 30'000);
+    return QString::asprintf("%02d:%02d", r.hour, r.minute);
+}
+
+QString qstr(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+ListRowText rowText(const storage::ListItem &item, const core::ListRow &row)
+{
+    ListRowText t;
+    const core::CatalogObject *o = item.catalog;
+    t.name = item.shownName();
+    if (o) {
+        t.type = qstr(o->type);
+        if (!std::isnan(o->magnitude))
+            t.magnitude = QString::number(o->magnitude, 'f', 2);
+    }
+    if (!o || !o->body) {
+        t.ra = qstr(core::raText(item.place.ra));
+        t.dec = qstr(core::decText(item.place.dec));
+    }
+    t.altitude = qstr(row.now.altitudeText);
+    t.hourAngle = qstr(row.now.hourAngle.haText);
+    const core::Tonight &n = row.tonight;
+    t.rise = n.rise ? clockText(*n.rise) : qstr(core::noCrossingText(n));
+    t.set = n.set ? clockText(*n.set) : qstr(core::noCrossingText(n));
+    const std::optional<std::string> remark = core::transitRemark(n);
+    t.transit = remark ? qstr(*remark) : clockText(n.transit->utcMs);
+    if (n.transit)
+        t.transitAltitude = qstr(n.transit->altitudeText);
+    t.limit = qstr(core::limitCellText(row.limitSeconds));
+    return t;
+}
+
+ObservingList::ObservingList(QObject *parent) : QObject(parent) {}
+
+void ObservingList::collectItems()
+{
+    m_items.clear();
+    m_lineOf.clear();
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].item) {
+            m_items.push_back(*m_lines[i].item);
+            m_lineOf.push_back(i);
+        }
+}
+
+bool ObservingList::open(const QString &path, bool missingIsEmpty)
+{
+    storage::ListRead read = storage::readListFile(path);
+    if (read.status == platform::FileReadStatus::Missing && missingIsEmpty) {
+        read = storage::ListRead();
+    } else if (read.status != platform::FileReadStatus::Ok) {
+        emit problem(storage::listProblemText(read.status, path));
+        return false;
+    }
+    m_path = path;
+    m_lines = std::move(read.lines);
+    collectItems();
+    emit changed();
+    if (!read.bad.empty())
+        emit problem(storage::badLinesText(path, read.bad));
+    return true;
+}
+
+bool ObservingList::save()
+{
+    try {
+        storage::writeListFile(m_path, m_lines);
+    } catch (const platform::IniWriteError &e) {
+        emit problem(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool ObservingList::saveAs(const QString &path)
+{
+    const QString kept = m_path;
+    m_path = path;
+    if (!save()) {
+        m_path = kept;
+        return false;
+    }
+    emit changed();
+    return true;
+}
+
+int ObservingList::add(const storage::ListItem &item)
+{
+    const auto held = std::find(m_items.begin(), m_items.end(), item);
+    if (held != m_items.end())
+        return int(held - m_items.begin());
+    m_lines.push_back(storage::lineOf(item));
+    collectItems();
+    // Kept in the list even when the file refuses it: the next change writes it again.
+    save();
+    emit changed();
+    return int(m_items.size()) - 1;
+}
+
+void ObservingList::remove(const std::vector<int> &indices)
+{
+    std::vector<std::size_t> lines;
+    for (const int i : indices)
+        if (i >= 0 && std::size_t(i) < m_items.size())
+            lines.push_back(m_lineOf[std::size_t(i)]);
+    if (lines.empty())
+        return;
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        m_lines.erase(m_lines.begin() + std::ptrdiff_t(*line));
+    collectItems();
+    save();
+    emit changed();
+}
+
+} // namespace model

@@ -1,0 +1,260 @@
+#include "storage/listfile.h"
+
+#include <string>
+#include <unordered_map>
+
+#include <QStringList>
+
+#include "core/angletext.h"
+#include "core/observinglist.h"
+#include "platform/paths.h"
+#include "storage/catalogdata.h"
+#include "storage/settings.h"
+
+namespace storage {
+
+namespace {
+
+QString qstr(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QByteArray trimmed(QByteArray text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The text as UTF-8, or nothing when it is not valid UTF-8.
+std::optional<QString> utf8(const QByteArray &bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() != bytes)
+        return std::nullopt;
+    return text;
+}
+
+// The one object each folded name belongs to (a name, other name or Japanese name, as
+// the search folds them; none where two objects share it), made on the first line
+// that is not a catalogue name exactly. A lookup is then as quick for a list of many
+// thousand lines that are no names as for one of names.
+class FoldedNames {
+public:
+    explicit FoldedNames(const core::Catalog &catalog) : m_catalog(catalog) {}
+
+    const core::CatalogObject *object(std::string_view text)
+    {
+        if (!m_made) {
+            for (const core::CatalogObject &o : m_catalog.objects())
+                for (const std::string_view key : m_catalog.keys(o)) {
+                    const auto [at, added] = m_objects.emplace(std::string(key), &o);
+                    if (!added && at->second != &o)
+                        at->second = nullptr;
+                }
+            m_made = true;
+        }
+        const auto found = m_objects.find(core::searchKey(text));
+        return found != m_objects.end() ? found->second : nullptr;
+    }
+
+private:
+    const core::Catalog &m_catalog;
+    std::unordered_map<std::string, const core::CatalogObject *> m_objects;
+    bool m_made = false;
+};
+
+// The item a line holds (its comment cut off), if it holds one.
+std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &catalog, FoldedNames &folded)
+{
+    const std::optional<QString> text = utf8(content);
+    if (!text)
+        return std::nullopt;
+    if (content.contains('\t')) {
+        // Several tabs in a row count as one, so columns may be lined up.
+        const QStringList parts = text->split(QLatin1Char('\t'), Qt::SkipEmptyParts);
+        if (parts.size() != 3)
+            return std::nullopt;
+        const std::optional<double> ra = core::parseListRa(parts[1].trimmed().toStdString());
+        const std::optional<double> dec = core::parseListDec(parts[2].trimmed().toStdString());
+        if (!ra || !dec)
+            return std::nullopt;
+        core::CatalogPlace place;
+        place.ra = *ra;
+        place.dec = *dec;
+        return typedItem(parts[0], place);
+    }
+    const std::string name = text->toStdString();
+    const core::CatalogObject *o = catalog.byName(name);
+    if (!o)
+        o = folded.object(name);
+    if (!o)
+        return std::nullopt;
+    return catalogItem(*o);
+}
+
+// A line's text as a message may show it: control characters as U+FFFD, and cut.
+QString shownLine(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    constexpr int longest = 60;
+    return text.size() > longest ? text.left(longest - 1) + QStringLiteral("…") : text;
+}
+
+} // namespace
+
+core::LinkedObject ListItem::object() const
+{
+    if (catalog)
+        return core::LinkedObject{catalog->name, catalog->place, catalog->body};
+    return core::LinkedObject{name.toStdString(), place, std::nullopt};
+}
+
+QString ListItem::shownName() const
+{
+    return catalog ? qstr(core::listName(*catalog)) : name;
+}
+
+bool operator==(const ListItem &a, const ListItem &b)
+{
+    if (a.catalog || b.catalog)
+        return a.catalog == b.catalog;
+    return a.name == b.name && a.place.ra == b.place.ra && a.place.dec == b.place.dec;
+}
+
+ListItem catalogItem(const core::CatalogObject &object)
+{
+    return ListItem{qstr(object.name), &object, object.place};
+}
+
+ListItem typedItem(const QString &name, const core::CatalogPlace &place)
+{
+    ListItem item;
+    item.name = name.simplified();
+    if (item.name.isEmpty())
+        item.name = qstr(core::raText(place.ra) + " " + core::decText(place.dec));
+    item.place = place;
+    return item;
+}
+
+ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog)
+{
+    ListRead r;
+    QByteArray text = bytes;
+    // Every mark, should an editor have written one twice: the first line's text
+    // never starts with one, so a list saved reads back the same.
+    while (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    FoldedNames folded(catalog);
+    qsizetype at = 0;
+    int number = 0;
+    while (at < text.size()) {
+        qsizetype end = at;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        ListLine line{text.mid(at, end - at), std::nullopt};
+        at = end;
+        // CR LF is one line end; a lone CR or LF is one too.
+        if (at < text.size() && text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')
+            ++at;
+        if (at < text.size())
+            ++at;
+        ++number;
+        const qsizetype comment = line.text.indexOf('#');
+        const QByteArray content = trimmed(comment < 0 ? line.text : line.text.left(comment));
+        if (!content.isEmpty()) {
+            line.item = itemOf(content, catalog, folded);
+            if (!line.item)
+                r.bad.push_back({number, line.text});
+        }
+        r.lines.push_back(std::move(line));
+    }
+    return r;
+}
+
+ListRead readListFile(const QString &path)
+{
+    QByteArray bytes;
+    ListRead r;
+    r.status = platform::readSmallRegularFile(path, maxListFileBytes, bytes);
+    if (r.status != platform::FileReadStatus::Ok)
+        return r;
+    r = parseList(bytes, builtInCatalog());
+    return r;
+}
+
+ListLine lineOf(const ListItem &item)
+{
+    if (item.catalog)
+        return {QByteArray::fromStdString(item.catalog->name), item};
+    QString name = item.name;
+    for (QChar &c : name)
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    name.replace(QLatin1Char('#'), QStringLiteral("＃"));
+    const std::string place = "\t" + core::listRaText(item.place.ra) + "\t" + core::listDecText(item.place.dec);
+    return {name.simplified().toUtf8() + QByteArray::fromStdString(place), item};
+}
+
+QByteArray listBytes(const std::vector<ListLine> &lines)
+{
+    QByteArray bytes;
+    for (const ListLine &line : lines)
+        bytes += line.text + '\n';
+    return bytes;
+}
+
+void writeListFile(const QString &path, const std::vector<ListLine> &lines)
+{
+    platform::replaceFile(path, listBytes(lines));
+}
+
+QString listProblemText(platform::FileReadStatus status, const QString &path)
+{
+    switch (status) {
+    case platform::FileReadStatus::Ok:
+        break;
+    case platform::FileReadStatus::Missing:
+        return QStringLiteral("ファイルが見つかりません: %1").arg(path);
+    case platform::FileReadStatus::NotRegular:
+        return QStringLiteral("通常のファイルではありません（フォルダーやデバイスなど）: %1").arg(path);
+    case platform::FileReadStatus::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます（観測リストは %1 MiB まで）: %2")
+            .arg(maxListFileBytes / (1024 * 1024))
+            .arg(path);
+    case platform::FileReadStatus::Unreadable:
+        return QStringLiteral("ファイルを読めません: %1").arg(path);
+    }
+    return path;
+}
+
+QString badLinesText(const QString &path, const std::vector<BadLine> &bad)
+{
+    if (bad.empty())
+        return {};
+    const BadLine &first = bad.front();
+    if (bad.size() == 1)
+        return QStringLiteral("観測リスト %1 の %2 行目を読めないので飛ばしました: %3")
+            .arg(path)
+            .arg(first.number)
+            .arg(shownLine(first.text));
+    return QStringLiteral("観測リスト %1 の %2 行を読めないので飛ばしました。最初は %3 行目: %4")
+        .arg(path)
+        .arg(bad.size())
+        .arg(first.number)
+        .arg(shownLine(first.text));
+}
+
+QString listFilePath(const QString &programDir, bool create)
+{
+    return platform::folderPart(settingsFilePath(programDir, create)) + QStringLiteral("ryxlist.txt");
+}
+
+} // namespace storage
