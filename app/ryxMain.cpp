@@ -288,6 +288,7 @@ void TRYX::buildMenu()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu"));
+    platform::compactMenuBar(bar);
 
     auto menu = [&](const char *name, const QString &caption) {
         QMenu *m = bar->addMenu(caption);
@@ -352,6 +353,16 @@ void TRYX::buildMenu()
     M_Polar = item(M_Sky, "M_Polar", QStringLiteral("極軸合わせ (&K)..."), &TRYX::M_PolarClick, QKeySequence(QStringLiteral("Ctrl+K")));
     M_Chart = item(M_Sky, "M_Chart", QStringLiteral("今夜の高度 (&N)..."), &TRYX::M_ChartClick, QKeySequence(QStringLiteral("Ctrl+T")));
     M_List = item(M_Sky, "M_List", QStringLiteral("観測リスト (&L)..."), &TRYX::M_ListClick, QKeySequence(QStringLiteral("Ctrl+B")));
+
+    M_Scope = menu("M_Scope", QStringLiteral("望遠鏡(&S)"));
+    M_Connect = item(M_Scope, "M_Connect", QStringLiteral("接続 (&C)..."), &TRYX::M_ConnectClick);
+    M_ScopeWindow = item(M_Scope, "M_ScopeWindow", QStringLiteral("望遠鏡の位置 (&W)..."), &TRYX::M_ScopeWindowClick,
+                         QKeySequence(QStringLiteral("Ctrl+I")));
+    M_Goto = item(M_Scope, "M_Goto", QStringLiteral("導入 (&G)"), &TRYX::M_GotoClick);
+    M_Sync = item(M_Scope, "M_Sync", QStringLiteral("同期 (&Y)"), &TRYX::M_SyncClick);
+    M_Abort = item(M_Scope, "M_Abort", QStringLiteral("停止 (&A)"), &TRYX::M_AbortClick);
+    M_Park = item(M_Scope, "M_Park", QStringLiteral("パーク (&P)"), &TRYX::M_ParkClick);
+    showScopeState();
 
     M_Help = menu("M_Help", QStringLiteral("ヘルプ(&H)"));
     M_ReadMe = item(M_Help, "M_ReadMe", QStringLiteral("ReadMe (&R)..."), &TRYX::M_ReadMeClick);
@@ -570,6 +581,7 @@ void TRYX::FormCreate(const QStringList &args)
     showOptions();
     SetObservationPoint(s.longitude, s.latitude);
     m_model->setHaLimit(s.haLimit);
+    m_scope = s;
 
     // An installed program's folder cannot be written: its users keep their object
     // files at home, where the first save then succeeds.
@@ -599,6 +611,10 @@ bool TRYX::FormClose()
     s.dragDrop = M_DD->isChecked();
     s.recent = Recent.entries();
     s.polarView = m_polarView;
+    s.scopeHost = m_scope.scopeHost;
+    s.scopePort = m_scope.scopePort;
+    s.scopeDevice = m_scope.scopeDevice;
+    s.scopeSendSite = m_scope.scopeSendSite;
     try {
         storage::writeSettings(settingsPath(), s);
     } catch (const platform::IniWriteError &e) {

@@ -29,6 +29,10 @@ namespace model {
 class ObservingList;
 }
 
+namespace telescope {
+class Mount;
+}
+
 namespace platform {
 class Edit;
 class Label;
@@ -108,6 +112,10 @@ public:
     void OpenChartWindow();
     // Tonight's observing list: modeless, one, raised when open already.
     void OpenListWindow();
+    // The telescope window: modeless, one, raised when open already.
+    void OpenScopeWindow();
+    // The mount, made on first use: no INDI connection exists before one is asked for.
+    telescope::Mount &mount();
     // The list the list window and the find dialog add to, read from ryxlist.txt on
     // first use (never at start-up).
     model::ObservingList &observingList();
@@ -148,6 +156,8 @@ public:
         *M_Line4, *M_Exit;
     QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_J2000, *M_Refract, *M_Real;
     QAction *M_Find, *M_Polar, *M_Chart, *M_List;
+    QMenu *M_Scope;
+    QAction *M_Connect, *M_ScopeWindow, *M_Goto, *M_Sync, *M_Abort, *M_Park;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
     QTimer *Timer; // the model's one clock
     // The file dialogs are made on first use: building them costs start-up time.
@@ -170,6 +180,12 @@ public slots:
     void M_PolarClick();
     void M_ChartClick();
     void M_ListClick();
+    void M_ConnectClick();
+    void M_ScopeWindowClick();
+    void M_GotoClick();
+    void M_SyncClick();
+    void M_AbortClick();
+    void M_ParkClick();
     void M_PointClick();
     void M_ExpClick();
     void M_MemoClick();
@@ -215,10 +231,16 @@ private:
     void showPlaceTips();
     // The LST(0) caption's tooltip: a typed row against its day's true value.
     void showLst0Check();
+    // The telescope menu's commands need a connected mount.
+    void showScopeState();
     QString settingsPath() const;
 
     model::ObservationModel *m_model;
     model::ObservingList *m_list = nullptr;
+    telescope::Mount *m_mount = nullptr;
+    // The telescope's entries of the settings ([Telescope] Host, Port, Device,
+    // SendSite), kept from start to close; its limit lives in the model.
+    storage::SettingsRecord m_scope;
     int m_polarView = 0;      // the polar view's choice, kept in the settings
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings

@@ -13,12 +13,14 @@
 #include "core/entry.h"
 #include "dialogs/ryxChart.h"
 #include "dialogs/ryxClear.h"
+#include "dialogs/ryxConnect.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxFind.h"
 #include "dialogs/ryxList.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxPolar.h"
+#include "dialogs/ryxScope.h"
 #include "dialogs/ryxVersion.h"
 #include "model/observinglist.h"
 #include "platform/clock.h"
@@ -26,6 +28,7 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "storage/listfile.h"
+#include "telescope/mount.h"
 
 using Option = model::ObservationModel::Option;
 using platform::str;
@@ -361,6 +364,73 @@ void TRYX::OpenListWindow()
     if (!FrmList)
         FrmList = new TFrmList(*m_model, observingList(), this);
     bringForward(FrmList);
+}
+
+// ---------------------------------------------------------------------------
+// The telescope
+
+telescope::Mount &TRYX::mount()
+{
+    if (!m_mount) {
+        m_mount = new telescope::Mount(this);
+        // The mount learns the observation point; it sends it with the time once it is
+        // ready, unless the settings say not to.
+        auto point = [this] {
+            m_mount->setObservationPoint(Longitude, Latitude, platform::localNow().utcOffsetEast / 3600.0);
+        };
+        point();
+        connect(m_model, &model::ObservationModel::pointChanged, m_mount, point);
+        connect(m_mount, &telescope::Mount::stateChanged, this, &TRYX::showScopeState);
+    }
+    return *m_mount;
+}
+
+void TRYX::showScopeState()
+{
+    // Abort is there whenever a mount is connected, whatever it is doing.
+    const bool connected = m_mount && m_mount->isConnected();
+    for (QAction *a : {M_Goto, M_Sync, M_Abort, M_Park})
+        a->setEnabled(connected);
+}
+
+void TRYX::M_ConnectClick()
+{
+    FrmConnect = new TFrmConnect(*m_model, mount(), m_scope, this);
+    FrmConnect->exec();
+    delete FrmConnect;
+    FrmConnect = nullptr;
+}
+
+void TRYX::M_ScopeWindowClick()
+{
+    OpenScopeWindow();
+}
+
+void TRYX::OpenScopeWindow()
+{
+    if (!FrmScope)
+        FrmScope = new TFrmScope(*m_model, mount(), this);
+    bringForward(FrmScope);
+}
+
+void TRYX::M_GotoClick()
+{
+    scopeGoto(this, *m_model, mount());
+}
+
+void TRYX::M_SyncClick()
+{
+    scopeSync(this, *m_model, mount());
+}
+
+void TRYX::M_AbortClick()
+{
+    mount().abort();
+}
+
+void TRYX::M_ParkClick()
+{
+    mount().park();
 }
 
 void TRYX::M_ReadMeClick()

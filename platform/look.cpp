@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyle>
 
 namespace platform {
@@ -21,7 +23,36 @@ double luminance(const QColor &c)
     return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
+// The application's style, its menu bar items closer together: no gap between them,
+// narrow margins, and a little less room either side of each caption.
+class CompactMenuBarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_MenuBarItemSpacing)
+            return 0;
+        if (metric == PM_MenuBarHMargin)
+            return std::min(2, QProxyStyle::pixelMetric(metric, option, widget));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuBarItem)
+            s.rwidth() = std::max(size.width() + 6, s.width() - 4);
+        return s;
+    }
+};
+
 } // namespace
+
+void compactMenuBar(QMenuBar *bar)
+{
+    auto *style = new CompactMenuBarStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
+}
 
 void pinWindowStyle()
 {

@@ -3,6 +3,8 @@
 // controls, and text colours that stay readable on light and dark faces.
 #include <QColor>
 
+class QMenuBar;
+
 namespace platform {
 
 // The windows are laid out in fixed pixels, for compact controls. A desktop's own
@@ -12,6 +14,11 @@ namespace platform {
 // the desktop's colours: a dark desktop still gets dark windows. Call once, after
 // the application object is made and before any window is.
 void pinWindowStyle();
+
+// A menu bar whose menus sit closer together, with the style's own look otherwise:
+// the main window keeps its designed width, and every menu stays on the bar rather
+// than behind an overflow button.
+void compactMenuBar(QMenuBar *bar);
 
 // The least contrast of text against its background that reads well: normal text,
 // and text of 18 pixels and more.

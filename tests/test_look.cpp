@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <QMenuBar>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,12 +24,14 @@
 #include "app/ryxMain.h"
 #include "dialogs/ryxChart.h"
 #include "dialogs/ryxClear.h"
+#include "dialogs/ryxConnect.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxFind.h"
 #include "dialogs/ryxList.h"
 #include "dialogs/ryxPolar.h"
+#include "dialogs/ryxScope.h"
 #include "dialogs/ryxVersion.h"
 #include "storage/catalogdata.h"
 #include "guitest.h"
@@ -131,6 +135,14 @@ const std::vector<ProgramWindow> &programWindows()
              return static_cast<QWidget *>(FrmList);
          }},
         {"version", make<TFrmVersion>},
+        {"telescope, no mount yet", [] {
+             RYX->OpenScopeWindow();
+             return static_cast<QWidget *>(FrmScope);
+         }},
+        {"connecting to a telescope", [] {
+             static storage::SettingsRecord settings;
+             return static_cast<QWidget *>(new TFrmConnect(RYX->model(), RYX->mount(), settings, RYX));
+         }},
         {"find, Orion", [] {
              auto *find = new TFrmFind(RYX->model());
              find->E_Find->setText(QStringLiteral("orion"));
@@ -252,6 +264,10 @@ QStringList unreadableTexts(QWidget *window)
             found << QStringLiteral("%1 needs %2 px, the style leaves %3").arg(what).arg(r.needed).arg(r.room);
         if (!w->parentWidget()->rect().contains(w->geometry()))
             found << QStringLiteral("%1 reaches out of %2").arg(what, w->parentWidget()->objectName());
+        // A control that cannot be used now is drawn greyed on purpose, and the
+        // guidelines ask no contrast of it; its text must still fit.
+        if (!w->isEnabled())
+            continue;
         // Large text (18 px and more) reads at a lower contrast than normal text.
         const double least = QFontInfo(w->font()).pixelSize() >= 18 ? 3.0 : 4.5;
         const QColor ink = w->palette().color(w->foregroundRole());
@@ -291,6 +307,8 @@ private slots:
     void windowsReadable();
     void colouredTexts_data();
     void colouredTexts();
+    void everyMenuOnTheBar_data();
+    void everyMenuOnTheBar();
     void reticleReadable_data();
     void reticleReadable();
     void coloursFollowTheDesktop();
@@ -423,6 +441,38 @@ void TestLook::colouredTexts()
     const int hue = warning.hsvHue();
     QVERIFY2((hue <= 5 || hue >= 355) && warning.hsvSaturationF() > 0.5 && warning.valueF() > 0.5,
              qPrintable(QStringLiteral("the warning is %1, not red").arg(warning.name())));
+}
+
+// The main window keeps its designed width: each of its menus stands on the menu bar
+// itself, none behind an overflow button, under every look.
+void TestLook::everyMenuOnTheBar_data()
+{
+    colouredTexts_data();
+}
+
+void TestLook::everyMenuOnTheBar()
+{
+    QFETCH(int, look);
+    const DesktopLook &desktop = looks()[look];
+    if (const QString missing = missingStyle(desktop); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY(takeLook(desktop));
+    RYX->show();
+    QVERIFY(QTest::qWaitForWindowExposed(RYX));
+    QMenuBar *bar = RYX->menuBar();
+    QStringList menus;
+    for (QAction *a : bar->actions()) {
+        menus << a->text();
+        const QRect r = bar->actionGeometry(a);
+        QVERIFY2(r.isValid() && bar->rect().contains(r),
+                 qPrintable(QStringLiteral("%1 at %2..%3 of a bar %4 wide")
+                                .arg(a->text())
+                                .arg(r.left())
+                                .arg(r.right())
+                                .arg(bar->width())));
+    }
+    QCOMPARE(menus, (QStringList{"ファイル(&F)", "オプション(&O)", "天体(&T)", "望遠鏡(&S)", "ヘルプ(&H)"}));
+    QCOMPARE(RYX->width(), 332);
 }
 
 // The polar window's drawn reticle: its lines and the star's dot stand out from the

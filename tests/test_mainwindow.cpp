@@ -779,12 +779,14 @@ void TestMainWindow::menuTree()
 {
     TRYX *w = create();
     const QList<QAction *> top = w->menuBar()->actions();
-    QCOMPARE(top.size(), 4);
+    QCOMPARE(top.size(), 5);
     QCOMPARE(top[0]->text(), QString("ファイル(&F)"));
     QCOMPARE(top[1]->text(), QString("オプション(&O)"));
     QCOMPARE(top[2]->text(), QString("天体(&T)"));
     QCOMPARE(top[2]->objectName(), QString("M_Sky"));
-    QCOMPARE(top[3]->text(), QString("ヘルプ(&H)"));
+    QCOMPARE(top[3]->text(), QString("望遠鏡(&S)"));
+    QCOMPARE(top[3]->objectName(), QString("M_Scope"));
+    QCOMPARE(top[4]->text(), QString("ヘルプ(&H)"));
 
     struct Item {
         const char *name;
@@ -818,12 +820,18 @@ void TestMainWindow::menuTree()
          {"M_Polar", "極軸合わせ (&K)...", "Ctrl+K", false},
          {"M_Chart", "今夜の高度 (&N)...", "Ctrl+T", false},
          {"M_List", "観測リスト (&L)...", "Ctrl+B", false}},
+        {{"M_Connect", "接続 (&C)...", "", false},
+         {"M_ScopeWindow", "望遠鏡の位置 (&W)...", "Ctrl+I", false},
+         {"M_Goto", "導入 (&G)", "", false},
+         {"M_Sync", "同期 (&Y)", "", false},
+         {"M_Abort", "停止 (&A)", "", false},
+         {"M_Park", "パーク (&P)", "", false}},
         {{"M_ReadMe", "ReadMe (&R)...", "", false},
          {"M_History", "更新履歴 (&H)...", "", false},
          {"M_Line3", "", "", false},
          {"M_Version", "バージョン情報 (&A)...", "", false}},
     };
-    for (int m = 0; m < 4; ++m) {
+    for (int m = 0; m < 5; ++m) {
         const QList<QAction *> actions = top[m]->menu()->actions();
         QCOMPARE(actions.size(), menus[m].size());
         for (int i = 0; i < actions.size(); ++i) {

@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "indisim.h"
 #include "core/catalog.h"
 #include "core/place.h"
 #include "core/sidereal.h"
@@ -28,7 +29,7 @@ using telescope::MountState;
 
 namespace {
 
-constexpr int port = 7624;
+using indisim::port;
 constexpr double pi = 3.14159265358979323846;
 
 // Angle between two places of the date, seconds of arc.
@@ -63,31 +64,17 @@ private:
     // `more` follows its [Option] line.
     Run ryx(const QStringList &args, const QString &more = QString());
     bool connectMount(Mount &m);
-    void waitForServer();
 
-    QTemporaryDir home_;
     QTemporaryDir folder_;
-    QProcess server_;
+    indisim::Simulator server_;
     core::ApparentPlace m42_;
     double longitude_ = 0.0;
 };
 
 void TestScopeSim::initTestCase()
 {
-    const QString indiserver = QStandardPaths::findExecutable("indiserver");
-    if (indiserver.isEmpty() || QStandardPaths::findExecutable("indi_simulator_telescope").isEmpty())
-        QSKIP("Debian's indi-bin is not installed (./ryx.sh test installs it)");
-    // A home of its own: the driver keeps its settings there.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home_.path());
-    server_.setProcessEnvironment(env);
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.setStandardOutputFile(QProcess::nullDevice());
-    // The server ends with the test, even one that crashes; its driver ends with it.
-    server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    server_.start(indiserver, {"-p", QString::number(port), "indi_simulator_telescope"});
-    QVERIFY2(server_.waitForStarted(), qPrintable(server_.errorString()));
-    waitForServer();
+    if (const QString why = server_.start(); !why.isEmpty())
+        QSKIP(qPrintable(why));
 
     const core::CatalogObject *m42 = storage::builtInCatalog().byName("M42");
     QVERIFY(m42);
@@ -101,30 +88,7 @@ void TestScopeSim::initTestCase()
 
 void TestScopeSim::cleanupTestCase()
 {
-    if (server_.state() != QProcess::NotRunning) {
-        ::kill(static_cast<pid_t>(server_.processId()), SIGTERM);
-        server_.waitForFinished(10000);
-    }
-}
-
-// Ready once it answers getProperties with a definition.
-void TestScopeSim::waitForServer()
-{
-    QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        QTcpSocket s;
-        s.connectToHost(QHostAddress::LocalHost, port);
-        if (s.waitForConnected(500)) {
-            s.write("<getProperties version=\"1.7\"/>\n");
-            QByteArray got;
-            while (s.waitForReadyRead(1000) && !got.contains("<def"))
-                got += s.readAll();
-            if (got.contains("<def"))
-                return;
-        }
-        QTest::qWait(100);
-    }
-    QFAIL("the INDI server does not answer");
+    server_.stop();
 }
 
 Run TestScopeSim::ryx(const QStringList &args, const QString &more)
@@ -281,13 +245,13 @@ void TestScopeSim::serverKilledMidSlew()
     QSignalSpy lost(&m, &Mount::connectionLost);
     QVERIFY(m.gotoPlace(std::fmod(from.raHours + 20.0, 24.0), std::max(-80.0, from.decDeg - 60.0)));
     QTRY_VERIFY_WITH_TIMEOUT(m.place() && m.place()->utcMs > from.utcMs && m.state() == MountState::Slewing, 10000);
-    ::kill(static_cast<pid_t>(server_.processId()), SIGKILL);
+    server_.kill(SIGKILL);
     QVERIFY(lost.wait(1000));
     QCOMPARE(telescope::stateText(m.state()), QStringLiteral("切断"));
     QVERIFY(telescope::stateIsAlarm(m.state()));
     QCOMPARE(lost.first().first().toString(), QStringLiteral("望遠鏡との接続が切れました。望遠鏡は動いているかもしれません。"));
     QVERIFY(m.placeIsOld());
-    server_.waitForFinished(10000);
+    server_.stop();
 }
 
 QTEST_GUILESS_MAIN(TestScopeSim)

@@ -1,0 +1,285 @@
+#include "dialogs/ryxScope.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/angles.h"
+#include "core/angletext.h"
+#include "core/hourangle.h"
+#include "core/pointing.h"
+#include "core/timevalue.h"
+#include "dialogs/dialogkit.h"
+#include "model/observationmodel.h"
+#include "platform/fonts.h"
+#include "platform/look.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "platform/widgets.h"
+#include "telescope/mount.h"
+
+using platform::Face;
+using platform::qstr;
+using platform::uiFont;
+
+TFrmScope *FrmScope = nullptr;
+
+namespace {
+
+const QString noValue = QStringLiteral("—");
+
+QString raOf(double raHours)
+{
+    return qstr(core::raText(raHours / 12.0 * core::pi));
+}
+
+QString decOf(double decDeg)
+{
+    return qstr(core::decText(decDeg / core::degreesPerRadian));
+}
+
+QString clockOf(qint64 utcMs)
+{
+    const platform::LocalReading r = platform::readingAt(utcMs);
+    return QString::asprintf("%02d:%02d:%02d", r.hour, r.minute, r.second);
+}
+
+platform::Label *label(QWidget *parent, const char *name, const QString &text = {})
+{
+    auto *l = new platform::Label(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+// Red, made light or dark enough to read on the window's face.
+QColor alarmInk(const QPalette &face)
+{
+    return platform::readableOn(Qt::red, face.color(QPalette::Window), platform::normalTextContrast);
+}
+
+// A text in red while it warns, in the face's text colour otherwise; its ink chosen
+// again only when that changes.
+void showAlarm(platform::Label *l, bool alarm)
+{
+    const QVariant was = l->property("alarm");
+    if (was.isValid() && was.toBool() == alarm)
+        return;
+    l->setProperty("alarm", alarm);
+    l->setInk([alarm](const QPalette &face) { return alarm ? alarmInk(face) : face.color(QPalette::WindowText); });
+}
+
+} // namespace
+
+ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalReading &now, core::SkyCache *sky)
+{
+    core::ObservationInput in = model.inputAt(now);
+    if (sky)
+        in.sky = sky;
+    const core::ObservationResult r = core::observe(in);
+    ScopeTarget t;
+    t.raHours = r.place.ra / core::pi * 12.0;
+    t.decDeg = r.place.dec * core::degreesPerRadian;
+    t.lstHours = (r.hourAngle.lstValue - std::floor(r.hourAngle.lstValue)) * 24.0;
+    t.siderealRate = core::siderealRate(in.lst0FromDate);
+    t.moon = in.linked && in.linked->body == core::Body::Moon;
+    return t;
+}
+
+void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount &mount)
+{
+    // The place of the date at the instant of sending; nothing below the horizon or
+    // near the Sun leaves RYX.
+    const core::ObservationInput in = model.inputAt(platform::localNow());
+    const core::ObservationResult r = core::observe(in);
+    const core::GotoCheck check = core::checkGoto(in, r, model.haLimit());
+    if (check.refusal != core::GotoRefusal::None) {
+        platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    if (check.limitWarning
+        && platform::messageBox(parent, qstr(check.message) + QStringLiteral("\n導入しますか？"), QMessageBox::Question,
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               != QMessageBox::Yes)
+        return;
+    const bool moon = in.linked && in.linked->body == core::Body::Moon;
+    if (!mount.gotoPlace(r.place.ra / core::pi * 12.0, r.place.dec * core::degreesPerRadian, moon))
+        return; // the mount says why
+}
+
+void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount &mount)
+{
+    // Syncing on the wrong star ruins an alignment: the offset it erases is asked about.
+    const ScopeTarget t = scopeTarget(model, platform::localNow(), nullptr);
+    const std::optional<core::PointingOffset> offset = mount.offsetTo(t.raHours, t.decDeg);
+    if (!offset) {
+        platform::messageBox(parent, QStringLiteral("望遠鏡の位置がまだわかりません。"), QMessageBox::Warning,
+                             QMessageBox::Ok);
+        return;
+    }
+    if (platform::messageBox(parent, qstr(core::syncQuestion(*offset)), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes)
+        mount.sync(t.raHours, t.decDeg);
+}
+
+TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_mount(mount)
+{
+    setObjectName(QStringLiteral("FrmScope"));
+    setWindowTitle(QStringLiteral("望遠鏡"));
+    setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFont(uiFont(Face::PGothic, 16));
+
+    L_ScopeState = label(this, "L_ScopeState");
+    L_ScopeState->setFont(uiFont(Face::PGothic, 20, true));
+    L_ScopeState->setAlignment(Qt::AlignCenter);
+    const QFont value = uiFont(Face::Gothic, 18);
+    auto *values = new QGridLayout;
+    values->setHorizontalSpacing(16);
+    int row = 0;
+    auto add = [&](const char *caption, const char *name, const QString &tip) {
+        // The caption beside a value: Lbl_ScopeRA beside L_ScopeRA.
+        const QByteArray captionName = "Lbl_" + QByteArray(name).mid(2);
+        values->addWidget(label(this, captionName.constData(), QString::fromUtf8(caption)), row, 0);
+        platform::Label *l = label(this, name, noValue);
+        l->setFont(value);
+        l->setToolTip(tip);
+        values->addWidget(l, row++, 1);
+        return l;
+    };
+    L_ScopeRA = add("赤経", "L_ScopeRA", QStringLiteral("望遠鏡の向き（その日の視位置）"));
+    L_ScopeDec = add("赤緯", "L_ScopeDec", QStringLiteral("望遠鏡の向き（その日の視位置）"));
+    L_ScopeHA = add("時角", "L_ScopeHA", QStringLiteral("いまの地方恒星時から求めた望遠鏡の時角"));
+    L_ScopePier = add("ピア", "L_ScopePier", QStringLiteral("赤道儀の鏡筒がピアのどちら側にあるか"));
+    L_ScopeOffset = add("天体との差", "L_ScopeOffset", QStringLiteral("天体の位置 − 望遠鏡の位置"));
+    L_ScopeOffset->setFont(uiFont(Face::PGothic, 16));
+    values->setColumnStretch(1, 1);
+    L_ScopeLimit = label(this, "L_ScopeLimit");
+    L_ScopeSite = label(this, "L_ScopeSite");
+    L_ScopeSite->setWordWrap(true);
+    L_ScopeSite->hide();
+    L_ScopeMessage = label(this, "L_ScopeMessage");
+    L_ScopeMessage->setWordWrap(true);
+
+    auto button = [this](const char *name, const QString &text, const QString &tip) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        return b;
+    };
+    B_Goto = button("B_Goto", QStringLiteral("導入"), QStringLiteral("メイン画面の天体へ望遠鏡を向けます"));
+    B_Sync = button("B_Sync", QStringLiteral("同期"), QStringLiteral("望遠鏡の位置をメイン画面の天体の位置に合わせます"));
+    B_Abort = button("B_Abort", QStringLiteral("停止"), QStringLiteral("望遠鏡を止めます（Esc）"));
+    B_Park = button("B_Park", QStringLiteral("パーク"), QStringLiteral("望遠鏡をパーク位置へ動かします"));
+    X_Track = new QCheckBox(QStringLiteral("追尾"), this);
+    X_Track->setObjectName(QStringLiteral("X_Track"));
+    connect(B_Goto, &QPushButton::clicked, this, [this] { scopeGoto(this, m_model, m_mount); });
+    connect(B_Sync, &QPushButton::clicked, this, [this] { scopeSync(this, m_model, m_mount); });
+    connect(B_Abort, &QPushButton::clicked, &m_mount, &telescope::Mount::abort);
+    connect(B_Park, &QPushButton::clicked, &m_mount, &telescope::Mount::park);
+    connect(X_Track, &QCheckBox::clicked, &m_mount, &telescope::Mount::setTracking);
+
+    auto *buttons = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{B_Goto, B_Sync, B_Abort, B_Park, X_Track})
+        buttons->addWidget(w);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(L_ScopeState);
+    layout->addLayout(values);
+    layout->addWidget(L_ScopeLimit);
+    layout->addWidget(L_ScopeSite);
+    layout->addWidget(L_ScopeMessage, 1);
+    layout->addLayout(buttons);
+    resize(420, 360);
+
+    // As the mount reports, each tick (the hour angle and the offset move on), and once
+    // after a change of the object or the options.
+    connect(&m_mount, &telescope::Mount::stateChanged, this, &TFrmScope::UpdateScope);
+    connect(&m_mount, &telescope::Mount::placeChanged, this, &TFrmScope::UpdateScope);
+    connect(&m_mount, &telescope::Mount::message, this, [this](const QString &t) { say(t, false); });
+    connect(&m_mount, &telescope::Mount::connectFailed, this, [this](const QString &t) { say(t, true); });
+    connect(&m_mount, &telescope::Mount::connectionLost, this, [this](const QString &t) { say(t, true); });
+    connect(&m_mount, &telescope::Mount::connected, this, [this] { say(QString(), false); });
+    connect(&m_mount, &telescope::Mount::gotoFinished, this, [this](bool reached, const QString &why) {
+        say(reached ? QStringLiteral("導入しました。") : why, !reached);
+    });
+    connect(&m_model, &model::ObservationModel::ticked, this, &TFrmScope::showAt);
+    dialogkit::updateAfterChanges(m_model, this, &TFrmScope::UpdateScope);
+    if (telescope::stateIsAlarm(m_mount.state()))
+        say(telescope::lostText(), true);
+    UpdateScope();
+}
+
+TFrmScope::~TFrmScope()
+{
+    if (FrmScope == this)
+        FrmScope = nullptr;
+}
+
+void TFrmScope::UpdateScope()
+{
+    showAt(platform::localNow());
+}
+
+void TFrmScope::say(const QString &text, bool alarm)
+{
+    showAlarm(L_ScopeMessage, alarm);
+    L_ScopeMessage->setText(text);
+}
+
+void TFrmScope::showAt(const platform::LocalReading &now)
+{
+    const telescope::MountState state = m_mount.state();
+    L_ScopeState->setText(telescope::stateText(state));
+    showAlarm(L_ScopeState, telescope::stateIsAlarm(state));
+    const bool connected = m_mount.isConnected();
+    for (QWidget *w : std::initializer_list<QWidget *>{B_Goto, B_Sync, B_Abort, B_Park, X_Track})
+        w->setEnabled(connected);
+    X_Track->setChecked(m_mount.tracking().value_or(false));
+
+    const ScopeTarget target = scopeTarget(m_model, now, &m_sky);
+    const std::optional<telescope::MountPlace> place = m_mount.place();
+    const std::optional<double> ha = m_mount.hourAngleHours(target.lstHours);
+    L_ScopeRA->setText(place ? raOf(place->raHours) : noValue);
+    L_ScopeDec->setText(place ? decOf(place->decDeg) : noValue);
+    L_ScopeHA->setText(ha ? qstr(core::formatHms(*ha / 24.0 + 1.0)) : noValue);
+    L_ScopePier->setText(place ? telescope::pierText(m_mount.pierSide()) : noValue);
+    // A place the mount said before the connection was lost is only what it was then.
+    const bool old = m_mount.placeIsOld();
+    for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopePier})
+        l->setEnabled(!old);
+    if (old && place)
+        L_ScopeRA->setToolTip(QStringLiteral("最後に受け取った位置（%1）").arg(clockOf(place->utcMs)));
+
+    const std::optional<core::PointingOffset> offset = old ? std::nullopt : m_mount.offsetTo(target.raHours, target.decDeg);
+    L_ScopeOffset->setText(offset ? qstr(core::offsetText(*offset)) : noValue);
+    const std::optional<double> toLimit = old ? std::nullopt
+                                              : m_mount.secondsToLimit(target.lstHours, m_model.haLimit(), target.siderealRate);
+    L_ScopeLimit->setText(qstr(core::limitText(toLimit)));
+    showAlarm(L_ScopeLimit, toLimit && *toLimit <= 0);
+
+    const std::optional<telescope::MountSite> site = m_mount.site();
+    const bool differs = site && core::siteDiffers(site->longitude, site->latitude, m_model.longitude(), m_model.latitude());
+    if (differs)
+        L_ScopeSite->setText(QStringLiteral("望遠鏡の設置場所は観測地点と違います: 経度 %1 緯度 %2")
+                                 .arg(site->longitude > 180 ? site->longitude - 360 : site->longitude, 0, 'f', 4)
+                                 .arg(site->latitude, 0, 'f', 4));
+    L_ScopeSite->setVisible(differs);
+    emit updated();
+}
+
+void TFrmScope::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_mount.isConnected()) {
+        m_mount.abort();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
