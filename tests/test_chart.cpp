@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QHelpEvent>
+#include <QRadioButton>
 #include <QToolTip>
 
 #include "app/ryxMain.h"
@@ -63,6 +64,7 @@ private slots:
     void events_data();
     void events();
     void followsTheMainWindowAndTheClock();
+    void transitWithTheDateOption();
     void legendFollowsTheMemo();
     void typedLst0OffItsDay();
     void hoverShowsTimeAndAltitude();
@@ -207,6 +209,24 @@ void TestChart::followsTheMainWindowAndTheClock()
     FrmChart->MinuteTimer();
     QCOMPARE(FrmChart->W_Chart->night().night.startUtcMs, firstNight + 86'400'000);
     QCOMPARE(FrmChart->L_ChartRise->text(), QString("出 17:46"));
+}
+
+void TestChart::transitWithTheDateOption()
+{
+    // M42's rows typed (no catalogue place, J2000 off), the sidereal time from the date,
+    // from Tokyo: the transit ERFA gives, 23:35:04 on 2026-12-16.
+    RYX->SetObservationPoint(139.77, 35.68);
+    RYX->M_Lst0Date->trigger();
+    RYX->RA_Hour->setText("05");
+    RYX->RA_Min1->setText("35");
+    RYX->RA_Min2->setText("17");
+    RYX->Dec_Minus->setChecked(true);
+    RYX->Dec_Deg->setText("05");
+    RYX->Dec_Min->setText("23");
+    RYX->OpenChartWindow();
+    QTRY_COMPARE(FrmChart->L_ChartTransit->text(), QString("南中 23:35"));
+    const std::int64_t truth = instant(2026, 12, 16, 23, 35, 4, 0, 9 * 3600);
+    QVERIFY(std::llabs(FrmChart->W_Chart->night().night.transit->utcMs - truth) <= 1000);
 }
 
 void TestChart::legendFollowsTheMemo()
