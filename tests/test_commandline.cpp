@@ -85,7 +85,9 @@ struct Output {
     }
 };
 
-// Every file and folder below a folder, with the files' bytes.
+// Every file and folder below a folder, with the files' bytes. The program itself,
+// tens of megabytes in the sanitizer build and read before and after every run, is
+// known by its size and time of change.
 QMap<QString, QByteArray> contentsOf(const QString &folder)
 {
     QMap<QString, QByteArray> all;
@@ -93,7 +95,14 @@ QMap<QString, QByteArray> contentsOf(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
-        all.insert(p, it.fileInfo().isFile() ? testfiles::readBytes(p) : QByteArray("<folder>"));
+        const QFileInfo info = it.fileInfo();
+        if (!info.isFile())
+            all.insert(p, "<folder>");
+        else if (info.fileName() == "ryx" && info.isExecutable())
+            all.insert(p, QByteArray::number(info.size()) + ' '
+                              + QByteArray::number(info.lastModified().toMSecsSinceEpoch()));
+        else
+            all.insert(p, testfiles::readBytes(p));
     }
     return all;
 }
@@ -103,7 +112,7 @@ class ProgramFolder {
 public:
     explicit ProgramFolder(const QString &settingsText)
     {
-        QVERIFY(QFile::copy(RYX_EXECUTABLE, path("ryx")));
+        QVERIFY(testfiles::placeProgram(RYX_EXECUTABLE, path("ryx")));
         write("ryx.ini", settingsText);
         write("m42.ini", "[RA]\nHour=05\nMin1=35\nMin2=17\nSec=1\n[Dec]\nMark=0\nDeg=05\nMin=23\n"
                          "[Data]\nMemo=M42 オリオン大星雲\n");

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace testfiles {
 
@@ -18,6 +19,15 @@ inline QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The built program placed in a test's folder, which it then takes for its own: a
+// hard link where the folder is on the same file system (the sanitizer build's program
+// is tens of megabytes, and some tests place it for every case), else a copy.
+inline bool placeProgram(const QString &from, const QString &to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0
+           || QFile::copy(from, to);
 }
 
 // A tmpfs mounted over a folder for the life of the object: a read-only file system
