@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "app/cli.h"
+#include "core/angles.h"
 #include "core/observinglist.h"
 #include "core/skycache.h"
 #include "core/timevalue.h"
@@ -60,8 +61,8 @@ QString jsonOf(const std::vector<Row> &rows)
         const double dec = moving ? v.now.place.dec : row.item->place.dec;
         all.append(QJsonObject{
             {QStringLiteral("name"), row.item->name},
-            {QStringLiteral("ra_hours"), hoursOfDay(ra / (2 * M_PI))},
-            {QStringLiteral("dec_deg"), dec * 180.0 / M_PI},
+            {QStringLiteral("ra_hours"), hoursOfDay(ra / core::twoPi)},
+            {QStringLiteral("dec_deg"), dec * core::degreesPerRadian},
             {QStringLiteral("altitude_deg"), v.now.altitude},
             {QStringLiteral("ha_hours"), hoursOfDay(v.now.hourAngle.hourAngleValue)},
             {QStringLiteral("rise"), stamp(n.rise)},

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "app/cli.h"
+#include "core/angles.h"
 #include "core/angletext.h"
 #include "core/pointing.h"
 #include "core/timevalue.h"
@@ -39,7 +40,7 @@ constexpr int settleMaxMs = 3'000;
 // A goto has arrived within this of its target.
 constexpr double arrivedArcmin = 1.0;
 
-constexpr double pi = 3.14159265358979323846;
+using core::pi;
 
 Request scopeUsageError(const QString &message)
 {

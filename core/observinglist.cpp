@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "core/angles.h"
 #include "core/hourangle.h"
 #include "core/night.h"
 #include "core/pointing.h"
@@ -16,8 +17,6 @@ namespace core {
 namespace {
 
 constexpr std::int64_t msPerHour = 3'600'000;
-constexpr double twoPi = 6.283185307179586476925287;
-constexpr double degreesPerRadian = 360.0 / twoPi;
 const std::string dash = "—";
 
 // The instant where f changes sign between a and b (f(a) and f(b) of opposite

@@ -5,15 +5,13 @@
 
 #include <erfa.h>
 
+#include "core/angles.h"
 #include "core/bodies.h"
 #include "core/hourangle.h"
 
 namespace core {
 
 namespace {
-
-constexpr double pi = 3.14159265358979323846;
-constexpr double degPerRad = 180.0 / pi;
 
 // A value into [low, low + period).
 double wrap(double value, double low, double period)
@@ -93,9 +91,9 @@ PointingOffset pointingOffset(double targetRaHours, double targetDecDeg, double 
     // the mount's is the mount's right ascension less the object's.
     o.haSeconds = wrap(mountRaHours - targetRaHours, -12.0, 24.0) * 3600.0;
     o.decArcmin = (targetDecDeg - mountDecDeg) * 60.0;
-    o.separationArcmin = eraSeps(targetRaHours * pi / 12.0, targetDecDeg / degPerRad, mountRaHours * pi / 12.0,
-                                 mountDecDeg / degPerRad)
-                         * degPerRad * 60.0;
+    o.separationArcmin = eraSeps(targetRaHours * pi / 12.0, targetDecDeg / degreesPerRadian, mountRaHours * pi / 12.0,
+                                 mountDecDeg / degreesPerRadian)
+                         * degreesPerRadian * 60.0;
     return o;
 }
 
@@ -151,7 +149,7 @@ GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, i
 double sunDistanceDeg(const ObservationInput &in, const ObservationResult &r)
 {
     const ApparentPlace sun = bodyPlace(Body::Sun, in.utcMs, in.longitude, in.latitude);
-    return eraSeps(r.place.ra, r.place.dec, sun.ra, sun.dec) * degPerRad;
+    return eraSeps(r.place.ra, r.place.dec, sun.ra, sun.dec) * degreesPerRadian;
 }
 
 GotoCheck checkGoto(const ObservationInput &in, const ObservationResult &r, int limitMinutes)

@@ -6,6 +6,7 @@
 #include "core/angletext.h"
 #include "core/observinglist.h"
 #include "platform/clock.h"
+#include "platform/text.h"
 
 namespace model {
 
@@ -18,10 +19,7 @@ QString clockText(std::int64_t utcMs)
     return QString::asprintf("%02d:%02d", r.hour, r.minute);
 }
 
-QString qstr(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
+using platform::qstr;
 
 } // namespace
 

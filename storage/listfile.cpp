@@ -8,6 +8,7 @@
 #include "core/angletext.h"
 #include "core/observinglist.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "storage/catalogdata.h"
 #include "storage/settings.h"
 
@@ -15,10 +16,7 @@ namespace storage {
 
 namespace {
 
-QString qstr(const std::string &s)
-{
-    return QString::fromStdString(s);
-}
+using platform::qstr;
 
 QByteArray trimmed(QByteArray text)
 {
