@@ -113,9 +113,10 @@ QString objectName(const Session &s)
     return printable(s.objectLabel.isEmpty() ? s.object.memo : s.objectLabel);
 }
 
+// Hours as the result labels show them, "hh'h' nn'm' ss's'", within one day.
 QString hoursText(double hours)
 {
-    return qstr(core::formatHms(hoursOfDay(hours / 24.0)));
+    return qstr(core::formatHms(hours / 24.0));
 }
 
 // What --status shows.
@@ -220,12 +221,15 @@ int connectMount(telescope::Mount &mount, const Request &request, const Session 
     QElapsedTimer sinceChange;
     sinceChange.start();
     bool failed = false;
-    QObject::connect(&mount, &telescope::Mount::connectFailed, [&](const QString &w) {
+    // The mount outlives this function, and reports on: what is connected here goes
+    // with the function's own variables.
+    const QObject here;
+    QObject::connect(&mount, &telescope::Mount::connectFailed, &here, [&](const QString &w) {
         failed = true;
         why = w;
     });
-    QObject::connect(&mount, &telescope::Mount::placeChanged, [&] { sinceChange.restart(); });
-    QObject::connect(&mount, &telescope::Mount::devicesChanged, [&] { sinceChange.restart(); });
+    QObject::connect(&mount, &telescope::Mount::placeChanged, &here, [&] { sinceChange.restart(); });
+    QObject::connect(&mount, &telescope::Mount::devicesChanged, &here, [&] { sinceChange.restart(); });
     const QString device = request.scopeDevice.isEmpty() ? session.settings.scopeDevice : request.scopeDevice;
     mount.setTimeouts(readyMs, stopMs);
     mount.connectTo(request.scopeHost, request.scopePort, device);
@@ -302,7 +306,8 @@ int gotoObject(telescope::Mount &mount, const Session &session)
     const bool moon = t.input.linked && t.input.linked->body == core::Body::Moon;
     bool finished = false, reached = false;
     QString why;
-    QObject::connect(&mount, &telescope::Mount::gotoFinished, [&](bool ok, const QString &w) {
+    const QObject here;
+    QObject::connect(&mount, &telescope::Mount::gotoFinished, &here, [&](bool ok, const QString &w) {
         finished = true;
         reached = ok;
         why = w;
@@ -456,6 +461,16 @@ int scope(const Request &request)
                               platform::localNow().utcOffsetEast / 3600.0);
     QObject::connect(&mount, &telescope::Mount::message, [](const QString &m) { complain(m); });
 
+    // A goto that will be refused is refused before anything reaches the mount, its
+    // site and time included; it is checked again at the instant of sending.
+    if (request.scopeCommand == ScopeCommand::Goto) {
+        const Target t = targetNow(session);
+        const core::GotoCheck check = core::checkGoto(t.input, t.result, session.settings.haLimit);
+        if (check.refusal != core::GotoRefusal::None) {
+            complain(qstr(check.message));
+            return 1;
+        }
+    }
     QString why;
     const int connected = connectMount(mount, request, session, why);
     if (request.scopeCommand == ScopeCommand::Status)

@@ -4,6 +4,7 @@
 // of range, silence, a server that goes away. And what the mount is sent.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <QtTest>
 
@@ -11,12 +12,14 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include "telescope/mount.h"
+#include "testfiles.h"
 
 using telescope::Mount;
 using telescope::MountState;
@@ -75,6 +78,10 @@ public:
     {
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         connect(&server, &QTcpServer::newConnection, this, [this] {
+            // Each connection meets the driver anew, as one program run after another.
+            received.clear();
+            defined = connectedMount = false;
+            echoed = 0;
             client = server.nextPendingConnection();
             client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             connect(client, &QTcpSocket::readyRead, this, [this] {
@@ -111,6 +118,9 @@ public:
 
     bool silent = false;
     bool splitBytes = false;
+    // A mount that is where it is told at once: each new EQUATORIAL_EOD_COORD comes
+    // back as its place.
+    bool echoPlaces = false;
     QByteArray received;
     QPointer<QTcpSocket> client;
 
@@ -129,7 +139,17 @@ private:
             connectedMount = true;
             send(fixture("connected.xml"));
         }
+        if (echoPlaces) {
+            const QStringList all = sent();
+            for (; echoed < all.size(); ++echoed) {
+                static const QRegularExpression coords(R"(^EQUATORIAL_EOD_COORD RA=(\S+) DEC=(\S+)$)");
+                const QRegularExpressionMatch m = coords.match(all[echoed]);
+                if (m.hasMatch())
+                    send(place("Ok", m.captured(1).toDouble(), m.captured(2).toDouble()));
+            }
+        }
     }
+    qsizetype echoed = 0;
 
     QTcpServer server;
     bool defined = false;
@@ -194,6 +214,8 @@ private slots:
     void siteAndTime();
     void commandLine_data();
     void commandLine();
+    void commandLineTexts();
+    void refusedGotoSendsNothing();
 };
 
 void TestMount::initTestCase()
@@ -549,6 +571,89 @@ void TestMount::commandLine()
     // A look at the status leaves the mount's site and time alone.
     for (const QString &s : server.sent())
         QVERIFY2(!s.startsWith("GEOGRAPHIC_COORD") && !s.startsWith("TIME_UTC"), qPrintable(s));
+}
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out, err;
+};
+
+// The program in a folder of its own with these settings, run against the server.
+Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args)
+{
+    QTemporaryDir dir;
+    Run r;
+    if (!QFile::copy(RYX_EXECUTABLE, dir.filePath("ryx")) || !testfiles::writeBytes(dir.filePath("ryx.ini"), settings))
+        return r;
+    QProcess ryx;
+    ryx.setWorkingDirectory(dir.path());
+    ryx.start(dir.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(server.port())} + args);
+    if (!QTest::qWaitFor([&] { return ryx.state() == QProcess::NotRunning; }, 30000)
+        || ryx.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = ryx.exitCode();
+    r.out = ryx.readAllStandardOutput();
+    r.err = ryx.readAllStandardError();
+    return r;
+}
+
+// A signed number after a label in a text: "赤緯 +22.4′", with − or - for minus.
+std::optional<double> numberAfter(const QString &text, const QString &label)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QRegularExpression::escape(label) + R"(\s*([+\-−]?[0-9.]+))").match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QString(m.captured(1)).replace(QChar(0x2212), '-').toDouble();
+}
+
+const QByteArray tokyo = "[Point]\r\nLongitude=139.77\r\nLatitude=35.68\r\n[Option]\r\nLst0FromDate=1\r\n";
+
+} // namespace
+
+// The command line's texts say what its numbers say: the hour angle of --status as
+// its JSON gives it, and the offset a --sync erased as --status showed it before.
+void TestMount::commandLineTexts()
+{
+    FakeServer server;
+    server.echoPlaces = true;
+    const Run json = runAgainst(server, tokyo, {"--status", "--json", "--object", "M42"});
+    QVERIFY2(json.exitCode == 0, json.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(json.out).object();
+    const Run text = runAgainst(server, tokyo, {"--status", "--object", "M42"});
+    QVERIFY2(text.exitCode == 0, text.err.constData());
+    const QRegularExpressionMatch ha =
+        QRegularExpression(R"(時角: (\d\d)h (\d\d)m (\d\d)s)").match(QString::fromUtf8(text.out));
+    QVERIFY2(ha.hasMatch(), text.out.constData());
+    const double shown = ha.captured(1).toInt() + ha.captured(2).toInt() / 60.0 + ha.captured(3).toInt() / 3600.0;
+    // The two runs are a few seconds apart, and the hour angle moves with them.
+    const double apart = std::remainder(shown - o["ha_hours"].toDouble(), 24.0) * 3600.0;
+    QVERIFY2(std::abs(apart) < 15.0, qPrintable(QString("%1 against %2 h").arg(QString::fromUtf8(text.out)).arg(o["ha_hours"].toDouble())));
+
+    const Run sync = runAgainst(server, tokyo, {"--sync", "--object", "M42"});
+    QVERIFY2(sync.exitCode == 0, sync.err.constData());
+    const QString said = QString::fromUtf8(sync.out);
+    const std::optional<double> dec = numberAfter(said, "赤緯");
+    const std::optional<double> separation = numberAfter(said, "離角");
+    QVERIFY2(dec && separation, qPrintable(said));
+    QVERIFY2(std::abs(*dec - o["offset_dec_arcmin"].toDouble()) < 0.2, qPrintable(said));
+    QVERIFY2(std::abs(*separation - o["separation_arcmin"].toDouble()) < 0.5, qPrintable(said));
+}
+
+// A goto below the horizon is refused with nothing sent: not the place, nor the site
+// and time that a goto sends otherwise.
+void TestMount::refusedGotoSendsNothing()
+{
+    FakeServer server;
+    const Run r = runAgainst(server, tokyo + "[Dec]\r\nMark=0\r\nDeg=80\r\n", {"--goto"});
+    QVERIFY2(r.exitCode == 1, r.err.constData());
+    QVERIFY2(QString::fromUtf8(r.err).contains("地平線"), r.err.constData());
+    for (const QString &s : server.sent())
+        QVERIFY2(!s.startsWith("GEOGRAPHIC_COORD") && !s.startsWith("TIME_UTC") && !s.startsWith("EQUATORIAL")
+                     && !s.startsWith("ON_COORD_SET"),
+                 qPrintable(s));
 }
 
 QTEST_GUILESS_MAIN(TestMount)
