@@ -92,8 +92,8 @@ int list(const Request &request)
                                                 : QFileInfo(request.file).absoluteFilePath();
     const QString named = request.file.isEmpty() ? path : request.file;
     const storage::ListRead read = storage::readListFile(path);
-    if (read.status != platform::FileReadStatus::Ok) {
-        complain(storage::listProblemText(read.status, named));
+    if (!read.ok()) {
+        complain(storage::listProblemText(read, named));
         return 1;
     }
     for (const storage::BadLine &bad : read.bad)

@@ -228,7 +228,7 @@ TFrmList::~TFrmList()
 void TFrmList::showFile()
 {
     const QString path = m_list.path();
-    L_ListFile->setText(platform::fileNamePart(path));
+    L_ListFile->setText(path.isEmpty() ? QStringLiteral("（未保存）") : platform::fileNamePart(path));
     L_ListFile->setToolTip(path);
 }
 

@@ -68,8 +68,8 @@ bool ObservingList::open(const QString &path, bool missingIsEmpty)
     storage::ListRead read = storage::readListFile(path);
     if (read.status == platform::FileReadStatus::Missing && missingIsEmpty) {
         read = storage::ListRead();
-    } else if (read.status != platform::FileReadStatus::Ok) {
-        emit problem(storage::listProblemText(read.status, path));
+    } else if (!read.ok()) {
+        emit problem(storage::listProblemText(read, path));
         return false;
     }
     m_path = path;
@@ -83,6 +83,15 @@ bool ObservingList::open(const QString &path, bool missingIsEmpty)
 
 bool ObservingList::save()
 {
+    // A list whose own file could not be read has no file: it is never written over
+    // the one refused, and is kept here until 保存... gives it one. That is said once.
+    if (m_path.isEmpty()) {
+        if (!m_toldUnsaved) {
+            m_toldUnsaved = true;
+            emit problem(QStringLiteral("観測リストはどのファイルにも保存されていません。「保存...」で保存してください。"));
+        }
+        return false;
+    }
     try {
         storage::writeListFile(m_path, m_lines);
     } catch (const platform::IniWriteError &e) {

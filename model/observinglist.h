@@ -31,7 +31,8 @@ public:
     // An empty list kept nowhere: open() gives it its file.
     explicit ObservingList(QObject *parent = nullptr);
 
-    // The file the list is kept in.
+    // The file the list is kept in; empty while it has none (its own file could not
+    // be read).
     QString path() const { return m_path; }
     const std::vector<storage::ListItem> &items() const { return m_items; }
 
@@ -59,6 +60,7 @@ private:
     bool save();
 
     QString m_path;
+    bool m_toldUnsaved = false;
     std::vector<storage::ListLine> m_lines;
     std::vector<storage::ListItem> m_items;
     std::vector<std::size_t> m_lineOf; // each item's line

@@ -153,6 +153,7 @@ ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog)
     FoldedNames folded(catalog);
     qsizetype at = 0;
     int number = 0;
+    std::size_t objects = 0;
     while (at < text.size()) {
         qsizetype end = at;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r')
@@ -171,6 +172,12 @@ ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog)
             line.item = itemOf(content, catalog, folded);
             if (!line.item)
                 r.bad.push_back({number, line.text});
+            else if (++objects > maxListObjects) {
+                r.tooManyObjects = true;
+                r.lines.clear();
+                r.bad.clear();
+                return r;
+            }
         }
         r.lines.push_back(std::move(line));
     }
@@ -231,6 +238,13 @@ QString listProblemText(platform::FileReadStatus status, const QString &path)
         return QStringLiteral("ファイルを読めません: %1").arg(path);
     }
     return path;
+}
+
+QString listProblemText(const ListRead &read, const QString &path)
+{
+    if (read.tooManyObjects)
+        return QStringLiteral("天体が多すぎます（観測リストは %1 天体まで）: %2").arg(maxListObjects).arg(path);
+    return listProblemText(read.status, path);
 }
 
 QString badLinesText(const QString &path, const std::vector<BadLine> &bad)

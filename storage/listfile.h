@@ -53,13 +53,22 @@ struct BadLine {
 
 struct ListRead {
     platform::FileReadStatus status = platform::FileReadStatus::Ok;
+    // More objects than maxListObjects: the file is not taken, and there are no lines.
+    bool tooManyObjects = false;
     std::vector<ListLine> lines;
     std::vector<BadLine> bad;
+
+    bool ok() const { return status == platform::FileReadStatus::Ok && !tooManyObjects; }
 };
 
 // The largest list file read: some ten thousand lines of the longest kind fit many
 // times over.
 inline constexpr qint64 maxListFileBytes = 4 * 1024 * 1024;
+// The most objects a list holds. Each costs its night's calculation when the list
+// opens and at every change of the point, the options or the night (a quarter of a
+// millisecond or more); a file of a hundred thousand names would hold the window for
+// half a minute, where a night's list of this many opens in about half a second.
+inline constexpr std::size_t maxListObjects = 2000;
 
 // The lines of a list file's bytes, each name looked up in the catalogue: exactly, or
 // as another name or Japanese name of one object, folded as the search folds it.
@@ -82,6 +91,7 @@ void writeListFile(const QString &path, const std::vector<ListLine> &lines);
 
 // Why a list file could not be read, naming it.
 QString listProblemText(platform::FileReadStatus status, const QString &path);
+QString listProblemText(const ListRead &read, const QString &path);
 // The one message for the lines that could not be read: how many, and the first.
 QString badLinesText(const QString &path, const std::vector<BadLine> &bad);
 

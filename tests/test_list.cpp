@@ -124,6 +124,7 @@ private slots:
     void typedNamesSurviveTheFile();
     void oneOfEachObject();
     void fileProblems();
+    void ownFileRefusedKeepsItApart();
     void refusedWriteKeepsTheFile();
 };
 
@@ -578,12 +579,23 @@ void TestList::fileProblems()
     }
     const QString good = dir.filePath("good.txt");
     QVERIFY(testfiles::writeBytes(good, "M42\n"));
+    // Small, but more objects than a night's list computes at once; as many opens.
+    const QString many = dir.filePath("many.txt");
+    QVERIFY(testfiles::writeBytes(many, QByteArray("Vega\n").repeated(int(storage::maxListObjects) + 1)));
+    const QString enough = dir.filePath("enough.txt");
+    QVERIFY(testfiles::writeBytes(enough, "# mine\n" + QByteArray("Vega\n").repeated(int(storage::maxListObjects))));
+    {
+        model::ObservingList list;
+        QVERIFY(list.open(enough));
+        QCOMPARE(list.items().size(), storage::maxListObjects);
+    }
     const struct {
         QString path;
         const char *says;
     } cases[] = {{dir.filePath("missing.txt"), "ファイルが見つかりません"},
                  {dir.path(), "通常のファイルではありません"},
-                 {large, "ファイルが大きすぎます"}};
+                 {large, "ファイルが大きすぎます"},
+                 {many, "天体が多すぎます"}};
     for (const auto &c : cases) {
         model::ObservingList list;
         QVERIFY(list.open(good));
@@ -603,6 +615,33 @@ void TestList::fileProblems()
     QCOMPARE(problems.count(), 0);
     QVERIFY(fresh.items().empty());
     QVERIFY(!QFile::exists(dir.filePath("ryxlist.txt")));
+}
+
+// The list's own file refused as it opens: the list is kept apart from it, never
+// written over it, said once, and saved where the user says.
+void TestList::ownFileRefusedKeepsItApart()
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath("ryxlist.txt");
+    QVERIFY(testfiles::writeBytes(own, QByteArray("Vega\n").repeated(int(storage::maxListObjects) + 1)));
+    const QByteArray before = testfiles::readBytes(own);
+    model::ObservingList list;
+    QSignalSpy problems(&list, &model::ObservingList::problem);
+    QVERIFY(!list.open(own, true));
+    QCOMPARE(problems.count(), 1);
+    QVERIFY(list.path().isEmpty());
+    list.add(storage::catalogItem(catalogObject("Vega")));
+    list.add(storage::catalogItem(catalogObject("Polaris")));
+    list.remove({1});
+    QCOMPARE(problems.count(), 2);
+    const QString said = problems.at(1).at(0).toString();
+    QVERIFY2(said.contains("保存されていません") && !said.contains("「」"), qPrintable(said));
+    QCOMPARE(testfiles::readBytes(own), before);
+    QCOMPARE(list.items().size(), std::size_t(1));
+    const QString saved = dir.filePath("saved.txt");
+    QVERIFY(list.saveAs(saved));
+    QCOMPARE(testfiles::readBytes(saved), QByteArray("Vega\n"));
+    QCOMPARE(problems.count(), 2);
 }
 
 void TestList::refusedWriteKeepsTheFile()
