@@ -1,5 +1,6 @@
 // --find: the catalogue's matches for a name, best first.
 #include <cmath>
+#include <optional>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,13 +10,45 @@
 #include "core/angles.h"
 #include "core/angletext.h"
 #include "core/catalog.h"
+#include "core/observation.h"
+#include "core/skycache.h"
+#include "model/observationinput.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
 #include "storage/catalogdata.h"
+#include "storage/settings.h"
 
 namespace cli {
 
 namespace {
 // At most this many: a script that wants the best match takes the first line.
 constexpr std::size_t listed = 50;
+
+// Where an object is shown: a star's or deep-sky object's J2000 place; the Moon's or
+// a planet's place of the date now, as the find window shows it (the Moon seen from
+// the point of ryx.ini), since they have no catalogue place.
+class Places {
+public:
+    Places() : m_reading(platform::localNow()) {}
+
+    core::ApparentPlace of(const core::CatalogObject &o)
+    {
+        if (!o.body)
+            return {o.place.ra, o.place.dec};
+        if (!m_settings)
+            m_settings = storage::readSettings(storage::settingsFilePath(platform::programDir(), false));
+        core::ObservationInput in = model::inputOf(*m_settings, core::LinkedObject{o.name, {}, o.body}, m_reading,
+                                                   platform::dayNumber(m_reading));
+        in.sky = &m_sky;
+        return core::observe(in).place;
+    }
+
+private:
+    platform::LocalReading m_reading;
+    std::optional<storage::SettingsRecord> m_settings;
+    core::SkyCache m_sky;
+};
+
 } // namespace
 
 int find(const Request &request)
@@ -26,6 +59,7 @@ int find(const Request &request)
         complain(QStringLiteral("天体が見つかりません: %1").arg(request.findText));
         return 1;
     }
+    Places places;
     if (request.json) {
         QJsonArray all;
         for (const core::CatalogObject *o : found) {
@@ -37,23 +71,23 @@ int find(const Request &request)
                           {QStringLiteral("type"), qstr(o->type)},
                           {QStringLiteral("magnitude"), std::isnan(o->magnitude) ? QJsonValue() : QJsonValue(o->magnitude)},
                           {QStringLiteral("moving"), o->body.has_value()}};
-            if (!o->body) {
-                j.insert(QStringLiteral("ra"), qstr(core::raText(o->place.ra)));
-                j.insert(QStringLiteral("dec"), qstr(core::decText(o->place.dec)));
-                j.insert(QStringLiteral("ra_hours"), o->place.ra * 12.0 / core::pi);
-                j.insert(QStringLiteral("dec_deg"), o->place.dec * core::degreesPerRadian);
-            }
+            const core::ApparentPlace p = places.of(*o);
+            j.insert(QStringLiteral("ra"), qstr(core::raText(p.ra)));
+            j.insert(QStringLiteral("dec"), qstr(core::decText(p.dec)));
+            j.insert(QStringLiteral("ra_hours"), p.ra * 12.0 / core::pi);
+            j.insert(QStringLiteral("dec_deg"), p.dec * core::degreesPerRadian);
             all.append(j);
         }
         return output(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     }
     // One a line, the fields apart by tabs: name as the find list shows it, type,
-    // magnitude, J2000 place, and last the constellation's Japanese name.
+    // magnitude, place, and last the constellation's Japanese name.
     QString out;
     for (const core::CatalogObject *o : found) {
         const QString magnitude = std::isnan(o->magnitude) ? QString() : QString::number(o->magnitude, 'f', 2);
-        const QString ra = o->body ? QString() : qstr(core::raText(o->place.ra));
-        const QString dec = o->body ? QString() : qstr(core::decText(o->place.dec));
+        const core::ApparentPlace p = places.of(*o);
+        const QString ra = qstr(core::raText(p.ra));
+        const QString dec = qstr(core::decText(p.dec));
         const core::Constellation *c = catalog.constellation(o->constellation);
         out += printable(qstr(core::listName(*o))) + QLatin1Char('\t') + qstr(o->type) + QLatin1Char('\t') + magnitude
                + QLatin1Char('\t') + ra + QLatin1Char('\t') + dec + QLatin1Char('\t') + (c ? qstr(c->japanese) : QString())

@@ -976,6 +976,19 @@ void TestCommandLine::findObjects()
     QCOMPARE(top.value("constellation").isNull(), constellation.isEmpty());
     // The text's last field is the constellation's Japanese name.
     QCOMPARE(fields.value(5).isEmpty(), constellation.isEmpty());
+    // The place, in both: a catalogue place, or for the Moon and the planets where they
+    // are now, as --print finds them.
+    QCOMPARE(fields.value(3), top.value("ra").toString());
+    QCOMPARE(fields.value(4), top.value("dec").toString());
+    QVERIFY2(!fields.value(3).isEmpty() && !fields.value(4).isEmpty(), qPrintable(o.lines().value(0)));
+    if (top.value("moving").toBool()) {
+        const Output p = printQuietly(folder, {"--print", "--json", "--object", top.value("name").toString()}, japan);
+        const QJsonObject now = QJsonDocument::fromJson(p.out).object();
+        QVERIFY2(std::abs(top.value("ra_hours").toDouble() - now.value("ra_apparent_hours").toDouble()) * 54000.0 < 1.0,
+                 p.out.constData());
+        QVERIFY2(std::abs(top.value("dec_deg").toDouble() - now.value("dec_apparent_deg").toDouble()) * 3600.0 < 1.0,
+                 p.out.constData());
+    }
     // An empty text would list anything: it is refused.
     const Output empty = printQuietly(folder, {"--find", ""}, japan);
     QCOMPARE(empty.exitCode, 2);
