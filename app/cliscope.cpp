@@ -493,7 +493,9 @@ int scope(const Request &request)
         if (!mount.abort())
             return 1;
         const int st = follow(mount, session, [&] { return mount.state() != telescope::MountState::Slewing; }, stopMs);
-        if (st == unreachable)
+        if (st == 1)
+            complain(QStringLiteral("望遠鏡が止まりません"));
+        if (st != 0)
             return st;
         return output(QStringLiteral("停止しました: %1\n").arg(telescope::stateText(mount.state())));
     }

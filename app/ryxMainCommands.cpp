@@ -413,13 +413,17 @@ void TRYX::OpenScopeWindow()
     bringForward(FrmScope);
 }
 
+// A goto, a sync or parking from the menu brings the telescope window forward: what
+// the mount does, and what it refuses, is told there.
 void TRYX::M_GotoClick()
 {
+    OpenScopeWindow();
     scopeGoto(this, *m_model, mount());
 }
 
 void TRYX::M_SyncClick()
 {
+    OpenScopeWindow();
     scopeSync(this, *m_model, mount());
 }
 
@@ -430,6 +434,7 @@ void TRYX::M_AbortClick()
 
 void TRYX::M_ParkClick()
 {
+    OpenScopeWindow();
     mount().park();
 }
 

@@ -175,10 +175,15 @@ void TestScopeWindow::syncAskedFirst()
     QTRY_VERIFY_WITH_TIMEOUT(m.state() != MountState::Slewing, 5000);
     const ScopeTarget t = scopeTarget(w->model(), platform::localNow(), nullptr);
     QVERIFY(m.offsetTo(t.raHours, t.decDeg)->separationArcmin > 10.0);
+    // From the menu with the telescope window closed: it comes forward, where what the
+    // mount does is told.
+    QVERIFY(FrmScope->close());
+    QTRY_VERIFY(!FrmScope);
     QString asked;
     answerBox(QMessageBox::No, &asked);
     w->M_Sync->trigger();
     QVERIFY2(asked.contains("この差が消えます") && asked.contains("離角"), qPrintable(asked));
+    QVERIFY(FrmScope && FrmScope->isVisible());
     QTest::qWait(1000);
     QVERIFY(m.offsetTo(t.raHours, t.decDeg)->separationArcmin > 10.0);
     answerBox(QMessageBox::Yes);
