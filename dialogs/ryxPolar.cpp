@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineF>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScreen>
@@ -76,7 +77,14 @@ QSize TPolarReticle::sizeHint() const
 
 void TPolarReticle::setStar(std::optional<double> position)
 {
+    // The star goes round its circle once a sidereal day, a hundredth of a pixel a
+    // second: the reticle is drawn again once its dot has moved a quarter of a pixel,
+    // or comes or goes, not at every tick.
+    const bool had = m_star.has_value();
+    const QPointF before = starCentre();
     m_star = position;
+    if (had == m_star.has_value() && (!had || QLineF(before, starCentre()).length() < 0.25))
+        return;
     update();
 }
 
