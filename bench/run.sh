@@ -266,8 +266,10 @@ planet_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/planet.slices" |
 # RYX calculating in real time with LST(0) from the date, its altitude/azimuth, polar
 # and chart windows open (Ctrl+E, Ctrl+K, Ctrl+T), every window following the one
 # clock; against the same program of an earlier build when RYX_BENCH_BEFORE names one,
-# else against RYX above without options. Both through the same span, in slices.
-echo "== real-time with every window open: ${seconds} s"
+# else against RYX above without options. One after the other, each alone on the
+# screen in the same place: a window another program's covers paints nothing, so two
+# at once would measure which lies on top.
+echo "== real-time with every window open: ${seconds} s each"
 windows_ini=$'[RA]\nHour=05\nMin1=35\nMin2=17\nSec=1\n[Dec]\nMark=0\nDeg=05\nMin=23\n[HA]\nRealTime=1\n[Point]\nLongitude=139.77\nLatitude=35.68\n[Option]\nLst0FromDate=1\n'
 open_every_window() { # $1 pid, $2 x of the main window
     local w
@@ -281,42 +283,42 @@ open_every_window() { # $1 pid, $2 x of the main window
         sleep 1
     done
 }
+# $1 pid, $2 name: opens its windows, lets it settle, and measures it through the span;
+# sets mapped_count and span_rt (CPU ms a minute).
+measure_windows() {
+    open_every_window "$1" 40
+    xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
+    mapped_count=$(xdotool search --onlyvisible --pid "$1" --name '.' 2>/dev/null | wc -l)
+    sleep 10
+    local c0 c1 t0_ t1_
+    c0=$(cpu_ns "$1"); t0_=$(date +%s.%N)
+    sleep "$seconds"
+    c1=$(cpu_ns "$1"); t1_=$(date +%s.%N)
+    command -v import >/dev/null && import -window root "$out/windows-$2.png" 2>/dev/null || true
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    span_rt=$(awk -v a="$c0" -v b="$c1" -v t0="$t0_" -v t1="$t1_" 'BEGIN { printf "%.1f", (b - a) * 1e-6 * 60 / (t1 - t0) }')
+}
 start_ryx windows "$windows_ini"
-windows_pid=$last_pid
-before_pid=
+sleep 1
+measure_windows "$last_pid" now
+windows_rt=$span_rt
+windows_count=$mapped_count
 if [ -n "${RYX_BENCH_BEFORE:-}" ] && [ -x "$RYX_BENCH_BEFORE/ryx" ]; then
     mkdir -p "$work/before"
     cp "$RYX_BENCH_BEFORE/ryx" "$RYX_BENCH_BEFORE/ryx.txt" "$RYX_BENCH_BEFORE/ryx_History.txt" "$work/before/"
     printf '%s' "$windows_ini" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$work/before/ryx.ini"
     "$work/before/ryx" >"$work/before.log" 2>&1 &
-    before_pid=$!
-    started+=("$before_pid")
+    last_pid=$!
 else
     start_ryx windowsplain $'[HA]\nRealTime=1\n'
-    before_pid=$last_pid
 fi
 sleep 1
-open_every_window "$windows_pid" 40
-open_every_window "$before_pid" 660
-xdotool windowfocus --sync "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null || true
-windows_count=$(xdotool search --onlyvisible --pid "$windows_pid" --name '.' 2>/dev/null | wc -l)
-sleep 10
-: >"$work/windows.slices"
-wp=$(cpu_ns "$windows_pid"); op=$(cpu_ns "$before_pid"); w0=$wp; o0=$op; tw0=$(date +%s.%N)
-for i in $(seq 1 "$slices"); do
-    sleep "$slice_s"
-    wc_=$(cpu_ns "$windows_pid"); oc=$(cpu_ns "$before_pid")
-    echo "$((wc_ - wp)) $((oc - op))" >>"$work/windows.slices"
-    wp=$wc_; op=$oc
-done
-tw1=$(date +%s.%N)
-command -v import >/dev/null && import -window root "$out/windows.png" 2>/dev/null || true
-kill "$windows_pid" "$before_pid" 2>/dev/null || true
-wait "$windows_pid" "$before_pid" 2>/dev/null || true
+measure_windows "$last_pid" before
+before_rt=$span_rt
+before_count=$mapped_count
 started=()
-windows_rt=$(awk -v a="$w0" -v b="$wp" -v t0="$tw0" -v t1="$tw1" 'BEGIN { printf "%.1f", (b - a) * 1e-6 * 60 / (t1 - t0) }')
-before_rt=$(awk -v a="$o0" -v b="$op" -v t0="$tw0" -v t1="$tw1" 'BEGIN { printf "%.1f", (b - a) * 1e-6 * 60 / (t1 - t0) }')
-windows_ratio=$(awk '$2 > 0 { printf "%.6f\n", $1 / $2 }' "$work/windows.slices" | median)
+windows_ratio=$(ratio "$windows_rt" "$before_rt")
 
 # --- Peak memory with tonight's altitude open ------------------------------------------
 # RYX from the start-up folder, its chart opened with Ctrl+T and drawn: its peak memory
@@ -401,12 +403,14 @@ echo "   all on; the Moon linked, its place and the rows each second; and Jupite
 q=$(awk -v q="$windows_ratio" 'BEGIN { printf "%.3f", q }')
 if [ -n "${RYX_BENCH_BEFORE:-}" ]; then
     printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, every window open" "$windows_rt" "$before_rt" "$q" "<=1.0" "$(verdict "$q" 1.0)"
-    echo "  (the same span: RYX with LST(0) from the date and its altitude/azimuth, polar and chart"
-    echo "   windows open ($windows_count windows mapped), against the earlier build in $RYX_BENCH_BEFORE likewise)"
+    echo "  (RYX with LST(0) from the date and its altitude/azimuth, polar and chart windows open"
+    echo "   ($windows_count windows mapped), then the earlier build in $RYX_BENCH_BEFORE likewise ($before_count mapped),"
+    echo "   each alone for ${seconds} s)"
 else
     printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time, every window open" "$windows_rt" "$before_rt" "$q" "" "(info)"
-    echo "  (the same span: RYX with LST(0) from the date and its altitude/azimuth, polar and chart"
-    echo "   windows open ($windows_count windows mapped), against RYX without options and their windows)"
+    echo "  (RYX with LST(0) from the date and its altitude/azimuth, polar and chart windows open"
+    echo "   ($windows_count windows mapped), then RYX without options and its windows ($before_count mapped),"
+    echo "   each alone for ${seconds} s)"
 fi
 if [ "$print_ok" = yes ]; then
     pm=$(median <"$work/print.ms")
