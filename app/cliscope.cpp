@@ -279,6 +279,16 @@ int follow(telescope::Mount &mount, const Session &session, const std::function<
     return ended ? 0 : 1;
 }
 
+// Whether a goto to the object where it stands at t may go; a refusal is said.
+bool gotoAllowed(const Target &t, const Session &session, core::GotoCheck &check)
+{
+    check = core::checkGoto(t.input, t.result, session.settings.haLimit);
+    if (check.refusal == core::GotoRefusal::None)
+        return true;
+    complain(qstr(check.message));
+    return false;
+}
+
 int status(telescope::Mount &mount, const Request &request, const Session &session, int connectStatus,
            const QString &why)
 {
@@ -296,11 +306,9 @@ int gotoObject(telescope::Mount &mount, const Session &session)
 {
     // The place at the instant of sending, checked there.
     const Target t = targetNow(session);
-    const core::GotoCheck check = core::checkGoto(t.input, t.result, session.settings.haLimit);
-    if (check.refusal != core::GotoRefusal::None) {
-        complain(qstr(check.message));
+    core::GotoCheck check;
+    if (!gotoAllowed(t, session, check))
         return 1;
-    }
     if (check.limitWarning)
         complain(QStringLiteral("注意: ") + qstr(check.message));
     const bool moon = t.input.linked && t.input.linked->body == core::Body::Moon;
@@ -463,14 +471,8 @@ int scope(const Request &request)
 
     // A goto that will be refused is refused before anything reaches the mount, its
     // site and time included; it is checked again at the instant of sending.
-    if (request.scopeCommand == ScopeCommand::Goto) {
-        const Target t = targetNow(session);
-        const core::GotoCheck check = core::checkGoto(t.input, t.result, session.settings.haLimit);
-        if (check.refusal != core::GotoRefusal::None) {
-            complain(qstr(check.message));
-            return 1;
-        }
-    }
+    if (core::GotoCheck check; request.scopeCommand == ScopeCommand::Goto && !gotoAllowed(targetNow(session), session, check))
+        return 1;
     QString why;
     const int connected = connectMount(mount, request, session, why);
     if (request.scopeCommand == ScopeCommand::Status)

@@ -221,9 +221,11 @@ void writeListFile(const QString &path, const std::vector<ListLine> &lines)
     platform::replaceFile(path, listBytes(lines));
 }
 
-QString listProblemText(platform::FileReadStatus status, const QString &path)
+QString listProblemText(const ListRead &read, const QString &path)
 {
-    switch (status) {
+    if (read.tooManyObjects)
+        return QStringLiteral("天体が多すぎます（観測リストは %1 天体まで）: %2").arg(maxListObjects).arg(path);
+    switch (read.status) {
     case platform::FileReadStatus::Ok:
         break;
     case platform::FileReadStatus::Missing:
@@ -238,13 +240,6 @@ QString listProblemText(platform::FileReadStatus status, const QString &path)
         return QStringLiteral("ファイルを読めません: %1").arg(path);
     }
     return path;
-}
-
-QString listProblemText(const ListRead &read, const QString &path)
-{
-    if (read.tooManyObjects)
-        return QStringLiteral("天体が多すぎます（観測リストは %1 天体まで）: %2").arg(maxListObjects).arg(path);
-    return listProblemText(read.status, path);
 }
 
 QString badLinesText(const QString &path, const std::vector<BadLine> &bad)

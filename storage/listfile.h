@@ -90,7 +90,6 @@ QByteArray listBytes(const std::vector<ListLine> &lines);
 void writeListFile(const QString &path, const std::vector<ListLine> &lines);
 
 // Why a list file could not be read, naming it.
-QString listProblemText(platform::FileReadStatus status, const QString &path);
 QString listProblemText(const ListRead &read, const QString &path);
 // The one message for the lines that could not be read: how many, and the first.
 QString badLinesText(const QString &path, const std::vector<BadLine> &bad);

@@ -518,61 +518,6 @@ void TestMount::siteAndTime()
     QCOMPARE(site[1], QStringLiteral("GEOGRAPHIC_COORD LAT=-30.25 LONG=290 ELEV=0"));
 }
 
-void TestMount::commandLine_data()
-{
-    QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
-    QTest::addColumn<int>("exitCode");
-    QTest::newRow("status as JSON") << QStringList{"--status", "--json"} << 0;
-    QTest::newRow("two commands") << QStringList{"--status", "--park"} << 2;
-    QTest::newRow("no command") << QStringList{} << 2;
-    QTest::newRow("an object for abort") << QStringList{"--abort", "--object", "M42"} << 2;
-    QTest::newRow("json with goto") << QStringList{"--goto", "--json"} << 2;
-    QTest::newRow("an unknown device") << QStringList{"--status", "--device", "Dome"} << 3;
-}
-
-// The command line against the same server: the status keys, and the exit codes of
-// usage errors and a mount that is not there.
-void TestMount::commandLine()
-{
-    QFETCH(QStringList, args);
-    QFETCH(int, exitCode);
-    FakeServer server;
-    QTemporaryDir dir;
-    QVERIFY(QFile::copy(RYX_EXECUTABLE, dir.filePath("ryx")));
-    QProcess ryx;
-    ryx.setWorkingDirectory(dir.path());
-    ryx.start(dir.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(server.port())} + args);
-    // The server answers in this process's event loop.
-    QTRY_VERIFY_WITH_TIMEOUT(ryx.state() == QProcess::NotRunning, 30000);
-    QCOMPARE(ryx.exitStatus(), QProcess::NormalExit);
-    const QByteArray err = ryx.readAllStandardError();
-    QVERIFY2(ryx.exitCode() == exitCode, err.constData());
-    if (exitCode != 0)
-        return;
-    const QJsonObject o = QJsonDocument::fromJson(ryx.readAllStandardOutput()).object();
-    const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg",
-                           "ha_hours",   "pier_side",   "tracking",       "parked",            "target",
-                           "offset_ha_s", "offset_dec_arcmin", "separation_arcmin", "limit_in_s"};
-    QStringList got = o.keys();
-    QStringList expected = keys;
-    got.sort();
-    expected.sort();
-    QCOMPARE(got, expected);
-    QCOMPARE(o["connected"].toBool(), true);
-    QCOMPARE(o["device"].toString(), device);
-    QCOMPARE(o["state"].toString(), QStringLiteral("stopped"));
-    QCOMPARE(o["ra_hours"].toDouble(), 5.5);
-    QCOMPARE(o["dec_deg"].toDouble(), -5.0);
-    QCOMPARE(o["pier_side"].toString(), QStringLiteral("east"));
-    QCOMPARE(o["tracking"].toBool(true), false);
-    QCOMPARE(o["parked"].toBool(true), false);
-    QVERIFY(o["limit_in_s"].isNull()); // east of the pier: no limit
-    QVERIFY(o["separation_arcmin"].isDouble());
-    // A look at the status leaves the mount's site and time alone.
-    for (const QString &s : server.sent())
-        QVERIFY2(!s.startsWith("GEOGRAPHIC_COORD") && !s.startsWith("TIME_UTC"), qPrintable(s));
-}
-
 namespace {
 
 struct Run {
@@ -580,12 +525,14 @@ struct Run {
     QByteArray out, err;
 };
 
-// The program in a folder of its own with these settings, run against the server.
+// The program in a folder of its own with these settings (none when null), run
+// against the server; exitCode -1 when it could not start, crashed or hung.
 Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args)
 {
     QTemporaryDir dir;
     Run r;
-    if (!QFile::copy(RYX_EXECUTABLE, dir.filePath("ryx")) || !testfiles::writeBytes(dir.filePath("ryx.ini"), settings))
+    if (!testfiles::placeProgram(RYX_EXECUTABLE, dir.filePath("ryx"))
+        || (!settings.isNull() && !testfiles::writeBytes(dir.filePath("ryx.ini"), settings)))
         return r;
     QProcess ryx;
     ryx.setWorkingDirectory(dir.path());
@@ -612,6 +559,55 @@ std::optional<double> numberAfter(const QString &text, const QString &label)
 const QByteArray tokyo = "[Point]\r\nLongitude=139.77\r\nLatitude=35.68\r\n[Option]\r\nLst0FromDate=1\r\n";
 
 } // namespace
+
+void TestMount::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("status as JSON") << QStringList{"--status", "--json"} << 0;
+    QTest::newRow("two commands") << QStringList{"--status", "--park"} << 2;
+    QTest::newRow("no command") << QStringList{} << 2;
+    QTest::newRow("an object for abort") << QStringList{"--abort", "--object", "M42"} << 2;
+    QTest::newRow("json with goto") << QStringList{"--goto", "--json"} << 2;
+    QTest::newRow("an unknown device") << QStringList{"--status", "--device", "Dome"} << 3;
+}
+
+// The command line against the same server: the status keys, and the exit codes of
+// usage errors and a mount that is not there.
+void TestMount::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    FakeServer server;
+    // The server answers in this process's event loop, which runs while it waits.
+    const Run r = runAgainst(server, QByteArray(), args);
+    QVERIFY2(r.exitCode == exitCode, r.err.constData());
+    if (exitCode != 0)
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg",
+                           "ha_hours",   "pier_side",   "tracking",       "parked",            "target",
+                           "offset_ha_s", "offset_dec_arcmin", "separation_arcmin", "limit_in_s"};
+    QStringList got = o.keys();
+    QStringList expected = keys;
+    got.sort();
+    expected.sort();
+    QCOMPARE(got, expected);
+    QCOMPARE(o["connected"].toBool(), true);
+    QCOMPARE(o["device"].toString(), device);
+    QCOMPARE(o["state"].toString(), QStringLiteral("stopped"));
+    QCOMPARE(o["ra_hours"].toDouble(), 5.5);
+    QCOMPARE(o["dec_deg"].toDouble(), -5.0);
+    QCOMPARE(o["pier_side"].toString(), QStringLiteral("east"));
+    QCOMPARE(o["tracking"].toBool(true), false);
+    QCOMPARE(o["parked"].toBool(true), false);
+    QVERIFY(o["limit_in_s"].isNull()); // east of the pier: no limit
+    QVERIFY(o["separation_arcmin"].isDouble());
+    // A look at the status leaves the mount's site and time alone.
+    for (const QString &s : server.sent())
+        QVERIFY2(!s.startsWith("GEOGRAPHIC_COORD") && !s.startsWith("TIME_UTC"), qPrintable(s));
+}
+
 
 // The command line's texts say what its numbers say: the hour angle of --status as
 // its JSON gives it, and the offset a --sync erased as --status showed it before.
