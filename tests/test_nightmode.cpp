@@ -276,17 +276,19 @@ void TestNightMode::windowsRed()
 void TestNightMode::menuRed()
 {
     turnOn();
-    // The option menu, with its night item under the pointer: the highlight shows.
-    QMenu *menu = RYX->M_Option;
-    menu->popup(RYX->mapToGlobal(QPoint(20, 20)));
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    menu->setActiveAction(RYX->M_NightMode);
-    const QImage picture = onScreen(menu);
-    const QString wrong = notRed(picture, menu);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    QVERIFY(faintRoles(menu->palette()).isEmpty());
-    QVERIFY(RYX->M_NightMode->isChecked());
-    menu->hide();
+    // The option menu with its night item under the pointer, so the highlight shows;
+    // the telescope's with the items greyed that need a mount.
+    for (QMenu *menu : {RYX->M_Option, RYX->M_Scope}) {
+        menu->popup(RYX->mapToGlobal(QPoint(20, 20)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(menu->actions().first());
+        const QImage picture = onScreen(menu);
+        const QString wrong = notRed(picture, menu);
+        QVERIFY2(wrong.isEmpty(), qPrintable(menu->objectName() + QStringLiteral(": ") + wrong));
+        QVERIFY(faintRoles(menu->palette()).isEmpty());
+        menu->hide();
+    }
+    QVERIFY(!RYX->M_Goto->isEnabled());
 }
 
 void TestNightMode::toolTipRed()
@@ -347,19 +349,20 @@ void TestNightMode::fileDialogRed()
     }
     RYX->DataDir = m_dir.path();
     turnOn();
-    QFileDialog *dialog = RYX->openDialog();
-    dialog->setDirectory(m_dir.path());
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    // The folder is read on a thread of the dialog's own: its rows come in once read.
-    const auto *files = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
-    QVERIFY(files);
-    QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) >= 2); // the folder and m42.ini
-    const QString wrong = notRed(onScreen(dialog), dialog);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    const QStringList faint = faintTexts(dialog);
-    QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("\n"))));
-    dialog->hide();
+    for (QFileDialog *dialog : {RYX->openDialog(), RYX->saveDialog()}) {
+        dialog->setDirectory(m_dir.path());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        // The folder is read on a thread of the dialog's own: its rows come in once read.
+        const auto *files = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        QVERIFY(files);
+        QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) >= 2); // the folder and m42.ini
+        const QString wrong = notRed(onScreen(dialog), dialog);
+        QVERIFY2(wrong.isEmpty(), qPrintable(dialog->objectName() + QStringLiteral(": ") + wrong));
+        const QStringList faint = faintTexts(dialog);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("\n"))));
+        dialog->hide();
+    }
 }
 
 // Red text cannot warn in a red window: a warning is brighter than the text around
