@@ -7,7 +7,6 @@
 #include <QCache>
 #include <QCursor>
 #include <QEvent>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,7 +14,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPolygonF>
-#include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolTip>
@@ -97,12 +95,13 @@ QPixmap redPixmap(const QPixmap &pixmap)
 {
     if (pixmap.isNull())
         return pixmap;
-    // Icons are drawn again and again: each made red once.
-    static QCache<qint64, QPixmap> made(200);
-    if (const QPixmap *p = made.object(pixmap.cacheKey()))
+    // Icons are drawn again and again: each made red once. Kept to the end, never
+    // destroyed after the application object that pictures need.
+    static auto *made = new QCache<qint64, QPixmap>(200);
+    if (const QPixmap *p = made->object(pixmap.cacheKey()))
         return *p;
     QPixmap red = toNight(pixmap);
-    made.insert(pixmap.cacheKey(), new QPixmap(red));
+    made->insert(pixmap.cacheKey(), new QPixmap(red));
     return red;
 }
 
@@ -153,20 +152,22 @@ QPixmap pointerPicture(QSize size, const QPainterPath &shape)
     return picture;
 }
 
+// Each pointer is made once, on first use, and kept to the end, never destroyed after
+// the application object its picture needs.
 const QCursor &redArrow()
 {
-    static const QCursor cursor = [] {
+    static const QCursor *cursor = [] {
         QPainterPath arrow;
         arrow.addPolygon(QPolygonF({{1.5, 1.5}, {1.5, 19.5}, {6, 15.5}, {9.5, 22.5}, {12.5, 21}, {9, 14}, {14.5, 14}}));
         arrow.closeSubpath();
-        return QCursor(pointerPicture(QSize(17, 25), arrow), 1, 1);
+        return new QCursor(pointerPicture(QSize(17, 25), arrow), 1, 1);
     }();
-    return cursor;
+    return *cursor;
 }
 
 const QCursor &redTextCursor()
 {
-    static const QCursor cursor = [] {
+    static const QCursor *cursor = [] {
         // An I-beam: a stem and its two bars, red on a black edge.
         QPixmap picture(QSize(11, 22));
         picture.fill(Qt::transparent);
@@ -183,22 +184,22 @@ const QCursor &redTextCursor()
         p.setPen(QPen(QColor(0xd8, 0x10, 0x00), 1.0, Qt::SolidLine, Qt::FlatCap));
         p.drawPath(beam);
         p.end();
-        return QCursor(picture, 5, 11);
+        return new QCursor(picture, 5, 11);
     }();
-    return cursor;
+    return *cursor;
 }
 
 const QCursor &redHand()
 {
-    static const QCursor cursor = [] {
+    static const QCursor *cursor = [] {
         // A hand pointing up with its first finger: what a link shows.
         QPainterPath hand;
         hand.addRoundedRect(QRectF(6.5, 1.5, 4, 12), 2, 2);
         hand.addRoundedRect(QRectF(3.5, 10.5, 13, 11), 3, 3);
         hand.addRoundedRect(QRectF(1.5, 11.5, 4, 7), 2, 2);
-        return QCursor(pointerPicture(QSize(19, 23), hand.simplified()), 8, 1);
+        return new QCursor(pointerPicture(QSize(19, 23), hand.simplified()), 8, 1);
     }();
-    return cursor;
+    return *cursor;
 }
 
 // The pointer each shape of the day's gets at night; others stay as the desktop draws them.
