@@ -25,10 +25,12 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # system, never linked into the program; KStars' Japanese translation (kstars-data)
 # and gettext's msgunfmt to read it, against which the Japanese names are checked;
 # INDI's server and telescope simulator, a real mount for the telescope's tests,
-# started in a network namespace of their own (iproute2 brings its loopback up).
+# started in a network namespace of their own (iproute2 brings its loopback up); an X
+# server of the tests' own (Xvfb, with Qt's xcb platform plugin), on which night mode
+# is grabbed as a person sees it.
 TEST_PACKAGES=(clang libclang-rt-14-dev strace locales "${PACKAGE_PACKAGES[@]}"
                lintian appstream desktop-file-utils man-db adwaita-qt6 libswe-dev swe-basic-data
-               kstars-data gettext indi-bin iproute2)
+               kstars-data gettext indi-bin iproute2 xvfb qt6-qpa-plugins)
 JOBS=$(nproc 2>/dev/null || echo 2)
 # The built-in catalogue is made from these, downloaded and unpacked, never installed:
 # the Swiss Ephemeris star list (CC0-1.0) and OpenNGC as KStars ships it (CC-BY-SA-4.0).

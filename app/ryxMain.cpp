@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/look.h"
+#include "platform/night.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/signals.h"
@@ -100,6 +101,8 @@ TRYX::~TRYX()
     }
     if (RYX == this)
         RYX = nullptr;
+    // The night's look is this window's option: without the window, the day's again.
+    platform::setNightMode(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -347,6 +350,8 @@ void TRYX::buildMenu()
                    QKeySequence(QStringLiteral("Ctrl+J")), true);
     M_Refract = item(M_Option, "M_Refract", QStringLiteral("大気差を補正 (&A)"), &TRYX::M_RefractClick, {}, true);
     M_Real = item(M_Option, "M_Real", QStringLiteral("リアルタイム計算 (&R)"), &TRYX::M_RealClick, QKeySequence(QStringLiteral("Ctrl+R")), true);
+    M_NightMode = item(M_Option, "M_NightMode", QStringLiteral("夜間モード (&N)"), &TRYX::M_NightModeClick,
+                       QKeySequence(QStringLiteral("Ctrl+N")), true);
 
     M_Sky = menu("M_Sky", QStringLiteral("天体(&T)"));
     M_Find = item(M_Sky, "M_Find", QStringLiteral("天体を探す (&F)..."), &TRYX::M_FindClick, QKeySequence(QStringLiteral("Ctrl+F")));
@@ -589,6 +594,9 @@ void TRYX::FormCreate(const QStringList &args)
     if (DataDir.isEmpty() || !platform::folderExists(DataDir))
         DataDir = platform::keepsFilesInProgramDir(ProgramDir) ? ProgramDir : platform::homeDir();
 
+    M_NightMode->setChecked(s.nightMode);
+    platform::setNightMode(s.nightMode);
+
     M_DD->setChecked(s.dragDrop);
     AcceptDroppedFiles(M_DD->isChecked());
 
@@ -615,6 +623,7 @@ bool TRYX::FormClose()
     s.scopePort = m_scope.scopePort;
     s.scopeDevice = m_scope.scopeDevice;
     s.scopeSendSite = m_scope.scopeSendSite;
+    s.nightMode = M_NightMode->isChecked();
     try {
         storage::writeSettings(settingsPath(), s);
     } catch (const platform::IniWriteError &e) {

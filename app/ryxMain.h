@@ -155,6 +155,7 @@ public:
     QAction *M_Open, *M_Save, *M_DD, *M_Line2, *M_Recent4, *M_Recent3, *M_Recent2, *M_Recent1, *M_Recent0,
         *M_Line4, *M_Exit;
     QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_J2000, *M_Refract, *M_Real;
+    QAction *M_NightMode;
     QAction *M_Find, *M_Polar, *M_Chart, *M_List;
     QMenu *M_Scope;
     QAction *M_Connect, *M_ScopeWindow, *M_Goto, *M_Sync, *M_Abort, *M_Park;
@@ -176,6 +177,7 @@ public slots:
     void M_Lst0DateClick();
     void M_J2000Click();
     void M_RefractClick();
+    void M_NightModeClick();
     void M_FindClick();
     void M_PolarClick();
     void M_ChartClick();

@@ -24,6 +24,7 @@
 #include "dialogs/ryxVersion.h"
 #include "model/observinglist.h"
 #include "platform/clock.h"
+#include "platform/night.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
@@ -150,6 +151,14 @@ void TRYX::M_J2000Click()
 void TRYX::M_RefractClick()
 {
     m_model->setOption(Option::Refraction, !M_Refract->isChecked());
+}
+
+void TRYX::M_NightModeClick()
+{
+    // Every window of the program red on black, or as the desktop gives it again.
+    const bool on = !M_NightMode->isChecked();
+    M_NightMode->setChecked(on);
+    platform::setNightMode(on);
 }
 
 void TRYX::L_Lst0DblClick()

@@ -115,8 +115,26 @@ for i in $(seq 0 "$runs"); do
 done
 [ "$print_ok" = yes ] && sed 's/^/  /' "$work/print.out" | head -3
 
+# Night mode: the same start-up and settings with [Option] NightMode=1, against the
+# start-up folder's RYX without it, alternating which goes first.
+program_folder "$work/night" "$typical"$'[Option]\nNightMode=1\n'
+echo "== night mode: $runs start-ups each with [Option] NightMode=1 and without, alternating"
+measure_night() { "$bin/mapwatch" --timeout 30 'RYX v' -- "$work/$1/ryx"; }
+measure_night night >/dev/null
+: >"$work/nighton.start"
+: >"$work/nightoff.start"
+for i in $(seq 1 "$runs"); do
+    if [ $((i % 2)) -eq 1 ]; then order="night start"; else order="start night"; fi
+    for f in $order; do
+        line=$(measure_night "$f")
+        if [ "$f" = night ]; then p=nighton; else p=nightoff; fi
+        echo "$line" >>"$work/$p.start"
+        printf '  run %d %-8s %s\n' "$i" "$p" "$line"
+    done
+done
+
 for k in map_ms paint_ms hwm_map_kb hwm_paint_kb; do
-    for p in ryx bare; do
+    for p in ryx bare nighton nightoff; do
         field "$k" <"$work/$p.start" >"$work/$p.$k"
     done
 done
@@ -382,6 +400,12 @@ row "start-up to mapped window, ms" "$work/ryx.map_ms" "$work/bare.map_ms" 1 "<=
 row "start-up to first paint, ms" "$work/ryx.paint_ms" "$work/bare.paint_ms" 1 ""
 row "peak memory at map, MiB" "$work/ryx.hwm_map_kb" "$work/bare.hwm_map_kb" 1024 "<=1.15"
 row "peak memory at paint, MiB" "$work/ryx.hwm_paint_kb" "$work/bare.hwm_paint_kb" 1024 ""
+row "night mode: start-up, ms" "$work/nighton.map_ms" "$work/nightoff.map_ms" 1 "<=1.05"
+row "night mode: first paint, ms" "$work/nighton.paint_ms" "$work/nightoff.paint_ms" 1 ""
+row "night mode: memory at map, MiB" "$work/nighton.hwm_map_kb" "$work/nightoff.hwm_map_kb" 1024 "<=1.05"
+row "night mode: memory, paint, MiB" "$work/nighton.hwm_paint_kb" "$work/nightoff.hwm_paint_kb" 1024 ""
+echo "  (night mode: RYX with [Option] NightMode=1 against RYX with the same settings without it;"
+echo "   the second column here is RYX without night mode)"
 q=$(awk -v q="$rt_ratio" 'BEGIN { printf "%.3f", q }')
 printf '%-30s %10.1f %10.1f %8s %8s   %s\n' "real-time CPU, ms per minute" "$ryx_rt" "$bare_rt" "$q" "<=1.5" "$(verdict "$q" 1.5)"
 echo "  (real-time: ${seconds} s, both at once, CPU from the threads' scheduler run time; the ratio is the"

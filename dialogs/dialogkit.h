@@ -81,16 +81,14 @@ void onNewMinute(model::ObservationModel &model, View *view, const std::int64_t 
                      });
 }
 
-// A line in red under a window's values that names a typed LST(0) row which is not
+// A warning line under a window's values that names a typed LST(0) row which is not
 // its day's value: hidden while the row is right, or comes from the date.
 inline platform::Label *lst0WarningLabel(QWidget *parent)
 {
     auto *l = new platform::Label(parent);
     l->setObjectName(QStringLiteral("L_Lst0Warning"));
     l->setWordWrap(true);
-    l->setInk([](const QPalette &face) {
-        return platform::readableOn(Qt::red, face.color(QPalette::Window), platform::normalTextContrast);
-    });
+    l->setWarning(true);
     l->setVisible(false);
     return l;
 }

@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include "platform/look.h"
+#include "platform/night.h"
 
 namespace {
 
@@ -18,15 +19,25 @@ constexpr std::array<double, 4> shadeLevels = {core::sunHorizon, core::civilTwil
                                                core::astronomicalTwilight};
 const std::array<const char16_t *, 5> shadeNames = {u"昼", u"市民薄明", u"航海薄明", u"天文薄明", u"夜"};
 
+// The colours of the lines.
+struct Inks {
+    QColor object, moon, horizon, now, outline, grid;
+};
+
 // The lines carry a dark outline under a light core, so that each reads on the
-// daylight shade and on the night's alike, in light and dark palettes.
-const QColor objectColour(0xff, 0xb3, 0x00);
-const QColor moonColour(0xe8, 0xe8, 0xee);
-const QColor horizonColour(0x66, 0xcc, 0x66);
-const QColor nowColour(0xff, 0x4d, 0x8a);
-const QColor outlineColour(0x10, 0x10, 0x18, 220);
-// Grid lines: neutral and half transparent, faint on every shade.
-const QColor gridColour(0x80, 0x80, 0x80, 90);
+// daylight shade and on the night's alike, in light and dark palettes. Grid lines
+// are neutral and half transparent, faint on every shade. In night mode all of them
+// are red, the object's the brightest.
+const Inks &inks()
+{
+    static const Inks day{QColor(0xff, 0xb3, 0x00), QColor(0xe8, 0xe8, 0xee), QColor(0x66, 0xcc, 0x66),
+                          QColor(0xff, 0x4d, 0x8a), QColor(0x10, 0x10, 0x18, 220), QColor(0x80, 0x80, 0x80, 90)};
+    if (!platform::nightMode())
+        return day;
+    const platform::NightColours &n = platform::nightColours();
+    static const Inks night{n.line, n.softLine, n.guide, n.mark, n.outline, n.grid};
+    return night;
+}
 
 constexpr double objectWidth = 3.5, moonWidth = 1.5, outline = 2.0;
 constexpr double gap = 6.0; // between the plot and the texts around it
@@ -51,7 +62,7 @@ void strokeOutlined(QPainter &p, const QPainterPath &path, const QColor &colour,
     // ends, and the same dashes in pixels for its outline and its core (Qt counts
     // them in pen widths), so that each dash is outlined along its sides.
     const Qt::PenCapStyle cap = style == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap;
-    QPen under(outlineColour, width + 2 * outline, style, cap, Qt::MiterJoin);
+    QPen under(inks().outline, width + 2 * outline, style, cap, Qt::MiterJoin);
     QPen over(colour, width, style, cap, Qt::MiterJoin);
     if (style != Qt::SolidLine) {
         constexpr double dash = 8.0, space = 5.0;
@@ -110,7 +121,10 @@ QSize NightChart::minimumSizeHint() const
 std::array<QColor, 5> NightChart::skyShades(const QPalette &palette)
 {
     // From a pale sky blue to a deep night blue; on a dark desktop the same ladder,
-    // dimmer, so the day does not glare. Each step is a clear step in lightness.
+    // dimmer, so the day does not glare. Each step is a clear step in lightness. In
+    // night mode, dark reds down to black.
+    if (platform::nightMode())
+        return platform::nightColours().shades;
     if (platform::isDarkFace(palette.color(QPalette::Window)))
         return {QColor(0x75, 0x94, 0xba), QColor(0x53, 0x6f, 0x96), QColor(0x3a, 0x52, 0x75), QColor(0x26, 0x36, 0x4f),
                 QColor(0x10, 0x16, 0x1f)};
@@ -379,13 +393,13 @@ void NightChart::paintGrid(QPainter &p, const Layout &l) const
 
     // Straight lines of a pixel, drawn before antialiasing is turned on: sharp, and
     // far quicker.
-    p.setPen(QPen(gridColour, 1.0));
+    p.setPen(QPen(inks().grid, 1.0));
     for (int a = int(lowest); a <= int(highest); a += 10)
         p.drawLine(QPointF(plot.left(), sc.y(a)), QPointF(plot.right(), sc.y(a)));
     const QColor ink = palette().color(QPalette::WindowText);
     for (const auto &[t, hour] : m_night.hours) {
         const double x = sc.x(t);
-        p.setPen(QPen(gridColour, 1.0));
+        p.setPen(QPen(inks().grid, 1.0));
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         // The hour's mark on the axis, longer where the label is.
         p.setPen(QPen(ink, 1.0));
@@ -402,7 +416,7 @@ void NightChart::paintGrid(QPainter &p, const Layout &l) const
     horizon.lineTo(plot.right(), sc.y(0.0));
     p.save();
     p.setClipRect(plot.toAlignedRect());
-    strokeOutlined(p, horizon, horizonColour, 1.5);
+    strokeOutlined(p, horizon, inks().horizon, 1.5);
     p.restore();
 }
 
@@ -428,11 +442,11 @@ void NightChart::paintCurves(QPainter &p, const QRectF &plot) const
     }
     p.save();
     p.setClipRect(plot.adjusted(0, -objectWidth, 0, 0).toAlignedRect());
-    strokeOutlined(p, moon, moonColour, moonWidth);
-    strokeOutlined(p, object, objectColour, objectWidth);
+    strokeOutlined(p, moon, inks().moon, moonWidth);
+    strokeOutlined(p, object, inks().object, objectWidth);
     if (n.transit && n.transit->altitude >= lowest && n.transit->altitude <= highest) {
-        p.setPen(QPen(outlineColour, outline));
-        p.setBrush(objectColour);
+        p.setPen(QPen(inks().outline, outline));
+        p.setBrush(inks().object);
         p.drawEllipse(point(n.transit->utcMs, n.transit->altitude), 5.0, 5.0);
     }
     p.restore();
@@ -447,7 +461,7 @@ void NightChart::paintLimit(QPainter &p, const QRectF &plot) const
     const double x = scaleOf(plot).x(*m_night.limitUtcMs);
     limit.moveTo(x, plot.top());
     limit.lineTo(x, plot.bottom());
-    strokeOutlined(p, limit, objectColour, 1.5, Qt::DashLine);
+    strokeOutlined(p, limit, inks().object, 1.5, Qt::DashLine);
 }
 
 void NightChart::paintNow(QPainter &p, const Layout &l) const
@@ -458,7 +472,7 @@ void NightChart::paintNow(QPainter &p, const Layout &l) const
     const double x = scaleOf(l.plot).x(m_now);
     now.moveTo(x, l.plot.top());
     now.lineTo(x, l.plot.bottom());
-    strokeOutlined(p, now, nowColour, 1.5);
+    strokeOutlined(p, now, inks().now, 1.5);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(l.nowNote->rect, Qt::AlignCenter, l.nowNote->text);
 }
@@ -469,7 +483,7 @@ void NightChart::paintNotes(QPainter &p, const Layout &l) const
         // On a face of its own, in the palette's tooltip colours: it reads on any shade.
         QColor face = palette().color(QPalette::ToolTipBase);
         face.setAlpha(235);
-        p.setPen(QPen(outlineColour, 1.0));
+        p.setPen(QPen(inks().outline, 1.0));
         p.setBrush(face);
         p.drawRoundedRect(l.transitNote->rect, 4, 4);
         p.setPen(palette().color(QPalette::ToolTipText));
@@ -491,10 +505,10 @@ void NightChart::paintLegend(QPainter &p, const Layout &l) const
             line.moveTo(r.left() + 3, r.center().y());
             line.lineTo(r.right() - 3, r.center().y());
             if (item.kind == LegendItem::LimitLine) {
-                strokeOutlined(p, line, objectColour, 1.5, Qt::DashLine);
+                strokeOutlined(p, line, inks().object, 1.5, Qt::DashLine);
             } else {
                 const bool object = item.kind == LegendItem::ObjectLine;
-                strokeOutlined(p, line, object ? objectColour : moonColour, object ? objectWidth : moonWidth);
+                strokeOutlined(p, line, object ? inks().object : inks().moon, object ? objectWidth : moonWidth);
             }
         }
         p.setPen(palette().color(QPalette::WindowText));

@@ -55,9 +55,7 @@ TFrmExp::TFrmExp(QWidget *parent)
     Lbl_xyz = label(this, "Lbl_xyz", QStringLiteral("要連絡"), 40, 70, 48, 16, uiFont(Face::PGothic, 16));
     // Red, made just light or dark enough to read on the window's face: pure red
     // is too light for a light face and too dark for a dark one.
-    Lbl_xyz->setInk([](const QPalette &face) {
-        return platform::readableOn(Qt::red, face.color(QPalette::Window), platform::normalTextContrast);
-    });
+    Lbl_xyz->setWarning(true);
 
     // Centred on the screen each time the window is built.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/look.h"
+#include "platform/night.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "storage/catalogdata.h"
@@ -126,7 +127,10 @@ QColor TPolarReticle::reticleColour() const
 QColor TPolarReticle::starColour() const
 {
     // Red, as a reticle's illumination, made light or dark enough to stand out from
-    // the field in light and dark colours alike.
+    // the field in light and dark colours alike; in night mode, where every line is
+    // red, the brightest red.
+    if (platform::nightMode())
+        return platform::nightColours().mark;
     return platform::readableOn(Qt::red, fieldColour(), platform::largeTextContrast);
 }
 

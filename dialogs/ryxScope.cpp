@@ -56,21 +56,15 @@ platform::Label *label(QWidget *parent, const char *name, const QString &text = 
     return l;
 }
 
-// Red, made light or dark enough to read on the window's face.
-QColor alarmInk(const QPalette &face)
-{
-    return platform::readableOn(Qt::red, face.color(QPalette::Window), platform::normalTextContrast);
-}
-
-// A text in red while it warns, in the face's text colour otherwise; its ink chosen
-// again only when that changes.
+// A text shown as a warning while it warns, in the face's text colour otherwise; its
+// ink chosen again only when that changes.
 void showAlarm(platform::Label *l, bool alarm)
 {
     const QVariant was = l->property("alarm");
     if (was.isValid() && was.toBool() == alarm)
         return;
     l->setProperty("alarm", alarm);
-    l->setInk([alarm](const QPalette &face) { return alarm ? alarmInk(face) : face.color(QPalette::WindowText); });
+    l->setWarning(alarm);
 }
 
 } // namespace

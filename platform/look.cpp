@@ -9,6 +9,8 @@
 #include <QProxyStyle>
 #include <QStyle>
 
+#include "platform/nightstyle.h"
+
 namespace platform {
 
 namespace {
@@ -24,8 +26,9 @@ double luminance(const QColor &c)
 }
 
 // The application's style, its menu bar items closer together: no gap between them,
-// narrow margins, and a little less room either side of each caption.
-class CompactMenuBarStyle : public QProxyStyle {
+// narrow margins, and a little less room either side of each caption. A style of the
+// bar's own, so it turns red in night mode as the application's does.
+class CompactMenuBarStyle : public NightAwareStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
     {

@@ -1,12 +1,19 @@
 #include "platform/widgets.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
+#include <QPainter>
+
+#include "platform/look.h"
+#include "platform/night.h"
 
 namespace platform {
 
@@ -122,8 +129,70 @@ void Label::setInk(Ink ink)
     applyInk();
 }
 
+void Label::setWarning(bool on)
+{
+    m_warning = on;
+    if (on)
+        setInk([](const QPalette &face) {
+            return nightMode() ? nightColours().mark
+                               : readableOn(Qt::red, face.color(QPalette::Window), normalTextContrast);
+        });
+    else
+        setInk([](const QPalette &face) { return face.color(QPalette::WindowText); });
+}
+
+namespace {
+const QString warningMark = QStringLiteral("！");
+} // namespace
+
+void Label::applyMark()
+{
+    const bool wanted = m_warning && nightMode();
+    if (wanted == m_marked)
+        return;
+    m_marked = wanted;
+    QFont f = font();
+    if (wanted)
+        m_dayBold = f.bold();
+    f.setBold(wanted || m_dayBold);
+    setFont(f);
+    QMargins margins = contentsMargins();
+    margins.setLeft(margins.left() - m_markWidth);
+    m_markWidth = wanted ? QFontMetrics(f).horizontalAdvance(warningMark) : 0;
+    margins.setLeft(margins.left() + m_markWidth);
+    setContentsMargins(margins);
+    // A label placed by hand rather than by a layout grows to hold the mark and the
+    // bolder text, and takes its own width again without them.
+    const QLayout *layout = parentWidget() ? parentWidget()->layout() : nullptr;
+    if (!layout || layout->indexOf(this) < 0) {
+        if (wanted) {
+            m_dayWidth = width();
+            resize(std::max(width(), sizeHint().width()), height());
+        } else {
+            resize(m_dayWidth, height());
+        }
+    }
+}
+
+void Label::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!m_marked)
+        return;
+    // The mark stands before the first line of the text.
+    const QRect text = contentsRect();
+    const Qt::Alignment vertical =
+        wordWrap() ? Qt::AlignTop : (alignment() & Qt::AlignVertical_Mask ? alignment() & Qt::AlignVertical_Mask
+                                                                          : Qt::AlignVCenter);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(text.left() - m_markWidth, text.top(), m_markWidth, text.height()), int(vertical | Qt::AlignLeft),
+               warningMark);
+}
+
 void Label::applyInk()
 {
+    applyMark();
     if (!m_ink)
         return;
     const QPalette face = parentWidget() ? parentWidget()->palette() : QApplication::palette();

@@ -53,6 +53,12 @@ public:
     using Ink = std::function<QColor(const QPalette &face)>;
     void setInk(Ink ink);
 
+    // Shows the label as a warning, or as plain text again. A warning is red, made
+    // light or dark enough to read on the face; in night mode, where every text is
+    // red, it is bright and bold instead, with a mark ("！") before it.
+    void setWarning(bool on);
+    bool isWarning() const { return m_warning; }
+
 signals:
     void clicked();
     void doubleClicked();
@@ -61,11 +67,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyInk();
+    // The night's look of a warning: bold, with the mark in a margin of its own.
+    void applyMark();
 
     Ink m_ink;
+    bool m_warning = false;
+    bool m_marked = false;
+    bool m_dayBold = false;
+    int m_markWidth = 0;
+    int m_dayWidth = 0;
 };
 
 } // namespace platform

@@ -33,6 +33,7 @@ const QString kPort = QStringLiteral("Port");
 const QString kDevice = QStringLiteral("Device");
 const QString kSendSite = QStringLiteral("SendSite");
 const QString kHaLimit = QStringLiteral("HaLimit");
+const QString kNightMode = QStringLiteral("NightMode");
 
 // A whole number within its range, else the default.
 int readWhole(const platform::IniFile &ini, const QString &section, const QString &key, int def, int low, int high)
@@ -114,6 +115,7 @@ SettingsRecord readSettings(const platform::IniFile &ini)
     s.scopeDevice = ini.readString(kTelescope, kDevice, d.scopeDevice);
     s.scopeSendSite = ini.readBool(kTelescope, kSendSite, d.scopeSendSite);
     s.haLimit = readWhole(ini, kTelescope, kHaLimit, d.haLimit, -60, 240);
+    s.nightMode = ini.readBool(kOption, kNightMode, d.nightMode);
     return s;
 }
 
@@ -157,6 +159,7 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
         ini.writeBool(kTelescope, kSendSite, s.scopeSendSite);
     if (used(kHaLimit, s.haLimit != d.haLimit))
         ini.writeString(kTelescope, kHaLimit, QString::number(s.haLimit));
+    writeOption(kOption, kNightMode, s.nightMode);
     writeUtf8Mark(ini, kPath, s.dataPath);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         writeUtf8Mark(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);

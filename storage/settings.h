@@ -31,6 +31,7 @@ struct SettingsRecord {
     QString scopeDevice;                             // [Telescope] Device
     bool scopeSendSite = true;                       // [Telescope] SendSite
     int haLimit = 0;                                 // [Telescope] HaLimit: -60..240
+    bool nightMode = false;                          // [Option] NightMode: red on black
 
     friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
 };
@@ -51,7 +52,8 @@ SettingsRecord readSettings(const platform::IniFile &ini);
 // holds the key: a program that never used the option writes the file exactly as
 // programs that do not know it, and one that did records it being turned off; the
 // same for [Option] J2000 and Refraction, [Object] Name (the linked object),
-// [Polar] View and the [Telescope] entries (each when it differs from its default).
+// [Polar] View, the [Telescope] entries (each when it differs from its default) and
+// [Option] NightMode.
 // Then the [Utf8] marks of the paths, the same way.
 void writeSettings(const QString &iniPath, const SettingsRecord &s);
 

@@ -35,6 +35,7 @@
 #include "dialogs/ryxVersion.h"
 #include "storage/catalogdata.h"
 #include "guitest.h"
+#include "programwindows.h"
 #include "platform/look.h"
 #include "platform/paths.h"
 #include "platform/widgets.h"
@@ -78,80 +79,6 @@ const std::vector<DesktopLook> &looks()
         {"Fusion, dark scheme", "Fusion", true, darkScheme},
         {"Adwaita", "Adwaita", false, {}},
         {"Adwaita-Dark", "Adwaita-Dark", true, {}},
-    };
-    return list;
-}
-
-template <class W>
-QWidget *make()
-{
-    return new W();
-}
-
-// Every window of the program, each opened in the state that shows the most of
-// its texts. A new window is one more line here.
-struct ProgramWindow {
-    const char *name;
-    std::function<QWidget *()> open;
-};
-
-const std::vector<ProgramWindow> &programWindows()
-{
-    static const std::vector<ProgramWindow> list = {
-        {"main, <Auto>, real time", [] {
-             RYX->M_Lst0->trigger();
-             RYX->M_Real->trigger();
-             RYX->TimerTimer();
-             return static_cast<QWidget *>(RYX);
-         }},
-        {"main, LST(0) from the date, seconds", [] {
-             RYX->M_Lst0Date->trigger();
-             RYX->M_Sec->trigger();
-             RYX->B_CalcClick();
-             return static_cast<QWidget *>(RYX);
-         }},
-        {"point", make<TFrmPoint>},
-        {"altaz with its warning", [] {
-             RYX->OpenFeature(FeatureAltAz);
-             FrmExp->Lbl_xyz->show();
-             return static_cast<QWidget *>(FrmExp);
-         }},
-        {"memo", [] {
-             RYX->SetMemo(QStringLiteral("M42 オリオン大星雲"));
-             return make<TFrmMemo>();
-         }},
-        {"polar alignment, upright", [] {
-             RYX->OpenPolarWindow();
-             FrmPolar->R_Upright->click();
-             return static_cast<QWidget *>(FrmPolar);
-         }},
-        {"clear", make<TFrmClear>},
-        {"tonight's altitude", [] {
-             RYX->OpenChartWindow();
-             return static_cast<QWidget *>(FrmChart);
-         }},
-        {"tonight's observing list", [] {
-             RYX->OpenListWindow();
-             return static_cast<QWidget *>(FrmList);
-         }},
-        {"version", make<TFrmVersion>},
-        {"telescope, no mount yet", [] {
-             RYX->OpenScopeWindow();
-             return static_cast<QWidget *>(FrmScope);
-         }},
-        {"connecting to a telescope", [] {
-             static storage::SettingsRecord settings;
-             return static_cast<QWidget *>(new TFrmConnect(RYX->model(), RYX->mount(), settings, RYX));
-         }},
-        {"find, Orion", [] {
-             auto *find = new TFrmFind(RYX->model());
-             find->E_Find->setText(QStringLiteral("orion"));
-             return static_cast<QWidget *>(find);
-         }},
-        {"main, Jupiter linked", [] {
-             RYX->LinkObject(*storage::builtInCatalog().byName("木星"));
-             return static_cast<QWidget *>(RYX);
-         }},
     };
     return list;
 }
@@ -222,18 +149,6 @@ TextRoom labelRoom(QLabel *l)
         return {area.height(), lines.width() > area.width() ? 10000 : lines.height()};
     }
     return {l->contentsRect().width(), l->fontMetrics().horizontalAdvance(l->text())};
-}
-
-// The colour a control's text is drawn on: the panel it paints itself (entry
-// fields, buttons), or else the face of the widget behind it.
-QColor background(QWidget *w)
-{
-    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPushButton *>(w))
-        return w->palette().color(w->backgroundRole());
-    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-        if (p->autoFillBackground() || p->isWindow())
-            return p->palette().color(p->backgroundRole());
-    return QApplication::palette().color(QPalette::Window);
 }
 
 // The texts of one window that are cut or hard to read, each with the reason.
