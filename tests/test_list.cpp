@@ -1,7 +1,8 @@
 // Tonight's observing list without its window: each object's night (and its spans over a
-// garden's own horizon) against the night chart's, the list's order, what the transit and limit columns say, places typed in a
-// list file, and the file itself, read and written with its comments and the lines it
-// could not read kept, through the list the windows share.
+// garden's own horizon) against the night chart's, the list's order, what the transit
+// and limit columns say, places typed in a list file, and the file itself, read and
+// written with its comments and the lines it could not read kept, through the list the
+// windows share.
 #include <cmath>
 #include <optional>
 

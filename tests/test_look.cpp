@@ -29,6 +29,7 @@
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxHorizon.h"
 #include "dialogs/ryxList.h"
 #include "dialogs/ryxPolar.h"
 #include "dialogs/ryxScope.h"
@@ -133,6 +134,10 @@ const std::vector<ProgramWindow> &programWindows()
         {"tonight's observing list", [] {
              RYX->OpenListWindow();
              return static_cast<QWidget *>(FrmList);
+         }},
+        {"the observer's horizon", [] {
+             RYX->OpenHorizonWindow();
+             return static_cast<QWidget *>(FrmHorizon);
          }},
         {"version", make<TFrmVersion>},
         {"telescope, no mount yet", [] {
