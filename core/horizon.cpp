@@ -142,6 +142,16 @@ std::vector<Change> changesAlong(const HorizonProfile &profile, const std::vecto
     std::vector<Change> changes;
     for (std::size_t k = 0; k + 1 < path.size(); ++k) {
         const SkyPoint &p0 = path[k], &p1 = path[k + 1];
+        // A step over the profile's highest point, or under its lowest, changes
+        // nothing: most of a night's steps, for most objects.
+        const double low = std::min(p0.altitudeDeg, p1.altitudeDeg), high = std::max(p0.altitudeDeg, p1.altitudeDeg);
+        if (low > profile.highestDeg() || high < profile.lowestDeg()) {
+            const bool over = low > profile.highestDeg();
+            if (over != above)
+                changes.push_back({p0.utcMs, over});
+            above = over;
+            continue;
+        }
         const double d = turn(p0.azimuthDeg, p1.azimuthDeg);
         const bool increasing = d >= 0.0;
         const double total = std::fabs(d);

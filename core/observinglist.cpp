@@ -86,22 +86,33 @@ struct HourPlace {
 // The object's path at the night chart's steps between calculations an hour apart:
 // a star's hour angle runs evenly and its declination stands, the Moon's and the
 // planets' nearly, so straight lines through them stay on the path to a fraction of
-// an arcsecond, where altitude and azimuth themselves curve.
-std::vector<SkyPoint> pathThrough(const std::vector<HourPlace> &at, double latitude)
+// an arcsecond, where altitude and azimuth themselves curve. Between two calculations
+// the altitude only rises or only falls (the culminations are among them): where it
+// stays over the profile's highest point, or under its lowest, the path needs no
+// steps between them.
+std::vector<SkyPoint> pathThrough(const std::vector<HourPlace> &at, double latitude, const HorizonProfile &profile)
 {
+    std::vector<SkyPoint> nodes;
+    for (const HourPlace &a : at)
+        nodes.push_back(skyPointOf(a.utcMs, latitude, a.hourAngle, a.declination));
     std::vector<SkyPoint> path;
     for (std::size_t i = 0; i + 1 < at.size(); ++i) {
         const HourPlace &a = at[i], &b = at[i + 1];
+        path.push_back(nodes[i]);
+        const double low = std::min(nodes[i].altitudeDeg, nodes[i + 1].altitudeDeg);
+        const double high = std::max(nodes[i].altitudeDeg, nodes[i + 1].altitudeDeg);
+        if (low > profile.highestDeg() || high < profile.lowestDeg())
+            continue;
         const double turn = std::remainder(b.hourAngle - a.hourAngle, twoPi);
         const std::int64_t steps = std::max<std::int64_t>(1, (b.utcMs - a.utcMs + nightStepMs - 1) / nightStepMs);
-        for (std::int64_t k = 0; k < steps; ++k) {
+        for (std::int64_t k = 1; k < steps; ++k) {
             const double u = double(k) / double(steps);
             path.push_back(skyPointOf(a.utcMs + std::llround(u * double(b.utcMs - a.utcMs)), latitude,
                                       a.hourAngle + u * turn, a.declination + u * (b.declination - a.declination)));
         }
     }
-    if (!at.empty())
-        path.push_back(skyPointOf(at.back().utcMs, latitude, at.back().hourAngle, at.back().declination));
+    if (!nodes.empty())
+        path.push_back(nodes.back());
     return path;
 }
 
@@ -177,7 +188,7 @@ Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::i
     }
     if (in.horizon) {
         t.hasHorizon = true;
-        t.visible = visibleSpans(*in.horizon, pathThrough(places, in.latitude), [&in](std::int64_t ms) {
+        t.visible = visibleSpans(*in.horizon, pathThrough(places, in.latitude, *in.horizon), [&in](std::int64_t ms) {
             const AltAzResult p = observe(inputAt(in, ms)).altAz;
             return SkyPoint{ms, p.altitude, northAzimuth(p.azimuth)};
         });
