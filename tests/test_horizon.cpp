@@ -140,6 +140,8 @@ class TestHorizon : public QObject {
 private slots:
     void profile_data();
     void profile();
+    void azimuths_data();
+    void azimuths();
     void behindTheProfile_data();
     void behindTheProfile();
     void formats_data();
@@ -179,6 +181,26 @@ void TestHorizon::profile()
     QVERIFY2(missed.isEmpty(), qPrintable(missed));
     for (std::size_t i = 1; i < profile.points().size(); ++i)
         QVERIFY(profile.points()[i - 1].azimuthDeg <= profile.points()[i].azimuthDeg);
+}
+
+void TestHorizon::azimuths_data()
+{
+    QTest::addColumn<double>("south"); // the program's: from south through west
+    QTest::addColumn<double>("north"); // the horizon's: from north through east
+    QTest::newRow("south") << 0.0 << 180.0;
+    QTest::newRow("west") << 90.0 << 270.0;
+    QTest::newRow("north") << 180.0 << 0.0;
+    QTest::newRow("east") << 270.0 << 90.0;
+    QTest::newRow("just east of south") << 359.5 << 179.5;
+    QTest::newRow("just west of north") << 179.5 << 359.5;
+}
+
+void TestHorizon::azimuths()
+{
+    QFETCH(double, south);
+    QFETCH(double, north);
+    QCOMPARE(northAzimuth(south), north);
+    QCOMPARE(southAzimuth(north), south);
 }
 
 void TestHorizon::behindTheProfile_data()
@@ -338,7 +360,7 @@ void TestHorizon::spansAgainstErfa_data()
     QTest::newRow("M42 behind a pole for a minute") << m42 << pole;
     QTest::newRow("Polaris grazing the tree due north") << polaris << treeLine;
     QTest::newRow("Polaris behind the chimney, across north") << polaris << house;
-    QTest::newRow("Vega through the zenith, over the tree line") << vega << treeLine;
+    QTest::newRow("Vega by the zenith, over the tree line") << vega << treeLine;
     QTest::newRow("Vega behind the west roof") << vega << house;
 }
 
