@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
 #include "app/commandline.h"
+#include "core/horizon.h"
 #include "core/observation.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -39,6 +42,8 @@ double hoursOfDay(double days);
 // autumn night apart; and in UTC ("...Z").
 QString isoLocal(const platform::LocalReading &t);
 QString isoUtc(std::int64_t utcMs);
+// Spans above the observer's horizon, each as {"from": …, "to": …} in isoLocal's form.
+QJsonArray spansJson(const std::vector<core::VisibleSpan> &spans);
 
 // ---- the inputs as the window would have them
 
@@ -58,6 +63,12 @@ struct Session {
     double lst0DriftS = 0.0;
     QString objectLabel;            // --object: the catalogue's name for it
 };
+
+// The observer's horizon of a run, put into the session's input: --horizon's file,
+// else the settings' one. The file named on the command line must be read, or the run
+// ends (1); the settings' one, missing or refused, is said, and the run goes on with
+// no horizon, as the window starts without it.
+int openHorizon(const Request &request, Session &session);
 
 // The settings (where the window finds them, never creating a folder), the object
 // (a file's, a catalogue object's, or the settings' with its link) and the instant

@@ -34,17 +34,19 @@ struct Row {
 };
 
 // The night, then a line of column names and one line an object, tab-separated, each
-// cell as the list window shows it.
-QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows)
+// cell as the list window shows it; 見える last, with the observer's horizon in force.
+QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows, bool horizon)
 {
     QString out = QStringLiteral("夜: ") + shown(span.startUtcMs) + QStringLiteral(" から ") + shown(span.endUtcMs)
-                  + QStringLiteral("\n名前\t種類\t等級\t赤経(J2000)\t赤緯(J2000)\t高度\t時角\t出\t南中\t入\t南中高度\t限界まで\n");
+                  + QStringLiteral("\n名前\t種類\t等級\t赤経(J2000)\t赤緯(J2000)\t高度\t時角\t出\t南中\t入\t南中高度\t限界まで")
+                  + (horizon ? QStringLiteral("\t見える\n") : QStringLiteral("\n"));
     for (const Row &row : rows) {
         const model::ListRowText t = model::rowText(*row.item, row.values);
-        out += QStringList{printable(t.name), t.type, t.magnitude, t.ra, t.dec, t.altitude, t.hourAngle, t.rise,
-                           t.transit, t.set, t.transitAltitude, t.limit}
-                   .join(QLatin1Char('\t'))
-               + QLatin1Char('\n');
+        QStringList cells{printable(t.name), t.type,     t.magnitude, t.ra,  t.dec,           t.altitude,
+                          t.hourAngle,       t.rise,     t.transit,   t.set, t.transitAltitude, t.limit};
+        if (horizon)
+            cells << t.visible;
+        out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
     }
     return out;
 }
@@ -59,7 +61,7 @@ QString jsonOf(const std::vector<Row> &rows)
         const bool moving = row.item->catalog && row.item->catalog->body;
         const double ra = moving ? v.now.place.ra : row.item->place.ra;
         const double dec = moving ? v.now.place.dec : row.item->place.dec;
-        all.append(QJsonObject{
+        QJsonObject o{
             {QStringLiteral("name"), row.item->name},
             {QStringLiteral("ra_hours"), hoursOfDay(ra / core::twoPi)},
             {QStringLiteral("dec_deg"), dec * core::degreesPerRadian},
@@ -72,7 +74,10 @@ QString jsonOf(const std::vector<Row> &rows)
             {QStringLiteral("never_rises"), n.neverRises},
             {QStringLiteral("circumpolar"), n.circumpolar},
             {QStringLiteral("limit_in_s"), v.limitSeconds ? QJsonValue(*v.limitSeconds) : QJsonValue()},
-        });
+        };
+        if (n.hasHorizon)
+            o.insert(QStringLiteral("visible"), spansJson(n.visible));
+        all.append(o);
     }
     return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
@@ -122,7 +127,7 @@ int list(const Request &request)
     ordered.reserve(rows.size());
     for (const std::size_t i : core::transitOrder(nights))
         ordered.push_back(rows[i]);
-    return output(request.json ? jsonOf(ordered) : textOf(span, ordered));
+    return output(request.json ? jsonOf(ordered) : textOf(span, ordered, bool(session.input.horizon)));
 }
 
 } // namespace cli

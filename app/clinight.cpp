@@ -7,6 +7,7 @@
 #include "core/night.h"
 #include "core/skycache.h"
 #include "core/timevalue.h"
+#include "model/observinglist.h"
 
 namespace cli {
 
@@ -59,7 +60,7 @@ QString textOf(const Session &s, const core::Night &n)
     const QString transit = n.transit ? shown(n.transit->utcMs) + QStringLiteral("  高度 ") + degrees(n.transit->altitude)
                                             + (n.transit->altitude < 0 ? QStringLiteral("（地平線下）") : QString())
                                       : none;
-    return labelled({
+    Lines lines{
         {u"夜", shown(n.startUtcMs) + QStringLiteral(" から ") + shown(n.endUtcMs)},
         {u"日の入り", shown(n.sunSet)},
         {u"市民薄明の終わり", shown(n.civilDusk)},
@@ -73,11 +74,17 @@ QString textOf(const Session &s, const core::Night &n)
         {u"出", crossing(n, n.rise)},
         {u"南中", transit},
         {u"入", crossing(n, n.set)},
+    };
+    if (n.hasHorizon)
+        lines += {{u"見える", model::spansText(n.visible, n.startUtcMs, n.endUtcMs)}};
+    lines += {
         {u"月の出", shown(n.moonRise)},
         {u"月の入り", shown(n.moonSet)},
         {u"月の輝面比", QStringLiteral("%1%").arg(std::lround(n.moonIllumination * 100.0))},
-    });
+    };
+    return labelled(lines);
 }
+
 
 QString jsonOf(const Session &s, const core::Night &n)
 {
@@ -107,6 +114,8 @@ QString jsonOf(const Session &s, const core::Night &n)
         {QStringLiteral("moon_illumination"), n.moonIllumination},
     };
     addLst0Keys(o, s);
+    if (n.hasHorizon)
+        o.insert(QStringLiteral("visible"), spansJson(n.visible));
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 

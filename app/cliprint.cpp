@@ -5,6 +5,7 @@
 #include "app/cli.h"
 #include "core/angles.h"
 #include "core/altaz.h"
+#include "core/horizon.h"
 #include "core/timevalue.h"
 
 namespace cli {
@@ -20,6 +21,10 @@ struct Shown {
     bool apparent = false; // the place of the date is not the rows as typed
     bool j2000 = false, refraction = false;
     Lst0Source lst0Source = Lst0Source::Typed;
+    // With the observer's own horizon: its altitude at the object's azimuth, and
+    // whether the object is behind it.
+    std::optional<double> horizonDeg;
+    bool behindHorizon = false;
 };
 
 Shown shownOf(const Session &session, const core::ObservationResult &r)
@@ -74,6 +79,10 @@ Shown shownOf(const Session &session, const core::ObservationResult &r)
     s.j2000 = in.j2000;
     s.refraction = in.refraction;
     s.lst0Source = session.lst0Source;
+    if (in.horizon) {
+        s.horizonDeg = core::horizonAltitudeAt(*in.horizon, r.altAz);
+        s.behindHorizon = core::behindHorizon(*in.horizon, r.altAz);
+    }
     return s;
 }
 
@@ -87,7 +96,11 @@ QString textOf(const Shown &s)
                    {u"赤経", s.ra},   {u"赤緯", s.dec}};
     if (s.apparent)
         lines += {{u"視赤経", s.raApparent}, {u"視赤緯", s.decApparent}};
-    lines += {{u"時角", s.ha}, {u"時角(下)", s.haLower}, {u"高度", s.altitude}, {u"方位角", s.azimuth}, {u"メモ", s.memo}};
+    lines += {{u"時角", s.ha}, {u"時角(下)", s.haLower}, {u"高度", s.altitude}, {u"方位角", s.azimuth}};
+    if (s.horizonDeg)
+        lines += {{u"地平線", qstr(core::degreeText(*s.horizonDeg))
+                                 + (s.behindHorizon ? QStringLiteral("（その陰で見えません）") : QString())}};
+    lines += {{u"メモ", s.memo}};
     if (!s.object.isEmpty())
         lines += {{u"天体", s.object}};
     lines += {{u"南中時刻", s.transit}, {u"南中高度", transitAltitude}};
@@ -127,6 +140,10 @@ QString jsonOf(const Session &session, const Shown &s)
         {QStringLiteral("transit_altitude_deg"), s.transitAltitudeDeg},
     };
     addLst0Keys(o, session);
+    if (s.horizonDeg) {
+        o.insert(QStringLiteral("horizon_deg"), *s.horizonDeg);
+        o.insert(QStringLiteral("behind_horizon"), s.behindHorizon);
+    }
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 

@@ -11,6 +11,7 @@
 #include "core/timevalue.h"
 #include "platform/paths.h"
 #include "storage/catalogdata.h"
+#include "storage/horizonfile.h"
 #include "storage/objectfile.h"
 #include "model/observationinput.h"
 
@@ -80,6 +81,15 @@ QString isoUtc(std::int64_t utcMs)
     core::civilFromDays(days, y, m, d);
     return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", y, m, d, int(inDay / 3600), int(inDay / 60 % 60),
                              int(inDay % 60));
+}
+
+QJsonArray spansJson(const std::vector<core::VisibleSpan> &spans)
+{
+    QJsonArray all;
+    for (const core::VisibleSpan &v : spans)
+        all.append(QJsonObject{{QStringLiteral("from"), isoLocal(platform::readingAt(v.fromUtcMs))},
+                               {QStringLiteral("to"), isoLocal(platform::readingAt(v.toUtcMs))}});
+    return all;
 }
 
 QString lst0SourceName(Lst0Source source)
@@ -185,6 +195,22 @@ int openSession(const Request &request, Session &s)
     s.lst0Check = core::checkLst0(s.input);
     if (s.lst0Check && s.lst0Check->off())
         complain(qstr(core::lst0Warning(*s.lst0Check)));
+    return openHorizon(request, s);
+}
+
+int openHorizon(const Request &request, Session &s)
+{
+    const bool named = !request.horizonFile.isEmpty();
+    const QString path = named ? request.horizonFile : s.settings.horizonFile;
+    if (path.isEmpty())
+        return 0;
+    const storage::HorizonRead read = storage::readHorizonFile(named ? QFileInfo(path).absoluteFilePath() : path);
+    if (!read.ok()) {
+        complain(storage::horizonProblemText(read, path)
+                 + (named ? QString() : QStringLiteral("（地平線なしで計算します）")));
+        return named ? 1 : 0;
+    }
+    s.input.horizon = read.profile;
     return 0;
 }
 

@@ -15,7 +15,7 @@ const QString programName = QStringLiteral("ryx");
 
 // The options that take a value.
 const QStringList valueOptions{QStringLiteral("at"), QStringLiteral("find"), QStringLiteral("object"),
-                               QStringLiteral("table")};
+                               QStringLiteral("table"), QStringLiteral("horizon")};
 
 Request usageError(const QString &message)
 {
@@ -98,7 +98,8 @@ Request parseArguments(const QStringList &args)
     const QCommandLineOption object(QStringLiteral("object"), QString(), QStringLiteral("name"));
     const QCommandLineOption table(QStringLiteral("table"), QString(), QStringLiteral("minutes"));
     const QCommandLineOption list(QStringLiteral("list"));
-    parser.addOptions({help, version, print, find, polar, night, at, json, j2000, refraction, object, table, list});
+    const QCommandLineOption horizon(QStringLiteral("horizon"), QString(), QStringLiteral("file"));
+    parser.addOptions({help, version, print, find, polar, night, at, json, j2000, refraction, object, table, list, horizon});
     // The parser takes the program's name first.
     if (!parser.parse(QStringList{programName} + args))
         return usageError(parseProblem(args, parser.unknownOptionNames()));
@@ -118,6 +119,8 @@ Request parseArguments(const QStringList &args)
     if (actions > 1)
         return usageError(QStringLiteral("--print, --find, --polar, --night, --list はどれか一つだけです"));
     if (actions == 0) {
+        if (parser.isSet(horizon))
+            return usageError(QStringLiteral("--horizon は --print, --night, --list と一緒に使います"));
         for (const QCommandLineOption *o : {&at, &json, &j2000, &refraction, &object, &table})
             if (parser.isSet(*o))
                 return usageError(QStringLiteral("--at, --json, --j2000, --refraction, --object と --table は "
@@ -148,11 +151,18 @@ Request parseArguments(const QStringList &args)
     if (parser.isSet(object) && r.objectName.trimmed().isEmpty())
         return usageError(QStringLiteral("--object の後に天体の名前がありません"));
     // A second value would silently win over the first.
-    for (const QCommandLineOption *o : {&at, &object, &find, &table})
+    for (const QCommandLineOption *o : {&at, &object, &find, &table, &horizon})
         if (parser.values(*o).size() > 1)
             return usageError(QStringLiteral("--%1 は一度だけ指定できます").arg(o->names().constFirst()));
     if (parser.isSet(find) && r.findText.trimmed().isEmpty())
         return usageError(QStringLiteral("--find の後に探す名前がありません"));
+    if (parser.isSet(horizon)) {
+        if (!takesFile)
+            return usageError(QStringLiteral("--horizon は --print, --night, --list と一緒に使います"));
+        r.horizonFile = parser.value(horizon);
+        if (r.horizonFile.trimmed().isEmpty())
+            return usageError(QStringLiteral("--horizon の後に地平線ファイルがありません"));
+    }
     if ((r.j2000 || r.refraction) && r.action != Action::Print && r.action != Action::Night)
         return usageError(QStringLiteral("--j2000 と --refraction は --print か --night と一緒に使います"));
     if (parser.isSet(table)) {
@@ -192,16 +202,17 @@ QString usageText()
         "  ryx [ファイル]          ウィンドウを開く（ファイルは天体位置ファイル）\n"
         "  ryx -- ファイル         名前が \"-\" で始まるファイルを開く\n"
         "  ryx --print [--at \"YYYY-MM-DD HH:MM[:SS]\"] [--json] [--j2000] [--refraction]\n"
-        "              [ファイル | --object 名前]\n"
+        "              [--horizon 地平線ファイル] [ファイル | --object 名前]\n"
         "                          ウィンドウを開かずに一度計算して、結果を表示する\n"
         "  ryx --find 名前 [--json]\n"
         "                          カタログから天体を探して、よく合うものから 50 まで表示する\n"
         "  ryx --polar [--at \"YYYY-MM-DD HH:MM[:SS]\"] [--json]\n"
         "                          極軸望遠鏡の中の北極星（南半球ではσ Oct）の位置を表示する\n"
         "  ryx --night [--at \"YYYY-MM-DD[ HH:MM[:SS]]\"] [--json] [--table 分]\n"
-        "              [ファイル | --object 名前]\n"
+        "              [--horizon 地平線ファイル] [ファイル | --object 名前]\n"
         "                          その夜の日の入り・薄明・天体の出没と南中・月を表示する\n"
-        "  ryx --list [--at \"YYYY-MM-DD[ HH:MM[:SS]]\"] [--json] [リストのファイル]\n"
+        "  ryx --list [--at \"YYYY-MM-DD[ HH:MM[:SS]]\"] [--json] [--horizon 地平線ファイル]\n"
+        "             [リストのファイル]\n"
         "                          観測リスト（既定は ryx.ini の隣の ryxlist.txt）の天体を\n"
         "                          その夜の南中の順に、高度・時角・出・南中・入・限界までと表示する\n"
         "  ryx --scope HOST[:PORT] [--device 名前] --status [--json] [ファイル | --object 名前]\n"
@@ -232,6 +243,11 @@ QString usageText()
         "                          \"-\"、全角・半角、ひらがな・カタカナ、長音符は区別しない。\n"
         "                          決まらなければ候補を五つまで表示して終わる（太陽は選べない）\n"
         "  --table 分              --night で、その間隔の時刻・時角・高度・方位角の表（CSV）を出す\n"
+        "  --horizon 地平線ファイル\n"
+        "                          この実行だけ、ryx.ini の地平線の代わりにこのファイルの地平線を使う。\n"
+        "                          地平線があると --night と --list はその上に見える時間（見える、\n"
+        "                          JSON では visible）を、--print はその方位の地平線の高度\n"
+        "                          （horizon_deg）と、その陰かどうか（behind_horizon）を出す\n"
         "  --                      オプションの終わり\n"
         "\n"
         "終了コード: 0 成功, 1 ファイルや天体を使えない（見つからない）・導入しない（届かない）,\n"

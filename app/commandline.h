@@ -34,6 +34,8 @@ struct Request {
     // file's.
     QString findText;
     QString objectName;
+    // --horizon FILE: the observer's horizon for this run, in place of the settings'.
+    QString horizonFile;
     // --table STEP: minutes between the rows of a night's table.
     std::optional<int> tableStep;
     // --scope HOST[:PORT] and --device NAME: the INDI server and its mount, and the

@@ -358,6 +358,8 @@ void TRYX::buildMenu()
     M_Polar = item(M_Sky, "M_Polar", QStringLiteral("極軸合わせ (&K)..."), &TRYX::M_PolarClick, QKeySequence(QStringLiteral("Ctrl+K")));
     M_Chart = item(M_Sky, "M_Chart", QStringLiteral("今夜の高度 (&N)..."), &TRYX::M_ChartClick, QKeySequence(QStringLiteral("Ctrl+T")));
     M_List = item(M_Sky, "M_List", QStringLiteral("観測リスト (&L)..."), &TRYX::M_ListClick, QKeySequence(QStringLiteral("Ctrl+B")));
+    M_Horizon = item(M_Sky, "M_Horizon", QStringLiteral("地平線 (&H)..."), &TRYX::M_HorizonClick,
+                     QKeySequence(QStringLiteral("Ctrl+H")));
 
     M_Scope = menu("M_Scope", QStringLiteral("望遠鏡(&S)"));
     M_Connect = item(M_Scope, "M_Connect", QStringLiteral("接続 (&C)..."), &TRYX::M_ConnectClick);
@@ -587,6 +589,17 @@ void TRYX::FormCreate(const QStringList &args)
     SetObservationPoint(s.longitude, s.latitude);
     m_model->setHaLimit(s.haLimit);
     m_scope = s;
+    // The observer's horizon of the last session. A file gone since (or no longer
+    // readable) is said once, when the window is up, and the program goes on with the
+    // level horizon; the settings then keep none.
+    if (!s.horizonFile.isEmpty()) {
+        const QString problem = m_model->openHorizon(s.horizonFile);
+        if (!problem.isEmpty())
+            QTimer::singleShot(0, this, [this, problem] {
+                platform::messageBox(this, problem + QStringLiteral("\n地平線なしで計算します。"), QMessageBox::Warning,
+                                     QMessageBox::Ok);
+            });
+    }
 
     // An installed program's folder cannot be written: its users keep their object
     // files at home, where the first save then succeeds.

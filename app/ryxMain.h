@@ -112,6 +112,8 @@ public:
     void OpenChartWindow();
     // Tonight's observing list: modeless, one, raised when open already.
     void OpenListWindow();
+    // The observer's own horizon: modeless, one, raised when open already.
+    void OpenHorizonWindow();
     // The telescope window: modeless, one, raised when open already.
     void OpenScopeWindow();
     // The mount, made on first use: no INDI connection exists before one is asked for.
@@ -156,7 +158,7 @@ public:
         *M_Line4, *M_Exit;
     QAction *M_Point, *M_Exp, *M_Memo, *M_Line1, *M_Sec, *M_Lst0, *M_Lst0Date, *M_J2000, *M_Refract, *M_Real;
     QAction *M_NightMode;
-    QAction *M_Find, *M_Polar, *M_Chart, *M_List;
+    QAction *M_Find, *M_Polar, *M_Chart, *M_List, *M_Horizon;
     QMenu *M_Scope;
     QAction *M_Connect, *M_ScopeWindow, *M_Goto, *M_Sync, *M_Abort, *M_Park;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
@@ -182,6 +184,7 @@ public slots:
     void M_PolarClick();
     void M_ChartClick();
     void M_ListClick();
+    void M_HorizonClick();
     void M_ConnectClick();
     void M_ScopeWindowClick();
     void M_GotoClick();

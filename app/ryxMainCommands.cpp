@@ -16,6 +16,7 @@
 #include "dialogs/ryxConnect.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxHorizon.h"
 #include "dialogs/ryxList.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
@@ -220,6 +221,11 @@ void TRYX::M_ListClick()
     OpenListWindow();
 }
 
+void TRYX::M_HorizonClick()
+{
+    OpenHorizonWindow();
+}
+
 void TRYX::SetObservationPoint(double longitude, double latitude)
 {
     const int beeps = m_model->setPoint(longitude, latitude);
@@ -373,6 +379,13 @@ void TRYX::OpenListWindow()
     if (!FrmList)
         FrmList = new TFrmList(*m_model, observingList(), this);
     bringForward(FrmList);
+}
+
+void TRYX::OpenHorizonWindow()
+{
+    if (!FrmHorizon)
+        FrmHorizon = new TFrmHorizon(*m_model, this);
+    bringForward(FrmHorizon);
 }
 
 // ---------------------------------------------------------------------------

@@ -12,18 +12,26 @@
 //       row's night and its values now through one cache, the order by transit: what
 //       opening the list costs. Target: < 1,000 ms. Then the minute's step, each
 //       row's values now in its night already computed. Target: < 100 ms.
+//   (d) the observer's own horizon, a profile of 3,600 points (one each tenth of a
+//       degree, a tree line with a house): a night's spans above it from the night's
+//       samples, each end found on the calculation to the second (target: < 20 ms);
+//       the night computed with them (< 50 ms, as (a)); the list of 1,000 opened over
+//       it (< 1,000 ms, as (c)).
 // CPU time of this process (its threads included: Qt's raster engine hands parts of
 // large fills to a thread pool) and wall time, the median of 21 runs.
 //
 //   night_bench                 prints the table; exits 0
 //   night_bench --redraw COUNT  draws a new night at 1900 x 1000 COUNT times (for perf)
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
 #include <QImage>
 
+#include "core/horizon.h"
 #include "core/night.h"
 #include "core/observinglist.h"
 #include "core/skycache.h"
@@ -140,6 +148,21 @@ std::vector<core::ListRow> openList(const QByteArray &file, const core::Observat
     return rows;
 }
 
+// A tree line round the garden at every tenth of a degree, with a house's walls
+// south-west: 3,600 points.
+std::shared_ptr<const core::HorizonProfile> treeLine()
+{
+    std::vector<core::HorizonPoint> points;
+    for (int i = 0; i < 3600; ++i) {
+        const double az = i / 10.0;
+        double alt = 6 + 4 * std::sin(az * 3 / 57.29578) + 1.5 * std::sin(az * 37 / 57.29578);
+        if (az >= 200 && az < 240)
+            alt = 22;
+        points.push_back({az, alt});
+    }
+    return std::make_shared<const core::HorizonProfile>(std::move(points));
+}
+
 void row(const char *what, Times t, double target)
 {
     std::printf("%-62s %8.2f %8.2f   < %.0f ms: %s\n", what, t.cpu, t.wall, target, t.cpu < target ? "ok" : "MISS");
@@ -175,6 +198,28 @@ int main(int argc, char **argv)
             }
     });
     const Times listRead = timed([&list] { sink = storage::parseList(list, storage::builtInCatalog()).lines.size(); });
+
+    // The observer's horizon: the spans alone, from the night's samples, as the night
+    // finds them; then the night and the list with it.
+    const std::shared_ptr<const core::HorizonProfile> profile = treeLine();
+    const core::Night m42Night = core::computeNight(m42(), noon, noon + 24 * msPerHour);
+    std::vector<core::SkyPoint> path;
+    for (const core::NightSample &s : m42Night.samples)
+        path.push_back({s.utcMs, s.geometricAltitude, s.azimuthDeg});
+    std::size_t spanCount = 0;
+    const Times spans = timed([&] {
+        core::SkyCache sky;
+        core::ObservationInput in = m42();
+        in.sky = &sky;
+        spanCount = core::visibleSpans(*profile, path, [&in](std::int64_t t) {
+                        const core::AltAzResult p = core::observe(core::inputAt(in, t)).altAz;
+                        return core::SkyPoint{t, p.altitude, core::northAzimuth(p.azimuth)};
+                    }).size();
+    });
+    core::ObservationInput m42Garden = m42();
+    m42Garden.horizon = profile;
+    const Times nightGarden = timed([&] { sink = core::computeNight(m42Garden, noon, noon + 24 * msPerHour).visible.size(); });
+    const Times listGarden = timed([&] { sink = openList(list, m42Garden).size(); });
 
     NightChart chart;
     ChartNight c;
@@ -225,5 +270,9 @@ int main(int argc, char **argv)
     row("(c) a list of 1,000 opened: read, each night and now, ordered", listOpened, 1000);
     row("    of which the file read and its names looked up", listRead, 1000);
     row("    the minute's step: each row now, in its night", listMinute, 100);
+    row("(d) a night's spans over a 3,600-point horizon", spans, 20);
+    std::printf("      (%zu spans of M42, from the night's %zu samples)\n", spanCount, path.size());
+    row("    the night computed with them", nightGarden, 50);
+    row("    the list of 1,000 opened over the same horizon", listGarden, 1000);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "core/altaz.h"
 #include "core/bodies.h"
+#include "core/crossing.h"
 #include "core/skycache.h"
 #include "core/timevalue.h"
 
@@ -36,27 +37,6 @@ private:
     ObservationInput m_in; // its sky points at m_cache: not to be copied or moved
     SkyCache m_cache;
 };
-
-// The instant where f (positive above the event's altitude) changes sign between a
-// and b: halved until the bracket is under a second, then the straight line through
-// its ends, which the curve follows there to far better than a millisecond.
-template <class F>
-std::int64_t crossingBetween(F &&f, std::int64_t a, double fa, std::int64_t b, double fb)
-{
-    while (b - a > 1000) {
-        const std::int64_t m = a + (b - a) / 2;
-        const double fm = f(m);
-        if ((fm >= 0.0) == (fa >= 0.0)) {
-            a = m;
-            fa = fm;
-        } else {
-            b = m;
-            fb = fm;
-        }
-    }
-    const double part = fa == fb ? 0.5 : fa / (fa - fb);
-    return a + std::llround(part * static_cast<double>(b - a));
-}
 
 enum class Direction { Up, Down };
 enum class Which { First, Last };
@@ -129,7 +109,8 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
         object.push_back(r.altAz.altitude);
         sun.push_back(sky.altitude(Body::Sun, t));
         moon.push_back(sky.altitude(Body::Moon, t));
-        night.samples.push_back({t, r.altitude, sun.back(), moon.back()});
+        night.samples.push_back(
+            {t, r.altitude, sun.back(), moon.back(), r.altAz.altitude, northAzimuth(r.altAz.azimuth), 0.0});
     }
 
     auto sunAt = [&sky](std::int64_t t) { return sky.altitude(Body::Sun, t); };
@@ -166,6 +147,21 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
     const Transit transit = nextTransit(first, observe(first));
     if (transit.utcMs <= endUtcMs)
         night.transit = transit;
+
+    if (input.horizon) {
+        const HorizonProfile &profile = *input.horizon;
+        std::vector<SkyPoint> path;
+        path.reserve(night.samples.size());
+        for (NightSample &s : night.samples) {
+            s.horizonAltitude = profile.altitudeAt(s.azimuthDeg);
+            path.push_back({s.utcMs, s.geometricAltitude, s.azimuthDeg});
+        }
+        night.hasHorizon = true;
+        night.visible = visibleSpans(profile, path, [&sky](std::int64_t t) {
+            const AltAzResult p = sky.object(t).altAz;
+            return SkyPoint{t, p.altitude, northAzimuth(p.azimuth)};
+        });
+    }
 
     night.moonRise = event(times, moon, moonHorizon, Direction::Up, Which::First, moonAt);
     night.moonSet = event(times, moon, moonHorizon, Direction::Down, Which::First, moonAt);

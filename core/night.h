@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/horizon.h"
 #include "core/observation.h"
 
 namespace core {
@@ -38,6 +39,11 @@ struct NightSample {
     double altitude = 0.0;     // the object's as shown: observed with refraction on
     double sunAltitude = 0.0;  // geometric
     double moonAltitude = 0.0; // geometric, from the observation point
+    // The object's geometric altitude and its azimuth from north through east (the
+    // horizon's), and the observer's horizon there when one is in force.
+    double geometricAltitude = 0.0;
+    double azimuthDeg = 0.0;
+    double horizonAltitude = 0.0;
 };
 
 // The object on the horizon: when, and where (the program's azimuth, degrees from
@@ -65,6 +71,12 @@ struct Night {
     bool circumpolar = false; // above the horizon all night
     bool neverRises = false;  // below it all night
 
+    // With the observer's own horizon in force: the times the object stands above it
+    // (its geometric altitude over the profile at its azimuth, whatever the Sun does).
+    // Rise and set above stay on the level horizon of the sky.
+    bool hasHorizon = false;
+    std::vector<VisibleSpan> visible;
+
     std::optional<std::int64_t> moonRise, moonSet;
     // The Moon's illuminated fraction, 0..1, in the middle of the night.
     double moonIllumination = 0.0;
@@ -73,7 +85,8 @@ struct Night {
 // The night from one instant to another (the caller's local noon to the next). Its
 // slow sky parts come from one SkyCache of its own, whatever in.sky holds. Every
 // event is found to within a second of the crossing of the sampled function; none is
-// sought beyond the night's ends, so polar days and nights end like any other.
+// sought beyond the night's ends, so polar days and nights end like any other. With
+// in.horizon set, the spans above it too, each end to within a second.
 Night computeNight(const ObservationInput &in, std::int64_t startUtcMs, std::int64_t endUtcMs);
 
 } // namespace core

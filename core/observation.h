@@ -5,6 +5,7 @@
 // observe(), so they cannot disagree; the object's next transit follows from its
 // input and result.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@
 namespace core {
 
 class SkyCache;
+class HorizonProfile;
 
 // An object linked from the catalogue: a star or deep-sky object with its full
 // catalogue place, or a body of the solar system, which moves and has no typed place.
@@ -64,6 +66,9 @@ struct ObservationInput {
     // For a run of calculations at nearby instants (the ticks, a night's samples):
     // the slow part of the places of the date kept between them.
     SkyCache *sky = nullptr;
+    // The observer's own horizon, when one is in force: the night's spans above it,
+    // the list's, and what a goto asks. The calculation itself never looks at it.
+    std::shared_ptr<const HorizonProfile> horizon;
 };
 
 // True when the calculation takes a place of the date other than the rows as typed.

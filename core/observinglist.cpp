@@ -70,8 +70,53 @@ bool sameListInput(const ObservationInput &a, const ObservationInput &b)
     return a.zoneOffset == b.zoneOffset && a.summerShift == b.summerShift
            && a.lst0.hour == b.lst0.hour && a.lst0.minute == b.lst0.minute && a.lst0.third == b.lst0.third
            && a.lst0FromDate == b.lst0FromDate && a.lst0AutoStep == b.lst0AutoStep && a.lst0Day == b.lst0Day
-           && a.longitude == b.longitude && a.latitude == b.latitude && a.refraction == b.refraction;
+           && a.longitude == b.longitude && a.latitude == b.latitude && a.refraction == b.refraction
+           && a.horizon == b.horizon;
 }
+
+namespace {
+
+// Where the object stands at one calculation of its night: its hour angle and
+// declination, radians.
+struct HourPlace {
+    std::int64_t utcMs;
+    double hourAngle, declination;
+};
+
+// The object's path at the night chart's steps between calculations an hour apart:
+// a star's hour angle runs evenly and its declination stands, the Moon's and the
+// planets' nearly, so straight lines through them stay on the path to a fraction of
+// an arcsecond, where altitude and azimuth themselves curve. Between two calculations
+// the altitude only rises or only falls (the culminations are among them): where it
+// stays over the profile's highest point, or under its lowest, the path needs no
+// steps between them.
+std::vector<SkyPoint> pathThrough(const std::vector<HourPlace> &at, double latitude, const HorizonProfile &profile)
+{
+    std::vector<SkyPoint> nodes;
+    for (const HourPlace &a : at)
+        nodes.push_back(skyPointOf(a.utcMs, latitude, a.hourAngle, a.declination));
+    std::vector<SkyPoint> path;
+    for (std::size_t i = 0; i + 1 < at.size(); ++i) {
+        const HourPlace &a = at[i], &b = at[i + 1];
+        path.push_back(nodes[i]);
+        const double low = std::min(nodes[i].altitudeDeg, nodes[i + 1].altitudeDeg);
+        const double high = std::max(nodes[i].altitudeDeg, nodes[i + 1].altitudeDeg);
+        if (low > profile.highestDeg() || high < profile.lowestDeg())
+            continue;
+        const double turn = std::remainder(b.hourAngle - a.hourAngle, twoPi);
+        const std::int64_t steps = std::max<std::int64_t>(1, (b.utcMs - a.utcMs + nightStepMs - 1) / nightStepMs);
+        for (std::int64_t k = 1; k < steps; ++k) {
+            const double u = double(k) / double(steps);
+            path.push_back(skyPointOf(a.utcMs + std::llround(u * double(b.utcMs - a.utcMs)), latitude,
+                                      a.hourAngle + u * turn, a.declination + u * (b.declination - a.declination)));
+        }
+    }
+    if (!nodes.empty())
+        path.push_back(nodes.back());
+    return path;
+}
+
+} // namespace
 
 Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::int64_t endUtcMs)
 {
@@ -110,8 +155,16 @@ Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::i
     times.erase(std::unique(times.begin(), times.end()), times.end());
     std::vector<double> values;
     values.reserve(times.size());
-    for (const std::int64_t ms : times)
-        values.push_back(above(ms));
+    std::vector<HourPlace> places;
+    for (const std::int64_t ms : times) {
+        if (!in.horizon) {
+            values.push_back(above(ms));
+            continue;
+        }
+        const ObservationResult r = observe(inputAt(in, ms));
+        values.push_back(r.altAz.altitude - horizon);
+        places.push_back({ms, r.hourAngle.hourAngleValue * twoPi, r.place.dec});
+    }
 
     // The first crossing of each direction in the night.
     for (std::size_t i = 0; i + 1 < times.size() && !(t.rise && t.set); ++i) {
@@ -132,6 +185,13 @@ Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::i
         sun.linked = LinkedObject{std::string(), {}, Body::Sun};
         sun.refraction = false;
         t.transitInDaylight = observe(sun).altAz.altitude >= sunHorizon;
+    }
+    if (in.horizon) {
+        t.hasHorizon = true;
+        t.visible = visibleSpans(*in.horizon, pathThrough(places, in.latitude, *in.horizon), [&in](std::int64_t ms) {
+            const AltAzResult p = observe(inputAt(in, ms)).altAz;
+            return SkyPoint{ms, p.altitude, northAzimuth(p.azimuth)};
+        });
     }
     return t;
 }
@@ -223,6 +283,10 @@ ListRow listRowAt(const ObservationInput &in, const Tonight &tonight, int limitM
     row.now = observe(in);
     row.tonight = tonight;
     row.limitSeconds = secondsToLimitTonight(in, row.now, row.tonight, limitMinutes);
+    if (in.horizon) {
+        row.horizonAltitude = horizonAltitudeAt(*in.horizon, row.now.altAz);
+        row.behindHorizon = behindHorizon(*in.horizon, row.now.altAz);
+    }
     return row;
 }
 

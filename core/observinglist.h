@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/horizon.h"
 #include "core/observation.h"
 #include "core/place.h"
 
@@ -23,7 +24,7 @@ namespace core {
 ObservationInput listInput(const ObservationInput &observation, const LinkedObject &object);
 
 // True when a list's nights come out the same from both inputs: the same point, zone,
-// LST(0) and options, whatever their instants, rows and objects.
+// LST(0), options and horizon, whatever their instants, rows and objects.
 bool sameListInput(const ObservationInput &a, const ObservationInput &b);
 
 // One object's night, from one instant to another (a local noon to the next).
@@ -37,13 +38,20 @@ struct Tonight {
     bool circumpolar = false; // above the horizon all night
     bool neverRises = false;  // below it all night
     bool transitInDaylight = false; // the Sun is up at the transit
+    // With the observer's own horizon in force: the spans above it, as the night's
+    // chart finds them.
+    bool hasHorizon = false;
+    std::vector<VisibleSpan> visible;
 };
 
 // The same events as computeNight finds, to within a second, from far fewer
 // calculations: the object's altitude is taken every hour and at its culminations,
 // where it turns, so that between two samples it crosses the horizon once at most;
 // each crossing is then found on the altitude itself. Places of the date come from
-// in.sky (one cache for a whole list), or from a cache of its own.
+// in.sky (one cache for a whole list), or from a cache of its own. With in.horizon,
+// the spans above it from the same calculations: between two of them the object's
+// path is filled in from its hour angle and declination, and each end of a span is
+// found on the calculation itself.
 Tonight tonightOf(const ObservationInput &in, std::int64_t startUtcMs, std::int64_t endUtcMs);
 
 // What 南中 says instead of a time: "昇らない" for an object below the horizon all
@@ -80,6 +88,10 @@ struct ListRow {
     ObservationResult now;
     Tonight tonight;
     std::optional<double> limitSeconds;
+    // With the observer's own horizon: its altitude at the object's azimuth now, and
+    // whether the object is behind it.
+    std::optional<double> horizonAltitude;
+    bool behindHorizon = false;
 };
 // The row of one object (its input from listInput) at the input's instant, in a night
 // already computed for it.

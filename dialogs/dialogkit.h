@@ -10,12 +10,14 @@
 
 #include <QTimer>
 
+#include "core/catalog.h"
 #include "core/observation.h"
 #include "core/timevalue.h"
 #include "model/observationmodel.h"
 #include "platform/fonts.h"
 #include "platform/look.h"
 #include "platform/widgets.h"
+#include "storage/catalogdata.h"
 
 namespace dialogkit {
 
@@ -102,6 +104,21 @@ inline void showLst0Warning(platform::Label *label, const core::ObservationInput
         label->setText(text);
     if (label->isVisibleTo(label->parentWidget()) != off)
         label->setVisible(off);
+}
+
+// What a chart calls the observation's object: its Japanese name or the catalogue's
+// name, else the memo; cut to fit a legend.
+inline QString objectLegend(const model::ObservationModel &model)
+{
+    QString name = model.memo().simplified();
+    if (model.isLinked()) {
+        const core::CatalogObject *o = storage::builtInCatalog().byName(model.linkedName().toStdString());
+        name = o ? QString::fromStdString(core::shortName(*o)) : model.linkedName();
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("天体");
+    constexpr int longest = 24;
+    return name.size() > longest ? name.left(longest - 1) + QStringLiteral("…") : name;
 }
 
 } // namespace dialogkit

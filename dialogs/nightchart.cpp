@@ -432,6 +432,23 @@ void NightChart::paintCurves(QPainter &p, const QRectF &plot) const
     // points.
     const double pixelsPerSample = plot.width() / double(n.samples.size());
     const std::size_t every = std::max<std::size_t>(1, std::size_t(8.0 / std::max(pixelsPerSample, 1e-3)));
+    p.save();
+    if (n.hasHorizon) {
+        // The observer's own horizon at the object's azimuth, the ground filled up to
+        // it under the lines, in the palette's shadow made deeper: the ground reads as
+        // ground on the daylight shade and the night's alike.
+        QPolygonF ground;
+        ground << QPointF(sc.x(n.samples.front().utcMs), plot.bottom());
+        for (const core::NightSample &s : n.samples)
+            ground << point(s.utcMs, s.horizonAltitude);
+        ground << QPointF(sc.x(n.samples.back().utcMs), plot.bottom());
+        QColor shade = palette().color(QPalette::Shadow).darker(250);
+        shade.setAlpha(190);
+        p.setClipRect(plot.toAlignedRect());
+        p.setPen(QPen(palette().color(QPalette::Dark), 1.0));
+        p.setBrush(shade);
+        p.drawPolygon(ground);
+    }
     QPainterPath object, moon;
     object.moveTo(point(n.samples.front().utcMs, n.samples.front().altitude));
     moon.moveTo(point(n.samples.front().utcMs, n.samples.front().moonAltitude));
@@ -440,7 +457,6 @@ void NightChart::paintCurves(QPainter &p, const QRectF &plot) const
         object.lineTo(point(s.utcMs, s.altitude));
         moon.lineTo(point(s.utcMs, s.moonAltitude));
     }
-    p.save();
     p.setClipRect(plot.adjusted(0, -objectWidth, 0, 0).toAlignedRect());
     strokeOutlined(p, moon, inks().moon, moonWidth);
     strokeOutlined(p, object, inks().object, objectWidth);

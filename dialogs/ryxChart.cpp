@@ -6,13 +6,12 @@
 
 #include "dialogs/dialogkit.h"
 #include "model/observationmodel.h"
-#include "core/catalog.h"
 #include "core/night.h"
 #include "core/observinglist.h"
 #include "core/timevalue.h"
+#include "model/observinglist.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
-#include "storage/catalogdata.h"
 
 using platform::Face;
 using platform::uiFont;
@@ -107,10 +106,16 @@ TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(
     auto *events = new QHBoxLayout;
     for (platform::Label *l : {L_ChartRise, L_ChartTransit, L_ChartSet, L_ChartDark})
         events->addWidget(l, 1);
+    L_ChartVisible = new platform::Label(this);
+    L_ChartVisible->setObjectName(QStringLiteral("L_ChartVisible"));
+    L_ChartVisible->setWordWrap(true);
+    L_ChartVisible->setToolTip(QStringLiteral("地平線（木や建物）の上に出ている時間"));
+    L_ChartVisible->setVisible(false);
     L_Lst0Warning = dialogkit::lst0WarningLabel(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(W_Chart, 1);
     layout->addLayout(events);
+    layout->addWidget(L_ChartVisible);
     layout->addWidget(L_Lst0Warning);
     resize(780, 500);
 
@@ -119,20 +124,6 @@ TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(
     m_pending = dialogkit::updateAfterChanges(m_model, this, &TFrmChart::UpdateChart);
 
     UpdateChart();
-}
-
-QString TFrmChart::legendName() const
-{
-    // Its Japanese name or the catalogue's name, else the memo.
-    QString name = m_model.memo().simplified();
-    if (m_model.isLinked()) {
-        const core::CatalogObject *o = storage::builtInCatalog().byName(m_model.linkedName().toStdString());
-        name = o ? QString::fromStdString(core::shortName(*o)) : m_model.linkedName();
-    }
-    if (name.isEmpty())
-        name = QStringLiteral("天体");
-    constexpr int longest = 24;
-    return name.size() > longest ? name.left(longest - 1) + QStringLiteral("…") : name;
 }
 
 TFrmChart::~TFrmChart()
@@ -150,7 +141,7 @@ void TFrmChart::UpdateChart()
     const core::ObservationInput in = m_model.inputAt(now);
     c.night = core::computeNight(in, span.startUtcMs, span.endUtcMs);
     dialogkit::showLst0Warning(L_Lst0Warning, in);
-    c.objectName = legendName();
+    c.objectName = dialogkit::objectLegend(m_model);
     c.hours = wholeHours(span);
     c.clockText = clockText;
     // The mount's limit, when one is set: at 0 it is the transit, marked already.
@@ -187,4 +178,7 @@ void TFrmChart::showEvents()
     L_ChartTransit->setText(QStringLiteral("南中 ") + objectEvent(n, transit));
     L_ChartTransit->setToolTip(n.transit ? QStringLiteral("高度 %1°").arg(n.transit->altitude, 0, 'f', 1) : QString());
     L_ChartDark->setText(QStringLiteral("暗夜 ") + darkHours(n));
+    L_ChartVisible->setText(n.hasHorizon ? QStringLiteral("見える: ") + model::spansText(n.visible, n.startUtcMs, n.endUtcMs)
+                                         : QString());
+    L_ChartVisible->setVisible(n.hasHorizon);
 }

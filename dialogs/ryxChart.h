@@ -23,6 +23,8 @@ public:
 
     NightChart *W_Chart;
     platform::Label *L_ChartRise, *L_ChartTransit, *L_ChartSet, *L_ChartDark;
+    // With the observer's own horizon in force: the times the object stands above it.
+    platform::Label *L_ChartVisible;
     // A typed LST(0) row that is not its day's value: the whole night is off with it.
     platform::Label *L_Lst0Warning;
 
@@ -39,8 +41,6 @@ signals:
 
 private:
     void showEvents();
-    // What the legend calls the object: the catalogue's name, else the memo.
-    QString legendName() const;
     model::ObservationModel &m_model;
     std::int64_t m_minuteShown = 0; // the minute of the "now" line
     QTimer *m_pending; // gathers a burst of changes to the observation into one update

@@ -57,7 +57,7 @@ ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row)
     const model::ListRowText t = model::rowText(item, row);
     ListCells c;
     c.text = {t.name, t.type, t.magnitude, t.ra, t.dec, t.altitude, t.hourAngle, t.rise, t.transit, t.set,
-              t.transitAltitude, t.limit};
+              t.transitAltitude, t.limit, t.visible};
     const core::CatalogObject *o = item.catalog;
     const bool fixed = !o || !o->body;
     const core::Tonight &n = row.tonight;
@@ -73,8 +73,10 @@ ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row)
              core::transitOrderKey(n),
              at(n.set),
              n.transit ? n.transit->altitude : -never,
-             row.limitSeconds ? *row.limitSeconds : never};
-    c.belowHorizon = row.now.altitude < 0.0;
+             row.limitSeconds ? *row.limitSeconds : never,
+             n.visible.empty() ? never : double(n.visible.front().fromUtcMs - n.startUtcMs)};
+    // Below the horizon, or behind the observer's own when one is in force.
+    c.belowHorizon = row.horizonAltitude ? row.behindHorizon : row.now.altitude < 0.0;
     return c;
 }
 
@@ -86,7 +88,10 @@ public:
     explicit ListTable(QWidget *view) : QAbstractTableModel(view), m_view(view) {}
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : TFrmList::Columns; }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_horizon ? TFrmList::Columns : TFrmList::Visible;
+    }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -100,7 +105,8 @@ public:
         case Qt::UserRole:
             return row.key[column];
         case Qt::ForegroundRole:
-            // Below the horizon now: in the colour of what cannot be used.
+            // Below the horizon (or behind the observer's own) now: in the colour of
+            // what cannot be used.
             if (row.belowHorizon)
                 return m_view->palette().color(QPalette::Disabled, QPalette::Text);
             return {};
@@ -118,29 +124,31 @@ public:
     {
         static const std::array<const char16_t *, TFrmList::Columns> titles = {
             u"名前", u"種類", u"等級", u"赤経(J2000)", u"赤緯(J2000)", u"高度", u"時角", u"出", u"南中", u"入",
-            u"南中高度", u"限界まで"};
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= TFrmList::Columns)
+            u"南中高度", u"限界まで", u"見える"};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
             return QAbstractTableModel::headerData(section, orientation, role);
         return QString::fromUtf16(titles[std::size_t(section)]);
     }
 
     // New values for the same items keep the view's selection and current row; other
-    // items make a new table.
-    void setRows(std::vector<ListCells> rows, bool sameItems)
+    // items, or the 見える column coming or going with the horizon, make a new table.
+    void setRows(std::vector<ListCells> rows, bool sameItems, bool horizon)
     {
-        if (sameItems && rows.size() == m_rows.size()) {
+        if (sameItems && rows.size() == m_rows.size() && horizon == m_horizon) {
             m_rows = std::move(rows);
             if (!m_rows.empty())
-                emit dataChanged(index(0, 0), index(rowCount() - 1, TFrmList::Columns - 1));
+                emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
             return;
         }
         beginResetModel();
         m_rows = std::move(rows);
+        m_horizon = horizon;
         endResetModel();
     }
 
 private:
     QWidget *m_view;
+    bool m_horizon = false;
     std::vector<ListCells> m_rows;
 };
 
@@ -181,7 +189,7 @@ TFrmList::TFrmList(model::ObservationModel &model, model::ObservingList &list, Q
     T_List->verticalHeader()->setDefaultSectionSize(T_List->fontMetrics().height() + 6);
     T_List->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
     T_List->horizontalHeader()->setHighlightSections(false);
-    const std::array<int, Columns> widths = {0, 80, 48, 110, 96, 72, 110, 56, 64, 56, 76, 72};
+    const std::array<int, Columns> widths = {0, 80, 48, 110, 96, 72, 110, 56, 64, 56, 76, 72, 96};
     for (int c = Type; c < Columns; ++c)
         T_List->setColumnWidth(c, widths[std::size_t(c)]);
     // The night's order: by transit, from the night's start. A header sorts by its
@@ -267,7 +275,7 @@ void TFrmList::UpdateList()
     m_nights = std::move(nights);
     const bool sameItems = keys == m_shownItems;
     m_shownItems = std::move(keys);
-    m_table->setRows(std::move(rows), sameItems);
+    m_table->setRows(std::move(rows), sameItems, bool(observation.horizon));
     dialogkit::showLst0Warning(L_Lst0Warning, observation);
     m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
     emit updated();

@@ -33,9 +33,9 @@ class ListTable;
 class TFrmList : public QWidget {
     Q_OBJECT
 public:
-    // The table's columns.
+    // The table's columns; 見える only while the observer's own horizon is in force.
     enum Column { Name, Type, Magnitude, RightAscension, Declination, Altitude, HourAngle, Rise, Transit, Set,
-                  TransitAltitude, Limit, Columns };
+                  TransitAltitude, Limit, Visible, Columns };
 
     // A view of the observation and of the list; a window of its own, owned by the
     // main window: it closes and goes with it.

@@ -14,6 +14,7 @@
 #include "core/timevalue.h"
 #include "model/observationinput.h"
 #include "platform/text.h"
+#include "storage/horizonfile.h"
 
 namespace model {
 
@@ -103,6 +104,8 @@ void ObservationModel::changed(unsigned parts)
         emit memoChanged();
     if (parts & Link)
         emit linkChanged();
+    if (parts & Horizon)
+        emit horizonChanged();
     if (parts & Input)
         emit inputChanged();
 }
@@ -278,6 +281,29 @@ void ObservationModel::endLink()
 }
 
 // ---------------------------------------------------------------------------
+// The observer's own horizon
+
+QString ObservationModel::openHorizon(const QString &path)
+{
+    const storage::HorizonRead read = storage::readHorizonFile(path);
+    if (!read.ok())
+        return storage::horizonProblemText(read, path);
+    m_horizon = read.profile;
+    m_s.horizonFile = path;
+    changed(Horizon | Input);
+    return {};
+}
+
+void ObservationModel::clearHorizon()
+{
+    if (!m_horizon && m_s.horizonFile.isEmpty())
+        return;
+    m_horizon.reset();
+    m_s.horizonFile.clear();
+    changed(Horizon | Input);
+}
+
+// ---------------------------------------------------------------------------
 // The observer's day
 
 void ObservationModel::advanceLst0()
@@ -361,6 +387,7 @@ core::ObservationInput ObservationModel::inputAt(const platform::LocalReading &n
     // described calculation does without.
     if (core::usesApparentPlace(in))
         in.sky = &m_sky;
+    in.horizon = m_horizon;
     return in;
 }
 

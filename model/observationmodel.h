@@ -1,10 +1,12 @@
 #pragma once
 // The observation every window shows: the typed rows, the right ascension's unit and
 // the sign, the options, the observation point, the memo, the object linked from the
-// catalogue, the observer's day, and the one clock that ticks each second. Windows
+// catalogue, the observer's day, the observer's own horizon, and the one clock that
+// ticks each second. Windows
 // show it and write to it; none keeps a state of its own that another needs. Each
 // calculation is one call of core::observe() with the input formed here.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <QObject>
@@ -19,6 +21,7 @@ class QTimer;
 
 namespace core {
 struct CatalogObject;
+class HorizonProfile;
 }
 
 namespace model {
@@ -86,6 +89,18 @@ public:
     void reshowDate();
     std::int64_t shownDay() const { return m_day.shownDay(); }
 
+    // ---- the observer's own horizon
+    // The profile in force, null for none (the level horizon of the sky): every
+    // calculation's input carries it.
+    const std::shared_ptr<const core::HorizonProfile> &horizon() const { return m_horizon; }
+    // The file it was read from; empty for none.
+    QString horizonFile() const { return m_s.horizonFile; }
+    // Reads a horizon file and puts it in force. A file that cannot be taken changes
+    // nothing: the horizon in force stays, and the answer says why (empty when done).
+    QString openHorizon(const QString &path);
+    // No horizon of the observer's own from now on.
+    void clearHorizon();
+
     // ---- the clock
     // The one aligned timer: a tick just after each whole second of the clock.
     QTimer *timer() const { return m_timer; }
@@ -122,6 +137,8 @@ signals:
     void pointChanged();
     void memoChanged();
     void linkChanged();
+    // Another horizon came into force, or none.
+    void horizonChanged();
     // The date the clock shows changed; newDate: a date later than any seen before.
     void dateChanged(const platform::LocalReading &now, bool newDate);
     // Each second, with the reading of the clock.
@@ -131,7 +148,7 @@ signals:
 
 private:
     // The parts a change touched, told once at its end.
-    enum Part : unsigned { Rows = 1, Options = 2, Point = 4, Memo = 8, Link = 16, Input = 32 };
+    enum Part : unsigned { Rows = 1, Options = 2, Point = 4, Memo = 8, Link = 16, Input = 32, Horizon = 64 };
     void changed(unsigned parts);
     QString &text(Field f);
     void showLst0OfDay(std::int64_t day);
@@ -145,6 +162,7 @@ private:
     QString m_pendingLink; // a fixed object named by a file, not looked up yet
     QTimer *m_timer;
     core::SkyCache m_sky; // places of the date, from one tick to the next
+    std::shared_ptr<const core::HorizonProfile> m_horizon;
     core::ObservationInput m_input;
     core::ObservationResult m_observation;
     bool m_placeOfDateShown = false;

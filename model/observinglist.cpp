@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/angletext.h"
+#include "core/horizon.h"
 #include "core/observinglist.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -47,7 +48,27 @@ ListRowText rowText(const storage::ListItem &item, const core::ListRow &row)
     if (n.transit)
         t.transitAltitude = qstr(n.transit->altitudeText);
     t.limit = qstr(core::limitCellText(row.limitSeconds));
+    if (n.hasHorizon) {
+        const std::size_t first = std::min<std::size_t>(1, n.visible.size());
+        t.visible = spansText({n.visible.begin(), n.visible.begin() + std::ptrdiff_t(first)}, n.startUtcMs, n.endUtcMs);
+    }
     return t;
+}
+
+QString spansText(const std::vector<core::VisibleSpan> &spans, std::int64_t nightStartUtcMs,
+                  std::int64_t nightEndUtcMs)
+{
+    if (spans.empty())
+        return QStringLiteral("なし");
+    QStringList parts;
+    for (const core::VisibleSpan &s : spans) {
+        const bool fromStart = s.fromUtcMs <= nightStartUtcMs, toEnd = s.toUtcMs >= nightEndUtcMs;
+        if (fromStart && toEnd)
+            return QStringLiteral("終夜");
+        parts << (fromStart ? QString() : clockText(s.fromUtcMs)) + QStringLiteral("〜")
+                     + (toEnd ? QString() : clockText(s.toUtcMs));
+    }
+    return parts.join(QStringLiteral("、"));
 }
 
 ObservingList::ObservingList(QObject *parent) : QObject(parent) {}

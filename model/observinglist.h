@@ -3,6 +3,7 @@
 // kept in, added from the find dialog and the list window, removed in the list window.
 // Every change is written to the file at once, so a list is never lost with a window
 // or a program that ends; the file's comments and the lines it could not read stay.
+#include <cstdint>
 #include <vector>
 
 #include <QObject>
@@ -12,18 +13,27 @@
 
 namespace core {
 struct ListRow;
-}
+struct VisibleSpan;
+} // namespace core
 
 namespace model {
 
 // A row's cells as the list window and `ryx --list` show them: the catalogue's names,
 // type, magnitude and J2000 place (none for the Moon and the planets), the altitude and
 // hour angle now, tonight's rise, transit and set on the local clock ("hh:mm", or why
-// there is none), the transit altitude and the time to the limit.
+// there is none), the transit altitude and the time to the limit; with the observer's
+// own horizon in force, the first span above it tonight.
 struct ListRowText {
-    QString name, type, magnitude, ra, dec, altitude, hourAngle, rise, transit, set, transitAltitude, limit;
+    QString name, type, magnitude, ra, dec, altitude, hourAngle, rise, transit, set, transitAltitude, limit, visible;
 };
 ListRowText rowText(const storage::ListItem &item, const core::ListRow &row);
+
+// Spans of a night above the observer's horizon as the windows and the command line
+// show them, on the local clock: "19:30〜03:10", several parted by "、"; "〜05:10" for
+// one open at the night's start, "19:30〜" for one open at its end, "終夜" for the
+// whole night, "なし" for none.
+QString spansText(const std::vector<core::VisibleSpan> &spans, std::int64_t nightStartUtcMs,
+                  std::int64_t nightEndUtcMs);
 
 class ObservingList : public QObject {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "storage/catalogdata.h"
+#include "storage/filetext.h"
 #include "storage/settings.h"
 
 namespace storage {
@@ -93,17 +94,6 @@ std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &c
     if (!o)
         return std::nullopt;
     return catalogItem(*o);
-}
-
-// A line's text as a message may show it: control characters as U+FFFD, and cut.
-QString shownLine(const QByteArray &bytes)
-{
-    QString text = QString::fromUtf8(bytes);
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    constexpr int longest = 60;
-    return text.size() > longest ? text.left(longest - 1) + QStringLiteral("…") : text;
 }
 
 } // namespace
@@ -225,21 +215,7 @@ QString listProblemText(const ListRead &read, const QString &path)
 {
     if (read.tooManyObjects)
         return QStringLiteral("天体が多すぎます（観測リストは %1 天体まで）: %2").arg(maxListObjects).arg(path);
-    switch (read.status) {
-    case platform::FileReadStatus::Ok:
-        break;
-    case platform::FileReadStatus::Missing:
-        return QStringLiteral("ファイルが見つかりません: %1").arg(path);
-    case platform::FileReadStatus::NotRegular:
-        return QStringLiteral("通常のファイルではありません（フォルダーやデバイスなど）: %1").arg(path);
-    case platform::FileReadStatus::TooLarge:
-        return QStringLiteral("ファイルが大きすぎます（観測リストは %1 MiB まで）: %2")
-            .arg(maxListFileBytes / (1024 * 1024))
-            .arg(path);
-    case platform::FileReadStatus::Unreadable:
-        return QStringLiteral("ファイルを読めません: %1").arg(path);
-    }
-    return path;
+    return readStatusText(read.status, path, QStringLiteral("観測リスト"), maxListFileBytes);
 }
 
 QString badLinesText(const QString &path, const std::vector<BadLine> &bad)
@@ -251,12 +227,12 @@ QString badLinesText(const QString &path, const std::vector<BadLine> &bad)
         return QStringLiteral("観測リスト %1 の %2 行目を読めないので飛ばしました: %3")
             .arg(path)
             .arg(first.number)
-            .arg(shownLine(first.text));
+            .arg(shownLine(QString::fromUtf8(first.text)));
     return QStringLiteral("観測リスト %1 の %2 行を読めないので飛ばしました。最初は %3 行目: %4")
         .arg(path)
         .arg(bad.size())
         .arg(first.number)
-        .arg(shownLine(first.text));
+        .arg(shownLine(QString::fromUtf8(first.text)));
 }
 
 QString listFilePath(const QString &programDir, bool create)

@@ -34,6 +34,10 @@ const QString kDevice = QStringLiteral("Device");
 const QString kSendSite = QStringLiteral("SendSite");
 const QString kHaLimit = QStringLiteral("HaLimit");
 const QString kNightMode = QStringLiteral("NightMode");
+const QString kHorizon = QStringLiteral("Horizon");
+const QString kFile = QStringLiteral("File");
+// The horizon file's mark under [Utf8], whose other keys are those of [Data].
+const QString kHorizonFileMark = QStringLiteral("HorizonFile");
 
 // A whole number within its range, else the default.
 int readWhole(const platform::IniFile &ini, const QString &section, const QString &key, int def, int low, int high)
@@ -60,9 +64,9 @@ bool needsUtf8(const QString &path)
     return !platform::cp932HoldsExactly(path);
 }
 
-void writePath(platform::IniFile &ini, const QString &key, const QString &path)
+void writePath(platform::IniFile &ini, const QString &key, const QString &path, const QString &section = keys::data)
 {
-    ini.writeRaw(keys::data, key, needsUtf8(path) ? path.toUtf8() : platform::toCp932(path));
+    ini.writeRaw(section, key, needsUtf8(path) ? path.toUtf8() : platform::toCp932(path));
 }
 
 // The marks after everything else: set for a UTF-8 value, cleared where a mark was
@@ -73,12 +77,13 @@ void writeUtf8Mark(platform::IniFile &ini, const QString &key, const QString &pa
         ini.writeBool(kUtf8, key, needsUtf8(path));
 }
 
-QString readPath(const platform::IniFile &ini, const QString &key)
+QString readPath(const platform::IniFile &ini, const QString &key, const QString &section = keys::data,
+                 const QString &mark = QString())
 {
-    const auto raw = ini.readRaw(keys::data, key);
+    const auto raw = ini.readRaw(section, key);
     if (!raw)
         return QString();
-    return ini.readBool(kUtf8, key, false) ? QString::fromUtf8(*raw) : platform::fromCp932(*raw);
+    return ini.readBool(kUtf8, mark.isEmpty() ? key : mark, false) ? QString::fromUtf8(*raw) : platform::fromCp932(*raw);
 }
 
 } // namespace
@@ -116,6 +121,7 @@ SettingsRecord readSettings(const platform::IniFile &ini)
     s.scopeSendSite = ini.readBool(kTelescope, kSendSite, d.scopeSendSite);
     s.haLimit = readWhole(ini, kTelescope, kHaLimit, d.haLimit, -60, 240);
     s.nightMode = ini.readBool(kOption, kNightMode, d.nightMode);
+    s.horizonFile = readPath(ini, kFile, kHorizon, kHorizonFileMark);
     return s;
 }
 
@@ -160,9 +166,12 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
     if (used(kHaLimit, s.haLimit != d.haLimit))
         ini.writeString(kTelescope, kHaLimit, QString::number(s.haLimit));
     writeOption(kOption, kNightMode, s.nightMode);
+    if (!s.horizonFile.isEmpty() || ini.readRaw(kHorizon, kFile))
+        writePath(ini, kFile, s.horizonFile, kHorizon);
     writeUtf8Mark(ini, kPath, s.dataPath);
     for (int i = 0; i < static_cast<int>(s.recent.size()); ++i)
         writeUtf8Mark(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
+    writeUtf8Mark(ini, kHorizonFileMark, s.horizonFile);
     ini.commitBatch();
 }
 

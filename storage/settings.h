@@ -32,14 +32,17 @@ struct SettingsRecord {
     bool scopeSendSite = true;                       // [Telescope] SendSite
     int haLimit = 0;                                 // [Telescope] HaLimit: -60..240
     bool nightMode = false;                          // [Option] NightMode: red on black
+    // The observer's own horizon: the file it is read from, empty for none.
+    QString horizonFile; // [Horizon] File
 
     friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
 };
 
 // Every entry with its default when absent or not parsable; a missing or unreadable
 // file gives all defaults. Never throws. Texts are CP932, except that a path (Path,
-// Recent0..Recent4) that CP932 cannot hold is written as UTF-8 and marked so under
-// [Utf8] (Path=1, Recent0=1, ...); a marked value is read as UTF-8.
+// Recent0..Recent4, the horizon's File) that CP932 cannot hold is written as UTF-8 and
+// marked so under [Utf8] (Path=1, Recent0=1, HorizonFile=1 ...); a marked value is
+// read as UTF-8.
 SettingsRecord readSettings(const QString &iniPath);
 // The same from a file already read (or bytes in memory).
 SettingsRecord readSettings(const platform::IniFile &ini);
@@ -52,9 +55,9 @@ SettingsRecord readSettings(const platform::IniFile &ini);
 // holds the key: a program that never used the option writes the file exactly as
 // programs that do not know it, and one that did records it being turned off; the
 // same for [Option] J2000 and Refraction, [Object] Name (the linked object),
-// [Polar] View, the [Telescope] entries (each when it differs from its default) and
-// [Option] NightMode.
-// Then the [Utf8] marks of the paths, the same way.
+// [Polar] View, the [Telescope] entries (each when it differs from its default),
+// [Option] NightMode and [Horizon] File. Then the [Utf8] marks of the paths, the same
+// way (the horizon file's is HorizonFile).
 void writeSettings(const QString &iniPath, const SettingsRecord &s);
 
 // Where ryx.ini lives. programDir ends with "/". The program's own folder when the

@@ -3,12 +3,14 @@
 // clock and zone, counted beeps, and modal boxes answered as a user would.
 #include <functional>
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <QTimer>
 
@@ -87,6 +89,26 @@ inline bool catches(qint64 pid, int signalNumber)
         if (line.startsWith("SigCgt:"))
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
     return false;
+}
+
+// A modeless window of the program's, open in `window`: it resizes; its menu item
+// raises the one window again; closed, it goes, and the item opens it anew. Check
+// QTest::currentTestFailed() after it.
+template <class W>
+void checkModelessWindow(W *const &window, QAction *item)
+{
+    QVERIFY(!window->isModal());
+    const QSize before = window->size();
+    window->resize(before + QSize(120, 80));
+    QCOMPARE(window->size(), before + QSize(120, 80));
+    W *first = window;
+    item->trigger();
+    QCOMPARE(window, first);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!window, "a closed window stays");
+    item->trigger();
+    QVERIFY(window);
 }
 
 // Counts system beeps for the lifetime of the object.

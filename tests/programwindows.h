@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -16,6 +18,7 @@
 #include "dialogs/ryxConnect.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxHorizon.h"
 #include "dialogs/ryxList.h"
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
@@ -75,6 +78,31 @@ inline const std::vector<ProgramWindow> &programWindows()
              return static_cast<QWidget *>(FrmChart);
          }},
         {"tonight's observing list", [] {
+             RYX->OpenListWindow();
+             return static_cast<QWidget *>(FrmList);
+         }},
+        {"the observer's horizon", [] {
+             RYX->OpenHorizonWindow();
+             return static_cast<QWidget *>(FrmHorizon);
+         }},
+        {"tonight's altitude over the observer's horizon", [] {
+             // A horizon in force from here on: the chart draws its band and 見える, the
+             // panorama fills it, the list gains its column.
+             static QTemporaryDir dir;
+             const QString path = dir.filePath(QStringLiteral("trees.hrz"));
+             QFile f(path);
+             if (f.open(QIODevice::WriteOnly))
+                 f.write("0 12\n90 25\n180 8\n180 30\n200 30\n200 5\n270 15\n");
+             f.close();
+             RYX->model().openHorizon(path);
+             RYX->OpenChartWindow();
+             return static_cast<QWidget *>(FrmChart);
+         }},
+        {"the observer's horizon, a tree line", [] {
+             RYX->OpenHorizonWindow();
+             return static_cast<QWidget *>(FrmHorizon);
+         }},
+        {"tonight's observing list, with 見える", [] {
              RYX->OpenListWindow();
              return static_cast<QWidget *>(FrmList);
          }},

@@ -14,10 +14,13 @@
 #include <QTableView>
 
 #include "app/ryxMain.h"
+#include "core/horizon.h"
 #include "core/hourangle.h"
+#include "core/night.h"
 #include "core/place.h"
 #include "core/sidereal.h"
 #include "core/timevalue.h"
+#include "dialogs/ryxChart.h"
 #include "dialogs/ryxExp.h"
 #include "dialogs/ryxList.h"
 #include "dialogs/ryxPolar.h"
@@ -118,6 +121,11 @@ public:
                          "[Data]\nMemo=M42 オリオン大星雲\n");
         write("-odd.ini", "[RA]\nHour=12\nMin1=00\nMin2=00\n[Dec]\nDeg=10\nMin=00\n[Data]\nMemo=odd\n");
         write("refused.ini", "[RA]\nHour=05\nMin1=35\n[Data]\nMemo=no Dec\n");
+        // Horizons: a garden's (trees east, a house's wall south-west), a level one,
+        // and one with a line that holds no point.
+        write("garden.hrz", "# 庭\n0 6\n60 8\n95 22\n130 8\n200 6\n200 24\n240 24\n240 6\n300 10\n");
+        write("level.hrz", "0 0\n180 0\n");
+        write("bad.hrz", "0 5\n90 5\n180 high\n");
         QVERIFY(QDir(m_dir.path()).mkdir("folder.ini"));
     }
 
@@ -308,6 +316,9 @@ private slots:
     void list_data();
     void list();
     void listJson();
+    void horizonAgreesWithTheWindow_data();
+    void horizonAgreesWithTheWindow();
+    void horizonOfTheSettingsGone();
     void listAgreesWithPrintAndTheWindow_data();
     void listAgreesWithPrintAndTheWindow();
 };
@@ -397,6 +408,24 @@ void TestCommandLine::options_data()
                                                << QStringList{"--find の後に探す名前がありません"};
     QTest::newRow("--table with --json") << QStringList{"--night", "--table", "5", "--json"} << 2 << QStringList()
                                          << QStringList{"--json とは一緒に使えません"};
+    // The observer's horizon for one run.
+    const QStringList horizonWith{"--print, --night, --list と一緒に使います", "使い方:"};
+    QTest::newRow("--horizon alone") << QStringList{"--horizon", "garden.hrz"} << 2 << QStringList() << horizonWith;
+    QTest::newRow("--horizon with --polar") << QStringList{"--polar", "--horizon", "garden.hrz"} << 2 << QStringList()
+                                            << horizonWith;
+    QTest::newRow("--horizon twice") << QStringList{"--print", "--horizon", "garden.hrz", "--horizon", "level.hrz"}
+                                     << 2 << QStringList() << QStringList{"--horizon は一度だけ"};
+    QTest::newRow("--horizon without a file") << QStringList{"--print", "--horizon"} << 2 << QStringList()
+                                              << QStringList{"--horizon の後に値がありません"};
+    QTest::newRow("--horizon \"\"") << QStringList{"--print", "--horizon", ""} << 2 << QStringList()
+                                    << QStringList{"--horizon の後に地平線ファイルがありません"};
+    QTest::newRow("--horizon, a file missing") << QStringList{"--print", "--at", at, "--horizon", "nowhere.hrz"} << 1
+                                               << QStringList() << QStringList{"ファイルが見つかりません: nowhere.hrz"};
+    QTest::newRow("--horizon, a folder") << QStringList{"--night", "--at", at, "--horizon", "folder.ini"} << 1
+                                         << QStringList() << QStringList{"通常のファイルではありません", "folder.ini"};
+    QTest::newRow("--horizon, a line refused")
+        << QStringList{"--list", "--at", at, "--horizon", "bad.hrz"} << 1 << QStringList()
+        << QStringList{"地平線ファイル bad.hrz の 3 行目を読めません: 180 high"};
     for (const char *action : {"--polar", "--find"})
         for (const char *option : {"--j2000", "--refraction"}) {
             QStringList args{action, option};
@@ -1690,6 +1719,109 @@ void TestCommandLine::listAgreesWithPrintAndTheWindow()
         }
     }
     QCOMPARE(shown, rows);
+}
+
+void TestCommandLine::horizonAgreesWithTheWindow_data()
+{
+    QTest::addColumn<QString>("kept");     // [Horizon] File of the settings, in the folder
+    QTest::addColumn<QStringList>("args"); // and the options of the run
+    QTest::addColumn<QString>("horizon");  // the file in force
+    QTest::newRow("the settings' horizon") << "garden.hrz" << QStringList() << "garden.hrz";
+    QTest::newRow("--horizon for one run, over the settings'")
+        << "level.hrz" << QStringList{"--horizon", "garden.hrz"} << "garden.hrz";
+    QTest::newRow("--horizon with none kept") << "" << QStringList{"--horizon", "level.hrz"} << "level.hrz";
+}
+
+void TestCommandLine::horizonAgreesWithTheWindow()
+{
+    QFETCH(QString, kept);
+    QFETCH(QStringList, args);
+    QFETCH(QString, horizon);
+    const QString settingsText = nightSettings(tokyoPoint, "J2000=1\n");
+    ProgramFolder folder(settingsText);
+    QVERIFY(testfiles::writeBytes(folder.path("ryx.ini"),
+                                  iniBytes(settingsText + (kept.isEmpty() ? QString() : "[Horizon]\nFile=" + folder.path(kept) + "\n"))));
+    QVERIFY(testfiles::writeBytes(folder.path("ryxlist.txt"), "M42\nPolaris\n木星\nVega\n"));
+    const QDateTime wallClock(QDate(2026, 12, 16), QTime(21, 0), QTimeZone(9 * 3600));
+    const QString at = wallClock.toString("yyyy-MM-dd HH:mm:ss");
+    const Output nightJson = printQuietly(folder, QStringList{"--night", "--json", "--at", at} + args, japan);
+    const Output nightText = printQuietly(folder, QStringList{"--night", "--at", at} + args, japan);
+    const Output print = printQuietly(folder, QStringList{"--print", "--json", "--at", at} + args, japan);
+    const Output printText = printQuietly(folder, QStringList{"--print", "--at", at} + args, japan);
+    const Output list = printQuietly(folder, QStringList{"--list", "--at", at} + args, japan);
+    const Output listJson = printQuietly(folder, QStringList{"--list", "--json", "--at", at} + args, japan);
+    for (const Output *o : {&nightJson, &nightText, &print, &printText, &list, &listJson}) {
+        QVERIFY2(o->exitCode == 0, o->err.constData());
+        QCOMPARE(o->errBesidesNote(), QByteArray());
+    }
+    const QJsonObject night = QJsonDocument::fromJson(nightJson.out).object();
+    const QJsonObject printed = QJsonDocument::fromJson(print.out).object();
+    const QJsonArray rows = QJsonDocument::fromJson(listJson.out).array();
+    QVERIFY2(night.value("visible").isArray(), nightJson.out.constData());
+
+    // The window over the same folder, with the same horizon in force.
+    const WindowOver w(folder, japan, wallClock);
+    if (horizon != kept)
+        QCOMPARE(w->model().openHorizon(folder.path(horizon)), QString());
+    QCOMPARE(w->model().horizonFile(), folder.path(horizon));
+    const std::shared_ptr<const core::HorizonProfile> profile = w->model().horizon();
+    QVERIFY(profile);
+
+    // The chart's spans are those of --night, to the second of its stamps.
+    w->OpenChartWindow();
+    const core::Night &n = FrmChart->W_Chart->night().night;
+    QCOMPARE(FrmChart->L_ChartVisible->text(), "見える: " + nightText.value("見える"));
+    const QJsonArray spans = night.value("visible").toArray();
+    QCOMPARE(spans.size(), qsizetype(n.visible.size()));
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const core::VisibleSpan &v = n.visible[std::size_t(i)];
+        QCOMPARE(msOf(spans[i].toObject().value("from")), v.fromUtcMs / 1000 * 1000);
+        QCOMPARE(msOf(spans[i].toObject().value("to")), v.toUtcMs / 1000 * 1000);
+    }
+
+    // --print's horizon is the main window's calculation's.
+    w->B_CalcClick();
+    const core::AltAzResult place = w->lastObservation().altAz;
+    QCOMPARE(printed.value("horizon_deg").toDouble(), core::horizonAltitudeAt(*profile, place));
+    QCOMPARE(printed.value("behind_horizon").toBool(), core::behindHorizon(*profile, place));
+    QVERIFY2(printText.value("地平線").startsWith(QString::fromStdString(core::degreeText(core::horizonAltitudeAt(*profile, place)))),
+             printText.out.constData());
+
+    // The list's 見える column, in the window and in the text; the spans in the JSON.
+    w->OpenListWindow();
+    const QAbstractItemModel *m = FrmList->T_List->model();
+    QCOMPARE(m->headerData(m->columnCount() - 1, Qt::Horizontal).toString(), QString("見える"));
+    const QStringList lines = list.lines().mid(2);
+    QCOMPARE(list.lines().value(1).section('\t', -1), QString("見える"));
+    QCOMPARE(lines.size(), m->rowCount());
+    QCOMPARE(rows.size(), m->rowCount());
+    for (int row = 0; row < m->rowCount(); ++row) {
+        QCOMPARE(m->index(row, m->columnCount() - 1).data().toString(), lines[row].section('\t', -1));
+        QVERIFY2(rows[row].toObject().value("visible").isArray(), listJson.out.constData());
+    }
+    QCOMPARE(rows[0].toObject().value("name").toString(), QString("Vega"));
+}
+
+// A horizon file the settings keep that is gone is said, and the run goes on with
+// the level horizon: the same output as without one.
+void TestCommandLine::horizonOfTheSettingsGone()
+{
+    const QString settingsText = nightSettings(tokyoPoint, "J2000=1\n");
+    ProgramFolder folder(settingsText);
+    const QString at = "2026-12-16 21:00";
+    const Output level = printQuietly(folder, {"--print", "--json", "--at", at}, japan);
+    QVERIFY(testfiles::writeBytes(folder.path("ryxlist.txt"), "M42\n"));
+    QVERIFY(testfiles::writeBytes(folder.path("ryx.ini"),
+                                  iniBytes(settingsText + "[Horizon]\nFile=" + folder.path("gone.hrz") + "\n")));
+    for (const QString &action : {"--print", "--night", "--list"}) {
+        const Output o = printQuietly(folder, {action, "--json", "--at", at}, japan);
+        QVERIFY2(o.exitCode == 0, o.err.constData());
+        QCOMPARE(QString::fromUtf8(o.errBesidesNote()),
+                 "ryx: ファイルが見つかりません: " + folder.path("gone.hrz") + "（地平線なしで計算します）\n");
+        QVERIFY2(!o.out.contains("visible") && !o.out.contains("horizon_deg"), o.out.constData());
+        if (action == "--print")
+            QCOMPARE(o.out, level.out);
+    }
 }
 
 QTEST_MAIN(TestCommandLine)

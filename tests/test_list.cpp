@@ -1,7 +1,8 @@
-// Tonight's observing list without its window: each object's night against the night
-// chart's, the list's order, what the transit and limit columns say, places typed in a
-// list file, and the file itself, read and written with its comments and the lines it
-// could not read kept, through the list the windows share.
+// Tonight's observing list without its window: each object's night (and its spans over a
+// garden's own horizon) against the night chart's, the list's order, what the transit
+// and limit columns say, places typed in a list file, and the file itself, read and
+// written with its comments and the lines it could not read kept, through the list the
+// windows share.
 #include <cmath>
 #include <optional>
 
@@ -199,6 +200,30 @@ void TestList::tonightAgreesWithTheNightChart()
     // The Sun up at the transit, as the chart's sunset and sunrise tell it.
     if (t.transit && n.sunSet && n.sunRise)
         QCOMPARE(t.transitInDaylight, t.transit->utcMs < *n.sunSet || t.transit->utcMs > *n.sunRise);
+
+    // Over a garden's own horizon, the same spans as the chart: a wall east, a roof
+    // west, trees south and a pole north that the pole star passes behind.
+    ObservationInput garden = in;
+    garden.horizon = std::make_shared<const HorizonProfile>(std::vector<HorizonPoint>{
+        {0, 5}, {0.5, 40}, {1, 5}, {60, 12}, {100, 12}, {100, 30}, {140, 30}, {140, 8}, {200, 15}, {260, 6},
+        {300, 6}, {300, 25}, {330, 25}, {330, 5}});
+    const Tonight tg = tonightOf(garden, noon, end);
+    const Night ng = computeNight(garden, noon, end);
+    QStringList list, chart;
+    for (const VisibleSpan &s : tg.visible)
+        list << stamp(s.fromUtcMs) + "–" + stamp(s.toUtcMs);
+    for (const VisibleSpan &s : ng.visible)
+        chart << stamp(s.fromUtcMs) + "–" + stamp(s.toUtcMs);
+    const QString both = QString("over the garden, list: %1; chart: %2").arg(list.join(", "), chart.join(", "));
+    QVERIFY(tg.hasHorizon && !t.hasHorizon);
+    QVERIFY2(tg.visible.size() == ng.visible.size(), qPrintable(both));
+    for (std::size_t i = 0; i < tg.visible.size(); ++i)
+        QVERIFY2(near(tg.visible[i].fromUtcMs, ng.visible[i].fromUtcMs) && near(tg.visible[i].toUtcMs, ng.visible[i].toUtcMs),
+                 qPrintable(both));
+    // Now behind it or not, as the list dims its row.
+    const ListRow row = listRowAt(inputAt(garden, noon + 9 * msPerHour), tg, 0);
+    QVERIFY(row.horizonAltitude);
+    QCOMPARE(row.behindHorizon, row.now.altAz.altitude < *row.horizonAltitude);
 }
 
 void TestList::transitOrderOfAList()

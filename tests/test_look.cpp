@@ -29,6 +29,7 @@
 #include "dialogs/ryxMemo.h"
 #include "dialogs/ryxPoint.h"
 #include "dialogs/ryxFind.h"
+#include "dialogs/ryxHorizon.h"
 #include "dialogs/ryxList.h"
 #include "dialogs/ryxPolar.h"
 #include "dialogs/ryxScope.h"

@@ -85,6 +85,7 @@ private slots:
     void freshSettingsFileBytes();
     void optionAfterTheDescribedEntries();
     void telescopeAfterTheDescribedEntries();
+    void horizonAfterTheDescribedEntries();
     void settingsReplacedInPlace();
     void settingsRoundTrip();
     void settingsPathsOutsideCp932_data();
@@ -192,6 +193,12 @@ void TestStorage::readSettings_data()
         << QByteArray("[Telescope]\r\nHost=\r\nPort=70000\r\nHaLimit=241\r\n") << SettingsChange([](SettingsRecord &) {});
     QTest::newRow("a limit that is no whole number gives the default")
         << QByteArray("[Telescope]\r\nPort=7624.5\r\nHaLimit=30.5\r\n") << SettingsChange([](SettingsRecord &) {});
+    QTest::newRow("the observer's horizon")
+        << QByteArray("[Horizon]\r\nFile=/obs/\x92\xEB.hrz\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.horizonFile = QStringLiteral("/obs/庭.hrz"); });
+    QTest::newRow("the horizon's file marked UTF-8")
+        << QByteArray("[Horizon]\r\nFile=/obs/jos\xC3\xA9.hrz\r\n[Utf8]\r\nHorizonFile=1\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.horizonFile = QStringLiteral("/obs/josé.hrz"); });
     QTest::newRow("binary junk gives defaults")
         << bytesOf("\x00\xff\x81[RA\x00]\r\n=\r\n\x81") << SettingsChange([](SettingsRecord &) {});
 }
@@ -272,6 +279,28 @@ void TestStorage::telescopeAfterTheDescribedEntries()
     QCOMPARE(storage::readSettings(path), s);
     storage::writeSettings(path, SettingsRecord{});
     QCOMPARE(readBytes(path), described + "[Telescope]\r\nHost=localhost\r\nHaLimit=0\r\n");
+    QCOMPARE(storage::readSettings(path), SettingsRecord{});
+}
+
+// The horizon's file likewise, as CP932 where it holds the name, else UTF-8 and marked;
+// "none" chosen after one writes the key empty.
+void TestStorage::horizonAfterTheDescribedEntries()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ryx.ini");
+    storage::writeSettings(path, SettingsRecord{});
+    const QByteArray described = readBytes(path);
+    SettingsRecord s;
+    s.horizonFile = QStringLiteral("/obs/庭.hrz");
+    storage::writeSettings(path, s);
+    QCOMPARE(readBytes(path), described + "[Horizon]\r\nFile=/obs/\x92\xEB.hrz\r\n");
+    QCOMPARE(storage::readSettings(path), s);
+    s.horizonFile = QStringLiteral("/obs/josé.hrz");
+    storage::writeSettings(path, s);
+    QCOMPARE(readBytes(path), described + "[Horizon]\r\nFile=/obs/jos\xC3\xA9.hrz\r\n[Utf8]\r\nHorizonFile=1\r\n");
+    QCOMPARE(storage::readSettings(path), s);
+    storage::writeSettings(path, SettingsRecord{});
+    QCOMPARE(readBytes(path), described + "[Horizon]\r\nFile=\r\n[Utf8]\r\nHorizonFile=0\r\n");
     QCOMPARE(storage::readSettings(path), SettingsRecord{});
 }
 
