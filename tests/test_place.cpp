@@ -87,9 +87,9 @@ void TestPlace::timeScales_data()
     QTest::newRow("half a second before the leap second of 2016")
         << qint64(utcMs(2016, 12, 31, 23, 59, 59, 500)) << "2016-12-31 23:59:59.500" << 68.184;
     QTest::newRow("just after it") << qint64(utcMs(2017, 1, 1, 0, 0, 0, 1)) << "2017-01-01 00:00:00.001" << 69.184;
-    // Long after the table: Espenak and Meeus' long-term parabola at 2200.99454.
-    QTest::newRow("2200: a prediction of delta T") << qint64(utcMs(2200, 12, 31, 18, 7, 3, 250))
-                                                   << "2200-12-31 18:07:03.250" << 444.5018808;
+    // Long after the table: no leap second is known, and the clock shows UTC.
+    QTest::newRow("2200: the table's last leap second still in force")
+        << qint64(utcMs(2200, 12, 31, 18, 7, 3, 250)) << "2200-12-31 18:07:03.250" << lastTtMinusUtc();
 }
 
 void TestPlace::timeScales()
@@ -134,10 +134,14 @@ void TestPlace::deltaTOutsideTheLeapSeconds_data()
     QTest::newRow("1900") << qint64(utcMs(1900, 1, 1)) << -2.79;
     QTest::newRow("1920") << qint64(utcMs(1920, 1, 1)) << 21.20;
     QTest::newRow("1950") << qint64(utcMs(1950, 1, 1)) << 29.07;
-    // After the table their prediction, once the century over which it is brought
-    // to the table's last value has passed: the 2050-2150 expression, the parabola.
-    QTest::newRow("2140") << qint64(utcMs(2140, 1, 1)) << -20 + 32 * 3.2 * 3.2 - 0.5628 * 10;
-    QTest::newRow("2500") << qint64(utcMs(2500, 1, 1)) << -20 + 32 * 6.8 * 6.8;
+    // After the table TT - UTC stays its last value: UT1 is taken as the UTC the clock
+    // shows, and a prediction of delta T (71.3 s in 2030, 88 s in 2050) would be a
+    // count of leap seconds nobody has announced.
+    const int end = lastYearOfTable() + 1;
+    QTest::addRow("%d-01-01, the first day after the table", end) << qint64(utcMs(end, 1, 1)) << lastTtMinusUtc();
+    QTest::newRow("2030") << qint64(utcMs(2030, 7, 1)) << lastTtMinusUtc();
+    QTest::newRow("2140") << qint64(utcMs(2140, 1, 1)) << lastTtMinusUtc();
+    QTest::newRow("2500") << qint64(utcMs(2500, 1, 1)) << lastTtMinusUtc();
 }
 
 void TestPlace::deltaTOutsideTheLeapSeconds()
@@ -145,7 +149,8 @@ void TestPlace::deltaTOutsideTheLeapSeconds()
     QFETCH(qint64, instant);
     QFETCH(double, expected);
     const double dt = deltaT(instant);
-    QVERIFY2(std::fabs(dt - expected) < 0.1,
+    // Published to a hundredth of a second; the table's value is exact.
+    QVERIFY2(std::fabs(dt - expected) < (instant < utcMs(1960, 1, 1) ? 0.1 : 1e-6),
              qPrintable(QStringLiteral("delta T = %1 s, published %2 s").arg(dt, 0, 'f', 3).arg(expected, 0, 'f', 3)));
 }
 
@@ -156,10 +161,7 @@ void TestPlace::deltaTRunsOnAtTheTablesEnds_data()
     // with the clock: a step of delta T there would move the Moon by 0.55" a second.
     QTest::addColumn<qint64>("instant");
     QTest::addColumn<double>("allowedStep"); // seconds
-    int year = 1972;
-    double tai = 0;
-    while (eraDat(year + 1, 1, 1, 0.0, &tai) == 0)
-        ++year;
+    const int year = lastYearOfTable();
     // Espenak and Meeus' fit meets the first rate of UTC within 0.03 s.
     QTest::newRow("1960") << qint64(utcMs(1960, 1, 1)) << 0.05;
     QTest::addRow("the table's end, %d-01-01", year + 1) << qint64(utcMs(year + 1, 1, 1)) << 1e-6;
