@@ -117,8 +117,8 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
     times.push_back(endUtcMs);
 
     // The object's geometric altitude beside the shown one: the events are on the
-    // geometric altitude (see objectHorizon); the refraction the shown altitude may add
-    // is ERFA's model, made for altitudes well above the horizon.
+    // geometric altitude (see objectHorizon), so that they are the same with
+    // refraction on or off; refraction then lifts the object to the horizon seen.
     std::vector<double> object, sun, moon;
     object.reserve(times.size());
     sun.reserve(times.size());

@@ -298,6 +298,8 @@ private slots:
     void nightTable();
     void nightTransitAgreesWithPrint_data();
     void nightTransitAgreesWithPrint();
+    void seenOnTheHorizonAtRiseAndSet_data();
+    void seenOnTheHorizonAtRiseAndSet();
     void zonesAndRanges_data();
     void zonesAndRanges();
     void localMeanTime();
@@ -1381,6 +1383,35 @@ void TestCommandLine::nightTransitAgreesWithPrint()
     if (ha > 12)
         ha -= 24;
     QVERIFY2(std::abs(ha) * 3600 < 1.0, qPrintable(QString("--print at %1: %2 s of hour angle").arg(at).arg(ha * 3600)));
+}
+
+void TestCommandLine::seenOnTheHorizonAtRiseAndSet_data()
+{
+    // With refraction on, an object stands on the horizon at the rise and the set that
+    // --night prints: --print gives 0 deg there, within 1'.
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("M42 rises") << "M42" << "rise";
+    QTest::newRow("M42 sets") << "M42" << "set";
+    QTest::newRow("Jupiter rises") << "木星" << "rise";
+    QTest::newRow("Canopus, low in the south, sets") << "Canopus" << "set";
+}
+
+void TestCommandLine::seenOnTheHorizonAtRiseAndSet()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, event);
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    const QStringList options{"--refraction", "--object", object};
+    const Output night = printQuietly(folder, QStringList{"--night", "--json", "--at", "2026-12-16"} + options, japan);
+    QVERIFY2(night.exitCode == 0, night.err.constData());
+    const QJsonValue at = QJsonDocument::fromJson(night.out).object().value(event);
+    QVERIFY2(at.isString(), night.out.constData());
+    const QString local = QDateTime::fromString(at.toString(), Qt::ISODate).toOffsetFromUtc(9 * 3600).toString("yyyy-MM-dd hh:mm:ss");
+    const Output print = printQuietly(folder, QStringList{"--print", "--json", "--at", local} + options, japan);
+    QVERIFY2(print.exitCode == 0, print.err.constData());
+    const double altitude = QJsonDocument::fromJson(print.out).object().value("altitude_deg").toDouble(99);
+    QVERIFY2(std::abs(altitude) * 60 < 1.0, qPrintable(QString("%1 at %2: seen at %3'").arg(event, local).arg(altitude * 60, 0, 'f', 2)));
 }
 
 void TestCommandLine::zonesAndRanges_data()
