@@ -96,7 +96,7 @@ std::optional<std::int64_t> localInstant(int year, int month, int day, int hour,
     const std::tm asked = tm;
     const std::time_t t = std::mktime(&tm);
     // mktime normalises what it is given (31 February becomes 3 March): such a date
-    // is no date. The hours that summer time skips or repeats are left to mktime.
+    // is no date. The hour that summer time skips is left to mktime.
     if (tm.tm_wday < 0 || tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon || tm.tm_mday != asked.tm_mday)
         return std::nullopt;
     return static_cast<std::int64_t>(t) * 1000;
@@ -108,7 +108,24 @@ std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hou
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59
         || second < 0 || second > 59 || year < 1 || year > 9999)
         return std::nullopt;
-    return localInstant(year, month, day, hour, minute, second);
+    const std::optional<std::int64_t> found = localInstant(year, month, day, hour, minute, second);
+    if (!found)
+        return std::nullopt;
+    // In the hour that summer time repeats, the C library takes the first occurrence
+    // in some zones and the second in others. The first is the one meant: the wall
+    // clock read with each offset the zone has within a day of it, the earliest
+    // instant that shows these very fields.
+    const std::int64_t wallSeconds =
+        core::daysFromCivil(year, month, day) * 86'400 + hour * 3'600 + minute * 60 + second;
+    std::int64_t first = *found;
+    for (const std::int64_t probe : {-86'400, -10'800, 0, 10'800, 86'400}) {
+        const std::int64_t at = wallSeconds - readingAt(*found + probe * 1000).utcOffsetEast;
+        const LocalReading r = readingAt(at * 1000);
+        if (at * 1000 < first && r.year == year && r.month == month && r.day == day && r.hour == hour
+            && r.minute == minute && r.second == second)
+            first = at * 1000;
+    }
+    return first;
 }
 
 bool dateExists(int year, int month, int day)

@@ -38,7 +38,8 @@ LocalReading readingAt(std::int64_t utcMs);
 
 // The instant of a local civil (wall-clock) date and time in the zone in force;
 // nothing when the fields name no valid date and time. In the hour that summer time
-// skips, the time is read as standard time; in the hour it repeats, the first one.
+// skips, the time is read as standard time; in the hour it repeats, it is its first
+// occurrence, in every zone.
 std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second);
 
 // Whether a calendar date exists in the zone in force: a zone that moved across the

@@ -94,6 +94,34 @@ void TestClock::localInstants_data()
                                               << qint64(-1000);
     QTest::newRow("1969 in Japan") << QByteArray("JST-9") << QList<int>{1970, 1, 1, 8, 59, 59} << qint64(-1000);
     QTest::newRow("31 February") << QByteArray("UTC0") << QList<int>{2026, 2, 31, 12, 0, 0} << qint64(-1);
+    // The hour that summer time repeats as it ends: its first occurrence, still in
+    // summer time, in every zone (the C library takes the second in some).
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s) {
+        return qint64((core::daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * 1000);
+    };
+    QTest::newRow("Berlin, 02:30 twice") << QByteArray("Europe/Berlin") << QList<int>{2026, 10, 25, 2, 30, 0}
+                                         << utc(2026, 10, 25, 0, 30, 0);
+    QTest::newRow("Berlin, the last second of summer time")
+        << QByteArray("Europe/Berlin") << QList<int>{2026, 10, 25, 2, 59, 59} << utc(2026, 10, 25, 0, 59, 59);
+    QTest::newRow("Berlin, 03:00 once") << QByteArray("Europe/Berlin") << QList<int>{2026, 10, 25, 3, 0, 0}
+                                        << utc(2026, 10, 25, 2, 0, 0);
+    QTest::newRow("London, 01:30 twice") << QByteArray("Europe/London") << QList<int>{2026, 10, 25, 1, 30, 0}
+                                         << utc(2026, 10, 25, 0, 30, 0);
+    QTest::newRow("New York, 01:30 twice") << QByteArray("America/New_York") << QList<int>{2026, 11, 1, 1, 30, 0}
+                                           << utc(2026, 11, 1, 5, 30, 0);
+    // Chatham's clocks go back from 03:45 to 02:45, Lord Howe's by half an hour.
+    QTest::newRow("Chatham, 03:00 twice") << QByteArray("Pacific/Chatham") << QList<int>{2026, 4, 5, 3, 0, 0}
+                                          << utc(2026, 4, 4, 13, 15, 0);
+    QTest::newRow("Lord Howe, 01:45 twice") << QByteArray("Australia/Lord_Howe") << QList<int>{2026, 4, 5, 1, 45, 0}
+                                            << utc(2026, 4, 4, 14, 45, 0);
+    QTest::newRow("Lord Howe, 01:29 once") << QByteArray("Australia/Lord_Howe") << QList<int>{2026, 4, 5, 1, 29, 0}
+                                           << utc(2026, 4, 4, 14, 29, 0);
+    // Troll's clocks go back two hours, from 03:00 to 01:00.
+    QTest::newRow("Troll, 01:30 twice") << QByteArray("Antarctica/Troll") << QList<int>{2026, 10, 25, 1, 30, 0}
+                                        << utc(2026, 10, 24, 23, 30, 0);
+    // A rule of the zone's own: the repeated hour of a POSIX TZ string.
+    QTest::newRow("CET-1CEST, 02:30 twice") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3")
+                                            << QList<int>{2026, 10, 25, 2, 30, 0} << utc(2026, 10, 25, 0, 30, 0);
 }
 
 void TestClock::localInstants()
