@@ -49,7 +49,7 @@ QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows)
     return out;
 }
 
-QString jsonOf(const std::vector<Row> &rows)
+QString jsonOf(const Session &session, const std::vector<Row> &rows)
 {
     QJsonArray all;
     for (const Row &row : rows) {
@@ -59,7 +59,7 @@ QString jsonOf(const std::vector<Row> &rows)
         const bool moving = row.item->catalog && row.item->catalog->body;
         const double ra = moving ? v.now.place.ra : row.item->place.ra;
         const double dec = moving ? v.now.place.dec : row.item->place.dec;
-        all.append(QJsonObject{
+        QJsonObject o{
             {QStringLiteral("name"), row.item->name},
             {QStringLiteral("ra_hours"), hoursOfDay(ra / core::twoPi)},
             {QStringLiteral("dec_deg"), dec * core::degreesPerRadian},
@@ -72,7 +72,10 @@ QString jsonOf(const std::vector<Row> &rows)
             {QStringLiteral("never_rises"), n.neverRises},
             {QStringLiteral("circumpolar"), n.circumpolar},
             {QStringLiteral("limit_in_s"), v.limitSeconds ? QJsonValue(*v.limitSeconds) : QJsonValue()},
-        });
+        };
+        // Every row's times are as far off as the typed row is.
+        addLst0Keys(o, session);
+        all.append(o);
     }
     return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
@@ -122,7 +125,7 @@ int list(const Request &request)
     ordered.reserve(rows.size());
     for (const std::size_t i : core::transitOrder(nights))
         ordered.push_back(rows[i]);
-    return output(request.json ? jsonOf(ordered) : textOf(span, ordered));
+    return output(request.json ? jsonOf(session, ordered) : textOf(span, ordered));
 }
 
 } // namespace cli

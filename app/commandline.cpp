@@ -240,6 +240,13 @@ QString usageText()
 
 int run(const Request &request)
 {
+    // The zone every local time is read in: one the system cannot read is UTC, which
+    // a script should hear of rather than find in its times.
+    const bool computes = request.action != Action::Help && request.action != Action::Version
+                          && request.action != Action::UsageError && request.action != Action::Window;
+    if (computes)
+        if (const std::optional<QString> tz = platform::unreadableZone())
+            complain(QStringLiteral("TZ「%1」を読めません。UTC として計算します").arg(printable(*tz)));
     switch (request.action) {
     case Action::Help:
         return output(usageText());

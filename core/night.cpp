@@ -146,6 +146,10 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
     night.nauticalDawn = event(times, sun, nauticalTwilight, Direction::Up, Which::Last, sunAt);
     night.civilDawn = event(times, sun, civilTwilight, Direction::Up, Which::Last, sunAt);
     night.sunRise = event(times, sun, sunHorizon, Direction::Up, Which::Last, sunAt);
+    if (!night.sunSet && !night.sunRise) {
+        night.sunUp = sun.front() >= sunHorizon;
+        night.sunDown = !night.sunUp;
+    }
 
     // A star's day is four minutes short of the night's 24 hours, so one rising just
     // after the night's start rises again just before its end: the first counts.

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 #include "core/timevalue.h"
 
@@ -131,6 +134,58 @@ std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hou
 bool dateExists(int year, int month, int day)
 {
     return localInstant(year, month, day, 12, 0, 0).has_value();
+}
+
+namespace {
+
+// A zone file the C library can load: a path, or a name under the zone folder (TZDIR,
+// else the system's), holding the zone file's magic.
+bool isZoneFile(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QByteArray folder = qEnvironmentVariableIsSet("TZDIR") ? qgetenv("TZDIR") : QByteArray("/usr/share/zoneinfo");
+    const QString path = QFile::decodeName(name.startsWith('/') ? name : folder + '/' + name);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "TZif";
+}
+
+// A rule as POSIX writes one, as far as the C library needs to read the standard
+// time from it: a name of three letters or more (or any in angle brackets), then an
+// offset, which starts with a sign or a digit.
+bool isZoneRule(const QByteArray &rule)
+{
+    qsizetype i = 0;
+    if (rule.startsWith('<')) {
+        const qsizetype end = rule.indexOf('>');
+        if (end < 4)
+            return false;
+        i = end + 1;
+    } else {
+        while (i < rule.size() && ((rule[i] >= 'A' && rule[i] <= 'Z') || (rule[i] >= 'a' && rule[i] <= 'z')))
+            ++i;
+        if (i < 3)
+            return false;
+    }
+    if (i < rule.size() && (rule[i] == '+' || rule[i] == '-'))
+        ++i;
+    return i < rule.size() && rule[i] >= '0' && rule[i] <= '9';
+}
+
+} // namespace
+
+std::optional<QString> unreadableZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        return std::nullopt;
+    const QByteArray tz = qgetenv("TZ");
+    // The C library reads a name as a zone file first, then as a rule; what is
+    // neither it takes silently as UTC. An empty TZ is UTC as well, which nobody sets
+    // meaning it.
+    const QByteArray name = tz.startsWith(':') ? tz.mid(1) : tz;
+    if (!tz.isEmpty() && (isZoneFile(name) || isZoneRule(name)))
+        return std::nullopt;
+    return QString::fromLocal8Bit(tz);
 }
 
 int timeZoneOffset()

@@ -66,6 +66,11 @@ void advanceFakeClock(std::int64_t ms);
 // the C library reads it. Daylight saving is never part of it.
 int timeZoneOffset();
 
+// The TZ variable when it is set and the C library cannot read it (a name that is
+// neither a zone file nor a rule, or nothing at all), which then computes in UTC;
+// nothing when TZ is unset or readable.
+std::optional<QString> unreadableZone();
+
 // The date of a reading as days since 1970-01-01: tells one date from the next, and
 // which is later.
 std::int64_t dayNumber(const LocalReading &r);
