@@ -16,6 +16,7 @@
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 #include "dialogs/ryxChart.h"
+#include "dialogs/ryxFind.h"
 #include "dialogs/ryxPolar.h"
 #include "guitest.h"
 #include "platform/look.h"
@@ -43,6 +44,21 @@ void observe(const char *object, double lon, double lat)
         RYX->M_Lst0Date->trigger();
     const core::CatalogObject *o = storage::builtInCatalog().search(object, 1).front();
     RYX->LinkObject(*o);
+}
+
+// The find window's warning as it opens: its text, or nothing while it is hidden.
+QString findWarning()
+{
+    QString shown = QStringLiteral("<not opened>");
+    whenModal([&shown](QWidget *) {
+        QVERIFY(FrmFind);
+        shown = FrmFind->L_Lst0Warning->isVisibleTo(FrmFind) ? FrmFind->L_Lst0Warning->text() : QString();
+        QVERIFY(platform::contrastRatio(FrmFind->L_Lst0Warning->palette().color(FrmFind->L_Lst0Warning->foregroundRole()),
+                                        FrmFind->palette().color(QPalette::Window)) >= 4.5);
+        FrmFind->reject();
+    });
+    RYX->M_FindClick();
+    return shown;
 }
 
 QStringList labelTexts()
@@ -258,6 +274,8 @@ void TestChart::typedLst0OffItsDay()
     }
     QVERIFY2(RYX->L_Lst0->toolTip().contains(warning) && RYX->L_Lst0->toolTip().contains("−5h"),
              qPrintable(RYX->L_Lst0->toolTip()));
+    // The find window's altitudes and hour angles are off with it too, in the same words.
+    QCOMPARE(findWarning(), FrmChart->L_Lst0Warning->text());
     // The day's own value, typed: nothing to say.
     const core::Lst0Fields right = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
     RYX->Lst0_Hour->setText(QString::fromStdString(right.hour));
@@ -266,6 +284,7 @@ void TestChart::typedLst0OffItsDay()
     FrmPolar->UpdatePolar();
     QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
     QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
+    QCOMPARE(findWarning(), QString());
     // With the LST from the date there is no typed row to check.
     RYX->Lst0_Hour->setText("00");
     RYX->M_Lst0Date->trigger();
@@ -274,6 +293,7 @@ void TestChart::typedLst0OffItsDay()
     QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
     RYX->B_Calc->click();
     QVERIFY(!RYX->L_Lst0->toolTip().contains("この日の値"));
+    QCOMPARE(findWarning(), QString());
 }
 
 void TestChart::hoverShowsTimeAndAltitude()
