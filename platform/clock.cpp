@@ -220,14 +220,42 @@ NightSpan nightAround(std::int64_t utcMs)
     return {noon, noonOf(today + 1, 1)};
 }
 
-QString dateText(const LocalReading &r)
+namespace {
+
+// "yyyy/mm/dd" and the weekday as one Japanese character between the brackets given.
+QString datePart(const LocalReading &r, QChar open, QChar close)
 {
     static const char16_t *const weekdays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
-    return QStringLiteral("%1/%2/%3(%4)")
+    return QStringLiteral("%1/%2/%3%4%5%6")
         .arg(r.year, 4, 10, QLatin1Char('0'))
         .arg(r.month, 2, 10, QLatin1Char('0'))
         .arg(r.day, 2, 10, QLatin1Char('0'))
-        .arg(QString::fromUtf16(weekdays[r.weekday % 7]));
+        .arg(open)
+        .arg(QString::fromUtf16(weekdays[r.weekday % 7]))
+        .arg(close);
+}
+
+} // namespace
+
+QString dateText(const LocalReading &r)
+{
+    return datePart(r, QLatin1Char('('), QLatin1Char(')'));
+}
+
+QString nightDateText(const NightSpan &span)
+{
+    return datePart(readingAt(span.startUtcMs), QChar(u'（'), QChar(u'）')) + QStringLiteral("の夜");
+}
+
+QString nightClockText(std::int64_t utcMs, const NightSpan &span)
+{
+    const LocalReading r = readingAt(utcMs + 30'000);
+    const QString clock = QString::asprintf("%02d:%02d", r.hour, r.minute);
+    if (utcMs < span.startUtcMs)
+        return clock + QStringLiteral("（前日）");
+    if (utcMs > span.endUtcMs)
+        return clock + QStringLiteral("（翌日）");
+    return clock;
 }
 
 double wallTimeValue(const LocalReading &r)

@@ -56,6 +56,15 @@ struct NightSpan {
 };
 NightSpan nightAround(std::int64_t utcMs);
 
+// The night as a window's title names it, by the date of its first noon:
+// "2027/01/03（日）の夜".
+QString nightDateText(const NightSpan &span);
+
+// An event of a night on the local clock, "hh:mm" to the nearest minute. A bare time
+// always lies within the night, so that it is never read a day off: an instant before
+// the night's start is "16:35（前日）", one after its end "16:35（翌日）".
+QString nightClockText(std::int64_t utcMs, const NightSpan &span);
+
 // Tests pin the clock to an instant (milliseconds since the epoch, UTC); an empty
 // value gives the real clock back.
 void setFakeClock(std::optional<std::int64_t> utcMs);

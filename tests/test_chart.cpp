@@ -125,7 +125,7 @@ void TestChart::openedByCtrlTFromAnEntryField()
     QVERIFY2(FrmChart, "Ctrl+T in an entry field opened no chart");
     QVERIFY(FrmChart->isVisible());
     QCOMPARE(FrmChart->objectName(), QString("FrmChart"));
-    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度"));
+    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度 — 2026/12/16（水）の夜"));
     QCOMPARE(FrmChart->W_Chart->objectName(), QString("W_Chart"));
     QCOMPARE(RYX->RA_Hour->text(), QString("00")); // the key typed nothing
     // Modeless and resizable.
@@ -154,25 +154,33 @@ void TestChart::events_data()
     QTest::addColumn<double>("lat");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("legend"); // what the legend calls the object
+    QTest::addColumn<QString>("title");
     const qint64 winter = instant(2026, 12, 16, 21, 0, 0, 0, 9 * 3600);
     // The times --night and the core tests give for this night, to the nearest minute.
     QTest::newRow("M42 from Tokyo") << japan << winter << "M42" << 139.77 << 35.68
                                     << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"}
-                                    << "オリオン大星雲";
+                                    << "オリオン大星雲" << "今夜の高度 — 2026/12/16（水）の夜";
+    // The next morning the chart is still of the night that began the day before.
     QTest::newRow("before noon: the night in progress")
         << japan << instant(2026, 12, 17, 3, 0, 0, 0, 9 * 3600) << "M42" << 139.77 << 35.68
-        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"} << "オリオン大星雲";
+        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"} << "オリオン大星雲"
+        << "今夜の高度 — 2026/12/16（水）の夜";
+    QTest::newRow("the last minute before noon")
+        << japan << instant(2026, 12, 17, 11, 59, 0, 0, 9 * 3600) << "M42" << 139.77 << 35.68
+        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"} << "オリオン大星雲"
+        << "今夜の高度 — 2026/12/16（水）の夜";
     QTest::newRow("Polaris from Tokyo: never sets") << japan << winter << "Polaris" << 139.77 << 35.68
                                                     << QStringList{"出 沈まない", "南中 21:09", "入 沈まない",
                                                                    "暗夜 18:01〜05:13"}
-                                                    << "北極星";
+                                                    << "北極星" << "今夜の高度 — 2026/12/16（水）の夜";
     const qint64 midsummer = instant(2026, 6, 21, 23, 0, 0, 0, 2 * 3600);
     QTest::newRow("Tromsø at midsummer: no dark hours, Fomalhaut never rises")
         << norway << midsummer << "Fomalhaut" << 18.94 << 69.65
-        << QStringList{"出 昇らない", "南中 昇らない", "入 昇らない", "暗夜 なし"} << "フォーマルハウト";
+        << QStringList{"出 昇らない", "南中 昇らない", "入 昇らない", "暗夜 なし"} << "フォーマルハウト"
+        << "今夜の高度 — 2026/06/21（日）の夜";
     QTest::newRow("Tromsø at midsummer: Polaris") << norway << midsummer << "Polaris" << 18.94 << 69.65
                                                   << QStringList{"出 沈まない", "南中 09:47", "入 沈まない", "暗夜 なし"}
-                                                  << "北極星";
+                                                  << "北極星" << "今夜の高度 — 2026/06/21（日）の夜";
 }
 
 void TestChart::events()
@@ -184,6 +192,7 @@ void TestChart::events()
     QFETCH(double, lat);
     QFETCH(QStringList, labels);
     QFETCH(QString, legend);
+    QFETCH(QString, title);
     setTz(qPrintable(tz));
     platform::setFakeClock(clock);
     observe(qPrintable(object), lon, lat);
@@ -191,6 +200,7 @@ void TestChart::events()
     QVERIFY(FrmChart);
     QCOMPARE(labelTexts(), labels);
     QCOMPARE(FrmChart->W_Chart->night().objectName, legend);
+    QCOMPARE(FrmChart->windowTitle(), title);
 }
 
 void TestChart::followsTheMainWindowAndTheClock()
@@ -225,6 +235,7 @@ void TestChart::followsTheMainWindowAndTheClock()
     FrmChart->MinuteTimer();
     QCOMPARE(FrmChart->W_Chart->night().night.startUtcMs, firstNight + 86'400'000);
     QCOMPARE(FrmChart->L_ChartRise->text(), QString("出 17:46"));
+    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度 — 2026/12/17（木）の夜"));
 }
 
 void TestChart::transitWithTheDateOption()

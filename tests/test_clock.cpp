@@ -50,6 +50,8 @@ private slots:
     void standardTimeGivesUt();
     void localInstants_data();
     void localInstants();
+    void nightTexts_data();
+    void nightTexts();
 };
 
 void TestClock::standardTimeGivesUt_data()
@@ -134,6 +136,50 @@ void TestClock::localInstants()
     QCOMPARE(instant.has_value(), utcMs != -1);
     if (instant)
         QCOMPARE(qint64(*instant), utcMs);
+}
+
+void TestClock::nightTexts_data()
+{
+    // A night's events on the local clock: bare within the night, marked with their
+    // day outside it, so that a bare "16:35" is never a day off.
+    QTest::addColumn<QByteArray>("tz");
+    QTest::addColumn<QList<int>>("local"); // year, month, day, hour, minute, second of the event
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("night"); // the title's words for the night
+    const QByteArray japan("JST-9");
+    QTest::newRow("the evening") << japan << QList<int>{2027, 1, 3, 16, 35, 0} << "16:35" << "2027/01/03（日）の夜";
+    QTest::newRow("after midnight") << japan << QList<int>{2027, 1, 4, 4, 10, 0} << "04:10" << "2027/01/03（日）の夜";
+    QTest::newRow("to the nearest minute") << japan << QList<int>{2027, 1, 3, 16, 34, 30} << "16:35"
+                                           << "2027/01/03（日）の夜";
+    QTest::newRow("the night's start") << japan << QList<int>{2027, 1, 3, 12, 0, 0} << "12:00" << "2027/01/03（日）の夜";
+    QTest::newRow("its end") << japan << QList<int>{2027, 1, 4, 12, 0, 0} << "12:00" << "2027/01/03（日）の夜";
+    QTest::newRow("the evening before") << japan << QList<int>{2027, 1, 2, 16, 35, 0} << "16:35（前日）"
+                                        << "2027/01/03（日）の夜";
+    QTest::newRow("the morning before the night") << japan << QList<int>{2027, 1, 3, 11, 59, 0} << "11:59（前日）"
+                                                  << "2027/01/03（日）の夜";
+    QTest::newRow("the afternoon after") << japan << QList<int>{2027, 1, 4, 16, 35, 0} << "16:35（翌日）"
+                                         << "2027/01/03（日）の夜";
+    // Summer time ends in the night: 25 hours from noon to noon, 02:30 twice.
+    QTest::newRow("the repeated hour") << QByteArray("Europe/Berlin") << QList<int>{2026, 10, 25, 2, 30, 0} << "02:30"
+                                       << "2026/10/24（土）の夜";
+}
+
+void TestClock::nightTexts()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(QList<int>, local);
+    QFETCH(QString, shown);
+    QFETCH(QString, night);
+    Zone zone(tz);
+    const auto event = platform::instantOfLocal(local[0], local[1], local[2], local[3], local[4], local[5]);
+    // The night that begins at noon of the date its title names.
+    const QStringList date = night.left(10).split('/');
+    const auto start = platform::instantOfLocal(date[0].toInt(), date[1].toInt(), date[2].toInt(), 12, 0, 0);
+    QVERIFY(event && start);
+    const platform::NightSpan span = platform::nightAround(*start + 3'600'000);
+    QCOMPARE(span.startUtcMs, *start);
+    QCOMPARE(platform::nightDateText(span), night);
+    QCOMPARE(platform::nightClockText(*event, span), shown);
 }
 
 QTEST_GUILESS_MAIN(TestClock)
