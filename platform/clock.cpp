@@ -152,7 +152,8 @@ bool isZoneFile(const QByteArray &name)
 
 // A rule as POSIX writes one, as far as the C library needs to read the standard
 // time from it: a name of three letters or more (or any in angle brackets), then an
-// offset, which starts with a sign or a digit.
+// offset: a sign or a digit, and the hours as scanf reads a number (blanks and a
+// second sign allowed before its digits).
 bool isZoneRule(const QByteArray &rule)
 {
     qsizetype i = 0;
@@ -167,6 +168,12 @@ bool isZoneRule(const QByteArray &rule)
         if (i < 3)
             return false;
     }
+    if (i < rule.size() && (rule[i] == '+' || rule[i] == '-'))
+        ++i;
+    else if (!(i < rule.size() && rule[i] >= '0' && rule[i] <= '9'))
+        return false;
+    while (i < rule.size() && (rule[i] == ' ' || (rule[i] >= '\t' && rule[i] <= '\r')))
+        ++i;
     if (i < rule.size() && (rule[i] == '+' || rule[i] == '-'))
         ++i;
     return i < rule.size() && rule[i] >= '0' && rule[i] <= '9';

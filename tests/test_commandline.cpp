@@ -1643,6 +1643,8 @@ void TestCommandLine::unreadableZoneIsSaid_data()
     QTest::newRow("a name too short for a rule") << "A" << true;
     QTest::newRow("a rule") << japan << false;
     QTest::newRow("a rule with its name in brackets") << "<+0530>-5:30" << false;
+    // The library reads the hours as scanf reads a number, a second sign and all.
+    QTest::newRow("a rule with two signs") << "JST--9" << false;
     QTest::newRow("a zone") << "Europe/Berlin" << false;
     QTest::newRow("a zone after a colon") << ":Asia/Tokyo" << false;
     QTest::newRow("UTC itself") << "UTC" << false;
