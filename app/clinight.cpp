@@ -106,7 +106,7 @@ QString jsonOf(const Session &s, const core::Night &n)
         {QStringLiteral("moon_rise"), stamp(n.moonRise)},
         {QStringLiteral("moon_set"), stamp(n.moonSet)},
         {QStringLiteral("moon_illumination"), n.moonIllumination},
-        // Why the Sun's eight events are null, when they are all null for one reason.
+        // Why there is neither sunset nor sunrise: the Sun is up all night, or down.
         {QStringLiteral("sun"), n.sunUp ? QJsonValue(QStringLiteral("up"))
                                 : n.sunDown ? QJsonValue(QStringLiteral("down"))
                                             : QJsonValue()},
