@@ -51,7 +51,7 @@ QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows, bo
     return out;
 }
 
-QString jsonOf(const std::vector<Row> &rows)
+QString jsonOf(const Session &session, const std::vector<Row> &rows)
 {
     QJsonArray all;
     for (const Row &row : rows) {
@@ -77,6 +77,8 @@ QString jsonOf(const std::vector<Row> &rows)
         };
         if (n.hasHorizon)
             o.insert(QStringLiteral("visible"), spansJson(n.visible));
+        // Every row's times are as far off as the typed row is.
+        addLst0Keys(o, session);
         all.append(o);
     }
     return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
@@ -127,7 +129,7 @@ int list(const Request &request)
     ordered.reserve(rows.size());
     for (const std::size_t i : core::transitOrder(nights))
         ordered.push_back(rows[i]);
-    return output(request.json ? jsonOf(ordered) : textOf(span, ordered, bool(session.input.horizon)));
+    return output(request.json ? jsonOf(session, ordered) : textOf(span, ordered, bool(session.input.horizon)));
 }
 
 } // namespace cli

@@ -104,6 +104,7 @@ QString jsonOf(const Session &s, const core::Night &n)
         {QStringLiteral("rise"), stamp(when(n.rise))},
         {QStringLiteral("rise_azimuth_deg"), azimuth(n.rise)},
         {QStringLiteral("transit"), stamp(n.transit ? std::optional<std::int64_t>(n.transit->utcMs) : std::nullopt)},
+        {QStringLiteral("transit_utc"), n.transit ? QJsonValue(isoUtc(n.transit->utcMs)) : QJsonValue()},
         {QStringLiteral("transit_altitude_deg"), n.transit ? QJsonValue(n.transit->altitude) : QJsonValue()},
         {QStringLiteral("set"), stamp(when(n.set))},
         {QStringLiteral("set_azimuth_deg"), azimuth(n.set)},
@@ -112,6 +113,12 @@ QString jsonOf(const Session &s, const core::Night &n)
         {QStringLiteral("moon_rise"), stamp(n.moonRise)},
         {QStringLiteral("moon_set"), stamp(n.moonSet)},
         {QStringLiteral("moon_illumination"), n.moonIllumination},
+        // Why there is neither sunset nor sunrise: the Sun is up all night, or down.
+        {QStringLiteral("sun"), n.sunUp ? QJsonValue(QStringLiteral("up"))
+                                : n.sunDown ? QJsonValue(QStringLiteral("down"))
+                                            : QJsonValue()},
+        {QStringLiteral("object"), s.objectLabel.isEmpty() ? QJsonValue() : QJsonValue(s.objectLabel)},
+        {QStringLiteral("lst0_source"), lst0SourceName(s.lst0Source)},
     };
     addLst0Keys(o, s);
     if (n.hasHorizon)

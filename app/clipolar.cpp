@@ -3,6 +3,7 @@
 #include <QJsonObject>
 
 #include "app/cli.h"
+#include "core/angles.h"
 #include "core/polar.h"
 #include "storage/catalogdata.h"
 
@@ -33,6 +34,10 @@ QString jsonOf(const Session &s, const core::PolarReading &r)
         {QStringLiteral("clock_upright"), qstr(r.clockUprightText)},
         {QStringLiteral("clock_inverted_hours"), r.clockInverted},
         {QStringLiteral("clock_upright_hours"), r.clockUpright},
+        // The star's apparent place, and the local sidereal time its hour angle is from.
+        {QStringLiteral("ra_hours"), hoursOfDay(r.observation.place.ra / core::twoPi)},
+        {QStringLiteral("dec_deg"), r.observation.place.dec * core::degreesPerRadian},
+        {QStringLiteral("lst_hours"), hoursOfDay(r.observation.hourAngle.lstValue)},
     };
     addLst0Keys(o, s);
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');

@@ -107,9 +107,20 @@ QString lst0SourceName(Lst0Source source)
 
 namespace {
 
-// The 3 min 57 s step against the sidereal time it stands for (236.555 s a day of
-// mean sidereal time): what a stepped row gains a day.
-constexpr double stepDriftPerDay = 237.0 - 236.5554;
+// The sidereal time a day of mean solar time gains on it, and the 3 min 57 s step
+// that stands for it: what a stepped row gains a day.
+constexpr double siderealGainPerDay = 236.5554;
+constexpr double stepDriftPerDay = 237.0 - siderealGainPerDay;
+
+// What a row stepped for `days` gained on the sidereal time, seconds: the row as the
+// calculation reads it then, less the row it was stepped from and the days' sidereal
+// gain. Besides the step's own 0.445 s a day, each step can lose a second where the
+// row's hundredths are cut to whole seconds and back.
+double steppedDrift(const core::TimeRowReading &from, const core::TimeRowReading &to, std::int64_t days)
+{
+    const auto seconds = [](const core::TimeRowReading &r) { return r.hour * 3600.0 + r.minute * 60.0 + r.second; };
+    return std::remainder(seconds(to) - seconds(from) - static_cast<double>(days) * siderealGainPerDay, 86400.0);
+}
 
 // The typed LST(0) row belongs to today. For another date the window, with the
 // automatic step, would have stepped it once a date, backwards too; without it the
@@ -129,12 +140,13 @@ Lst0Source lst0ForDate(const storage::SettingsRecord &s, const platform::LocalRe
                      .arg(days));
         return Lst0Source::Typed;
     }
+    const core::TimeRowReading typed = core::readTimeRow(in.lst0, false);
     for (std::int64_t i = 0; i != days; i += days > 0 ? 1 : -1) {
         const core::TimeRowReading row = core::readTimeRow(in.lst0, false);
         const core::Lst0Fields f = days > 0 ? core::advanceLst0(row) : core::retreatLst0(row);
         in.lst0 = {f.hour, f.minute, f.hundredths};
     }
-    drift = static_cast<double>(days) * stepDriftPerDay;
+    drift = steppedDrift(typed, core::readTimeRow(in.lst0, false), days);
     if (days > 3 || days < -3)
         complain(QStringLiteral("注意: LST(0) は %1 日分の自動更新で約 %2 秒ずれます（1 日 %3 秒）。"
                                 "その日付の値は「LST(0)を日付から計算」(Lst0FromDate=1) で求まります")

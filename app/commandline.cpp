@@ -236,8 +236,8 @@ QString usageText()
         "                          lst0_error_s（その日の値との差、秒）と lst0_drift_s\n"
         "                          （自動更新の積み重なったずれ、1 日 0.445 秒）も出す\n"
         "  --j2000                 赤経・赤緯を J2000 として、その日の視位置にして計算する\n"
-        "  --refraction            高度に大気差を加える。地平線の 1° 下からは幾何学的な高度のまま、\n"
-        "                          その上の地平線までは少しずつ大気差を加える\n"
+        "  --refraction            高度に大気差を加える。地平線の 1° 下までは全部、2° 下までは\n"
+        "                          少しずつ加え、それより下は幾何学的な高度のまま\n"
         "  --object 名前           天体をカタログから選ぶ。名前（別名・日本語名も）がそのまま合うか、\n"
         "                          その名前で始まる天体が一つだけのときに選ぶ。大文字・小文字、空白、\n"
         "                          \"-\"、全角・半角、ひらがな・カタカナ、長音符は区別しない。\n"
@@ -256,6 +256,13 @@ QString usageText()
 
 int run(const Request &request)
 {
+    // The zone every local time is read in: one the system cannot read is UTC, which
+    // a script should hear of rather than find in its times.
+    const bool computes = request.action != Action::Help && request.action != Action::Version
+                          && request.action != Action::UsageError && request.action != Action::Window;
+    if (computes)
+        if (const std::optional<QString> tz = platform::unreadableZone())
+            complain(QStringLiteral("TZ「%1」を読めません。UTC として計算します").arg(printable(*tz)));
     switch (request.action) {
     case Action::Help:
         return output(usageText());

@@ -15,15 +15,14 @@ namespace {
 
 constexpr double unixEpochJd = 2440587.5;
 
-// Delta T (TT - UT1, seconds) by the polynomial expressions of F. Espenak and
-// J. Meeus, "Five Millennium Canon of Solar Eclipses: -1999 to +3000" (NASA
-// TP-2006-214141, 2006), as published with it ("Polynomial Expressions for Delta T").
-// Before 1955 they are fitted to the values found from eclipses and occultations,
-// from 1955 to 2005 to the measured ones; after 2005 they are a prediction, and
-// before -500 and after 2150 the long-term parabola of Morrison and Stephenson
-// (2004). The year is counted evenly here (Julian years from J2000), where the
-// polynomials' own decimal year steps by months: a smaller step than their
-// precision, and no step at all at a month's turn.
+// Delta T (TT - UT1, seconds) before UTC began, by the polynomial expressions of F.
+// Espenak and J. Meeus, "Five Millennium Canon of Solar Eclipses: -1999 to +3000"
+// (NASA TP-2006-214141, 2006), as published with it ("Polynomial Expressions for Delta
+// T"), fitted to the values observed (from eclipses and occultations, and from the
+// Earth's rotation measured since 1955); before -500 the
+// long-term parabola of Morrison and Stephenson (2004). The year is counted evenly
+// here (Julian years from J2000), where the polynomials' own decimal year steps by
+// months: a smaller step than their precision, and no step at all at a month's turn.
 struct Segment {
     double from;   // the first year the polynomial serves
     double origin; // its argument is (year - origin) / scale
@@ -31,7 +30,7 @@ struct Segment {
     std::array<double, 8> c; // coefficients, lowest power first
 };
 
-constexpr std::array<Segment, 13> segments = {{
+constexpr std::array<Segment, 9> segments = {{
     {-500, 0, 100, {10583.6, -1014.41, 33.78311, -5.952053, -0.1798452, 0.022174192, 0.0090316521, 0}},
     {500, 1000, 100, {1574.2, -556.01, 71.23472, 0.319781, -0.8503463, -0.005050998, 0.0083572073, 0}},
     {1600, 1600, 1, {120, -0.9808, -0.01532, 1.0 / 7129, 0, 0, 0, 0}},
@@ -40,16 +39,12 @@ constexpr std::array<Segment, 13> segments = {{
     {1860, 1860, 1, {7.62, 0.5737, -0.251754, 0.01680668, -0.0004473624, 1.0 / 233174, 0, 0}},
     {1900, 1900, 1, {-2.79, 1.494119, -0.0598939, 0.0061966, -0.000197, 0, 0, 0}},
     {1920, 1920, 1, {21.20, 0.84493, -0.076100, 0.0020936, 0, 0, 0, 0}},
-    {1941, 1950, 1, {29.07, 0.407, -1.0 / 233, 1.0 / 2547, 0, 0, 0, 0}},
-    {1961, 1975, 1, {45.45, 1.067, -1.0 / 260, -1.0 / 718, 0, 0, 0, 0}},
-    {1986, 2000, 1, {63.86, 0.3345, -0.060374, 0.0017275, 0.000651814, 0.00002373599, 0, 0}},
-    {2005, 2000, 1, {62.92, 0.32217, 0.005589, 0, 0, 0, 0, 0}},
-    {2050, 1820, 100, {-20 - 0.5628 * 330, 0.5628 * 100, 32, 0, 0, 0, 0, 0}}, // -20 + 32 u^2 - 0.5628 (2150 - year)
+    {1941, 1950, 1, {29.07, 0.407, -1.0 / 233, 1.0 / 2547, 0, 0, 0, 0}}, // until 1960, where UTC begins
 }};
 
 double espenakMeeus(double year)
 {
-    if (year < segments.front().from || year >= 2150) {
+    if (year < segments.front().from) {
         const double u = (year - 1820) / 100;
         return -20 + 32 * u * u;
     }
@@ -95,20 +90,16 @@ const TableEnd &tableEnd()
     return end;
 }
 
-// TT - UT1 outside the table. After it, Espenak and Meeus' prediction is begun from
-// the table's last value, and the difference between the two there fades out over
-// the century after, the way their own expression for 2050-2150 joins the parabola:
-// TT runs on without a step from the last day the table vouches for, and the first
-// years keep the rate of change predicted.
+// TT - UT1 outside the table. Before it, delta T as observed. After it, the last
+// value the table gives: the clock shows UTC and UT1 is taken as UTC, and no leap
+// second is known until a newer ERFA brings one, so TT - UTC stays as it was. A
+// prediction of delta T would make a count of leap seconds that does not exist.
 double deltaTOutsideTable(double jd)
 {
-    const double year = julianYear(jd);
     const TableEnd &end = tableEnd();
-    if (jd < end.jd)
-        return espenakMeeus(year);
-    const double endYear = julianYear(end.jd);
-    const double fade = std::max(0.0, 1.0 - (year - endYear) / 100.0);
-    return espenakMeeus(year) + (end.ttMinusUtc - espenakMeeus(endYear)) * fade;
+    if (jd >= end.jd)
+        return end.ttMinusUtc;
+    return espenakMeeus(julianYear(jd));
 }
 
 } // namespace

@@ -18,15 +18,15 @@ struct ErfaTime {
 // millisecond belongs to the day it falls in), read as UT1.
 // Where ERFA's table of leap seconds holds (from 1960 to the end of the years its
 // release vouches for), TT is UTC plus the leap seconds in force and 32.184 s, and UT1
-// stays within 0.9 s of UTC. Before 1960 there is no UTC, and after the table's end
-// nobody knows the leap seconds to come: there TT is UT1 plus delta T, from Espenak
-// and Meeus' polynomials (deltaT).
+// stays within 0.9 s of UTC. After the table's end nobody knows the leap seconds to
+// come, and the clock goes on showing UTC: TT - UTC stays the table's last value until
+// a newer ERFA brings a new leap second. Before 1960 there is no UTC: there TT is UT1
+// plus delta T, from Espenak and Meeus' polynomials (deltaT).
 ErfaTime erfaTime(std::int64_t utcMs);
 
 // TT - UT1 in seconds at an instant, as erfaTime takes it. Before 1960, Espenak and
-// Meeus' fit to the values observed (within a second of them from 1900); after the
-// table, their prediction, begun from the table's last value so that TT runs on
-// without a step.
+// Meeus' fit to the values observed (within a second of them from 1900); from then on
+// the leap seconds in force and 32.184 s, and after the table the last of them.
 double deltaT(std::int64_t utcMs);
 
 } // namespace core

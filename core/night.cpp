@@ -97,8 +97,8 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
     times.push_back(endUtcMs);
 
     // The object's geometric altitude beside the shown one: the events are on the
-    // geometric altitude (see objectHorizon); the refraction the shown altitude may add
-    // is ERFA's model, made for altitudes well above the horizon.
+    // geometric altitude (see objectHorizon), so that they are the same with
+    // refraction on or off; refraction then lifts the object to the horizon seen.
     std::vector<double> object, sun, moon;
     object.reserve(times.size());
     sun.reserve(times.size());
@@ -127,6 +127,10 @@ Night computeNight(const ObservationInput &input, std::int64_t startUtcMs, std::
     night.nauticalDawn = event(times, sun, nauticalTwilight, Direction::Up, Which::Last, sunAt);
     night.civilDawn = event(times, sun, civilTwilight, Direction::Up, Which::Last, sunAt);
     night.sunRise = event(times, sun, sunHorizon, Direction::Up, Which::Last, sunAt);
+    if (!night.sunSet && !night.sunRise) {
+        night.sunUp = sun.front() >= sunHorizon;
+        night.sunDown = !night.sunUp;
+    }
 
     // A star's day is four minutes short of the night's 24 hours, so one rising just
     // after the night's start rises again just before its end: the first counts.

@@ -63,6 +63,10 @@ struct Night {
     // morning. Unset: it does not happen this night (polar summer or winter).
     std::optional<std::int64_t> sunSet, civilDusk, nauticalDusk, astronomicalDusk;
     std::optional<std::int64_t> astronomicalDawn, nauticalDawn, civilDawn, sunRise;
+    // Neither sunset nor sunrise: the Sun above the horizon all night (the midnight
+    // Sun), or below it all night (the polar night).
+    bool sunUp = false;
+    bool sunDown = false;
 
     // The object: the first rise and the first set of the night, and its upper
     // culmination (with the altitude then, as shown) when it falls within the night.

@@ -45,14 +45,16 @@ ApparentPlace apparentPlace(const CatalogPlace &place, std::int64_t utcMs);
 CatalogPlace catalogPlaceOf(const ApparentPlace &place, std::int64_t utcMs);
 
 // Degrees to add to a geometric altitude (degrees, -90..90) for the altitude seen
-// through standard air: 1013.25 hPa, 10 deg C, 50 % relative humidity, light of
-// 0.55 micrometres. Exactly ERFA's model for observed places (A tan z + B tan^3 z,
-// constants from eraRefco, as eraAtioq applies it): 58" at 45 deg, 5.3' at 10 deg.
-// It is made for altitudes above some 15 deg; below 3 deg it levels off at 0.187 deg
-// (the air gives some 0.57 deg at the horizon). Below the horizon refraction has no
-// meaning: it is 0 from 1 deg down, and between there and the horizon it grows
-// linearly to the model's value, so the altitude shown never jumps. It is a number at
-// every altitude, never nan.
+// through standard air: 1013.25 hPa, 10 deg C. Above 20 deg exactly ERFA's model for
+// observed places (A tan z + B tan^3 z, constants from eraRefco with 50 % relative
+// humidity and light of 0.55 micrometres, as eraAtioq applies it): 58" at 45 deg.
+// Below 15 deg, where that model falls short of the air (it levels off at 0.187 deg
+// below 3 deg), Saemundsson's formula (Meeus, Astronomical Algorithms, 16.4) with the
+// same pressure and temperature: 5.4' at 10 deg, 29' at 0 deg, 34' for an object seen
+// on the horizon. Between the two a smooth step, without a jump in the value or its
+// rate. Below the horizon refraction loses its meaning: full down to 1 deg down, it
+// fades to 0 at 2 deg down, so the altitude shown never jumps. It is a number at every
+// altitude, never nan.
 double refraction(double geometricAltitudeDeg);
 
 } // namespace core

@@ -23,11 +23,10 @@ namespace {
 constexpr std::int64_t msPerMinute = 60'000;
 constexpr std::int64_t msPerHour = 3'600'000;
 
-// "hh:mm" of the local clock, to the nearest minute.
-QString clockText(std::int64_t utcMs)
+// "hh:mm" of the local clock, to the nearest minute, as an event of the night.
+QString clockText(const core::Night &n, std::int64_t utcMs)
 {
-    const platform::LocalReading r = platform::readingAt(utcMs + msPerMinute / 2);
-    return QString::asprintf("%02d:%02d", r.hour, r.minute);
+    return platform::nightClockText(utcMs, {n.startUtcMs, n.endUtcMs});
 }
 
 // The whole hours of the local clock from one noon to the next.
@@ -43,7 +42,7 @@ std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &
 QString objectEvent(const core::Night &n, const std::optional<std::int64_t> &t)
 {
     if (t)
-        return clockText(*t);
+        return clockText(n, *t);
     if (n.circumpolar)
         return QStringLiteral("沈まない");
     if (n.neverRises)
@@ -67,11 +66,11 @@ QString darkHours(const core::Night &n)
 {
     const QString dash = QStringLiteral("〜");
     if (n.astronomicalDusk && n.astronomicalDawn)
-        return clockText(*n.astronomicalDusk) + dash + clockText(*n.astronomicalDawn);
+        return clockText(n, *n.astronomicalDusk) + dash + clockText(n, *n.astronomicalDawn);
     if (n.astronomicalDusk)
-        return clockText(*n.astronomicalDusk) + dash;
+        return clockText(n, *n.astronomicalDusk) + dash;
     if (n.astronomicalDawn)
-        return dash + clockText(*n.astronomicalDawn);
+        return dash + clockText(n, *n.astronomicalDawn);
     // Polar winter deep enough that twilight never comes is dark the whole night.
     if (!n.samples.empty() && n.samples.front().sunAltitude < core::astronomicalTwilight)
         return QStringLiteral("終夜");
@@ -91,7 +90,6 @@ platform::Label *eventLabel(QWidget *parent, const char *name)
 TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(parent, Qt::Window), m_model(model)
 {
     setObjectName(QStringLiteral("FrmChart"));
-    setWindowTitle(QStringLiteral("今夜の高度"));
     setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(uiFont(Face::UIGothic, 13));
@@ -137,13 +135,16 @@ void TFrmChart::UpdateChart()
     m_pending->stop();
     const platform::LocalReading now = platform::localNow();
     const platform::NightSpan span = platform::nightAround(now.utcMs);
+    // The night's date in the title: before noon the chart is of the night in
+    // progress, which began the day before.
+    setWindowTitle(QStringLiteral("今夜の高度 — ") + platform::nightDateText(span));
     ChartNight c;
     const core::ObservationInput in = m_model.inputAt(now);
     c.night = core::computeNight(in, span.startUtcMs, span.endUtcMs);
     dialogkit::showLst0Warning(L_Lst0Warning, in);
     c.objectName = dialogkit::objectLegend(m_model);
     c.hours = wholeHours(span);
-    c.clockText = clockText;
+    c.clockText = [span](std::int64_t utcMs) { return platform::nightClockText(utcMs, span); };
     // The mount's limit, when one is set: at 0 it is the transit, marked already.
     if (m_model.haLimit() != 0 && c.night.transit)
         c.limitUtcMs = core::limitInstant(in, *c.night.transit, m_model.haLimit());

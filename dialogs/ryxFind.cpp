@@ -14,6 +14,7 @@
 #include "core/angletext.h"
 #include "core/catalog.h"
 #include "core/observation.h"
+#include "dialogs/dialogkit.h"
 #include "platform/clock.h"
 #include "model/observationmodel.h"
 #include "platform/fonts.h"
@@ -82,9 +83,12 @@ TFrmFind::TFrmFind(model::ObservationModel &model, QWidget *parent) : QDialog(pa
     buttons->addWidget(L_Added, 1);
     buttons->addWidget(B_Select);
     buttons->addWidget(B_Cancel);
+    L_Lst0Warning = dialogkit::lst0WarningLabel(this);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(E_Find);
     layout->addWidget(L_Found, 1);
+    layout->addWidget(L_Lst0Warning);
     layout->addLayout(buttons);
     resize(900, 420);
 
@@ -101,6 +105,7 @@ void TFrmFind::E_FindChange()
     // window's point, clock and options, the object in place of the rows.
     core::ObservationInput in = m_model.inputAt(platform::localNow());
     in.sky = &m_sky;
+    dialogkit::showLst0Warning(L_Lst0Warning, in);
     L_Found->clear();
     QList<QTreeWidgetItem *> rows;
     rows.reserve(static_cast<qsizetype>(m_found.size()));

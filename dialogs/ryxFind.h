@@ -20,6 +20,10 @@ namespace model {
 class ObservationModel;
 }
 
+namespace platform {
+class Label;
+}
+
 class TFrmFind : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +37,9 @@ public:
     // The selected object added to tonight's observing list, the dialog staying open.
     QPushButton *B_Add;
     QLabel *L_Added; // what was added last
+    // A typed LST(0) row that is not its day's value: every altitude and hour angle in
+    // the list is off with it.
+    platform::Label *L_Lst0Warning;
 
     // The object chosen when the dialog was accepted, else null.
     const core::CatalogObject *selected() const { return m_selected; }

@@ -156,7 +156,6 @@ TFrmList::TFrmList(model::ObservationModel &model, model::ObservingList &list, Q
     : QWidget(parent, Qt::Window), m_model(model), m_list(list)
 {
     setObjectName(QStringLiteral("FrmList"));
-    setWindowTitle(QStringLiteral("観測リスト"));
     setWindowIcon(QIcon(QStringLiteral(":/ryx.png")));
     setAttribute(Qt::WA_DeleteOnClose);
     setFont(uiFont(Face::UIGothic, 13));
@@ -247,6 +246,7 @@ void TFrmList::UpdateList()
     core::ObservationInput observation = m_model.inputAt(now);
     observation.sky = &m_sky;
     const platform::NightSpan span = platform::nightAround(now.utcMs);
+    setWindowTitle(QStringLiteral("観測リスト — ") + platform::nightDateText(span));
     // Each object's night is kept until the night, the point, the LST(0) or an option
     // changes: a new object, a removed one, the minute's step cost one calculation a
     // row.

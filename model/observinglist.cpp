@@ -13,13 +13,6 @@ namespace model {
 
 namespace {
 
-// "hh:mm" of the local clock, to the nearest minute.
-QString clockText(std::int64_t utcMs)
-{
-    const platform::LocalReading r = platform::readingAt(utcMs + 30'000);
-    return QString::asprintf("%02d:%02d", r.hour, r.minute);
-}
-
 using platform::qstr;
 
 } // namespace
@@ -41,6 +34,8 @@ ListRowText rowText(const storage::ListItem &item, const core::ListRow &row)
     t.altitude = qstr(row.now.altitudeText);
     t.hourAngle = qstr(row.now.hourAngle.haText);
     const core::Tonight &n = row.tonight;
+    const platform::NightSpan night{n.startUtcMs, n.endUtcMs};
+    auto clockText = [&night](std::int64_t utcMs) { return platform::nightClockText(utcMs, night); };
     t.rise = n.rise ? clockText(*n.rise) : qstr(core::noCrossingText(n));
     t.set = n.set ? clockText(*n.set) : qstr(core::noCrossingText(n));
     const std::optional<std::string> remark = core::transitRemark(n);
@@ -60,6 +55,8 @@ QString spansText(const std::vector<core::VisibleSpan> &spans, std::int64_t nigh
 {
     if (spans.empty())
         return QStringLiteral("なし");
+    const platform::NightSpan night{nightStartUtcMs, nightEndUtcMs};
+    auto clockText = [&night](std::int64_t utcMs) { return platform::nightClockText(utcMs, night); };
     QStringList parts;
     for (const core::VisibleSpan &s : spans) {
         const bool fromStart = s.fromUtcMs <= nightStartUtcMs, toEnd = s.toUtcMs >= nightEndUtcMs;

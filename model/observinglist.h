@@ -20,9 +20,10 @@ namespace model {
 
 // A row's cells as the list window and `ryx --list` show them: the catalogue's names,
 // type, magnitude and J2000 place (none for the Moon and the planets), the altitude and
-// hour angle now, tonight's rise, transit and set on the local clock ("hh:mm", or why
-// there is none), the transit altitude and the time to the limit; with the observer's
-// own horizon in force, the first span above it tonight.
+// hour angle now, tonight's rise, transit and set on the local clock ("hh:mm", marked
+// with its day outside the night, or why there is none), the transit altitude and the
+// time to the limit; with the observer's own horizon in force, the first span above
+// it tonight.
 struct ListRowText {
     QString name, type, magnitude, ra, dec, altitude, hourAngle, rise, transit, set, transitAltitude, limit, visible;
 };

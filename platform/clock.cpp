@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 
 #include "core/timevalue.h"
 
@@ -96,7 +98,7 @@ std::optional<std::int64_t> localInstant(int year, int month, int day, int hour,
     const std::tm asked = tm;
     const std::time_t t = std::mktime(&tm);
     // mktime normalises what it is given (31 February becomes 3 March): such a date
-    // is no date. The hours that summer time skips or repeats are left to mktime.
+    // is no date. The hour that summer time skips is left to mktime.
     if (tm.tm_wday < 0 || tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon || tm.tm_mday != asked.tm_mday)
         return std::nullopt;
     return static_cast<std::int64_t>(t) * 1000;
@@ -108,12 +110,88 @@ std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hou
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59
         || second < 0 || second > 59 || year < 1 || year > 9999)
         return std::nullopt;
-    return localInstant(year, month, day, hour, minute, second);
+    const std::optional<std::int64_t> found = localInstant(year, month, day, hour, minute, second);
+    if (!found)
+        return std::nullopt;
+    // In the hour that summer time repeats, the C library takes the first occurrence
+    // in some zones and the second in others. The first is the one meant: the wall
+    // clock read with each offset the zone has within a day of it, the earliest
+    // instant that shows these very fields.
+    const std::int64_t wallSeconds =
+        core::daysFromCivil(year, month, day) * 86'400 + hour * 3'600 + minute * 60 + second;
+    std::int64_t first = *found;
+    for (const std::int64_t probe : {-86'400, -10'800, 0, 10'800, 86'400}) {
+        const std::int64_t at = wallSeconds - readingAt(*found + probe * 1000).utcOffsetEast;
+        const LocalReading r = readingAt(at * 1000);
+        if (at * 1000 < first && r.year == year && r.month == month && r.day == day && r.hour == hour
+            && r.minute == minute && r.second == second)
+            first = at * 1000;
+    }
+    return first;
 }
 
 bool dateExists(int year, int month, int day)
 {
     return localInstant(year, month, day, 12, 0, 0).has_value();
+}
+
+namespace {
+
+// A zone file the C library can load: a path, or a name under the zone folder (TZDIR,
+// else the system's), holding the zone file's magic.
+bool isZoneFile(const QByteArray &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QByteArray folder = qEnvironmentVariableIsSet("TZDIR") ? qgetenv("TZDIR") : QByteArray("/usr/share/zoneinfo");
+    const QString path = QFile::decodeName(name.startsWith('/') ? name : folder + '/' + name);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "TZif";
+}
+
+// A rule as POSIX writes one, as far as the C library needs to read the standard
+// time from it: a name of three letters or more (or any in angle brackets), then an
+// offset: a sign or a digit, and the hours as scanf reads a number (blanks and a
+// second sign allowed before its digits).
+bool isZoneRule(const QByteArray &rule)
+{
+    qsizetype i = 0;
+    if (rule.startsWith('<')) {
+        const qsizetype end = rule.indexOf('>');
+        if (end < 4)
+            return false;
+        i = end + 1;
+    } else {
+        while (i < rule.size() && ((rule[i] >= 'A' && rule[i] <= 'Z') || (rule[i] >= 'a' && rule[i] <= 'z')))
+            ++i;
+        if (i < 3)
+            return false;
+    }
+    if (i < rule.size() && (rule[i] == '+' || rule[i] == '-'))
+        ++i;
+    else if (!(i < rule.size() && rule[i] >= '0' && rule[i] <= '9'))
+        return false;
+    while (i < rule.size() && (rule[i] == ' ' || (rule[i] >= '\t' && rule[i] <= '\r')))
+        ++i;
+    if (i < rule.size() && (rule[i] == '+' || rule[i] == '-'))
+        ++i;
+    return i < rule.size() && rule[i] >= '0' && rule[i] <= '9';
+}
+
+} // namespace
+
+std::optional<QString> unreadableZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        return std::nullopt;
+    const QByteArray tz = qgetenv("TZ");
+    // The C library reads a name as a zone file first, then as a rule; what is
+    // neither it takes silently as UTC. An empty TZ is UTC as well, which nobody sets
+    // meaning it.
+    const QByteArray name = tz.startsWith(':') ? tz.mid(1) : tz;
+    if (!tz.isEmpty() && (isZoneFile(name) || isZoneRule(name)))
+        return std::nullopt;
+    return QString::fromLocal8Bit(tz);
 }
 
 int timeZoneOffset()
@@ -148,14 +226,42 @@ NightSpan nightAround(std::int64_t utcMs)
     return {noon, noonOf(today + 1, 1)};
 }
 
-QString dateText(const LocalReading &r)
+namespace {
+
+// "yyyy/mm/dd" and the weekday as one Japanese character between the brackets given.
+QString datePart(const LocalReading &r, QChar open, QChar close)
 {
     static const char16_t *const weekdays[] = {u"日", u"月", u"火", u"水", u"木", u"金", u"土"};
-    return QStringLiteral("%1/%2/%3(%4)")
+    return QStringLiteral("%1/%2/%3%4%5%6")
         .arg(r.year, 4, 10, QLatin1Char('0'))
         .arg(r.month, 2, 10, QLatin1Char('0'))
         .arg(r.day, 2, 10, QLatin1Char('0'))
-        .arg(QString::fromUtf16(weekdays[r.weekday % 7]));
+        .arg(open)
+        .arg(QString::fromUtf16(weekdays[r.weekday % 7]))
+        .arg(close);
+}
+
+} // namespace
+
+QString dateText(const LocalReading &r)
+{
+    return datePart(r, QLatin1Char('('), QLatin1Char(')'));
+}
+
+QString nightDateText(const NightSpan &span)
+{
+    return datePart(readingAt(span.startUtcMs), QChar(u'（'), QChar(u'）')) + QStringLiteral("の夜");
+}
+
+QString nightClockText(std::int64_t utcMs, const NightSpan &span)
+{
+    const LocalReading r = readingAt(utcMs + 30'000);
+    const QString clock = QString::asprintf("%02d:%02d", r.hour, r.minute);
+    if (utcMs < span.startUtcMs)
+        return clock + QStringLiteral("（前日）");
+    if (utcMs > span.endUtcMs)
+        return clock + QStringLiteral("（翌日）");
+    return clock;
 }
 
 double wallTimeValue(const LocalReading &r)

@@ -38,7 +38,8 @@ LocalReading readingAt(std::int64_t utcMs);
 
 // The instant of a local civil (wall-clock) date and time in the zone in force;
 // nothing when the fields name no valid date and time. In the hour that summer time
-// skips, the time is read as standard time; in the hour it repeats, the first one.
+// skips, the time is read as standard time; in the hour it repeats, it is its first
+// occurrence, in every zone.
 std::optional<std::int64_t> instantOfLocal(int year, int month, int day, int hour, int minute, int second);
 
 // Whether a calendar date exists in the zone in force: a zone that moved across the
@@ -55,6 +56,15 @@ struct NightSpan {
 };
 NightSpan nightAround(std::int64_t utcMs);
 
+// The night as a window's title names it, by the date of its first noon:
+// "2027/01/03（日）の夜".
+QString nightDateText(const NightSpan &span);
+
+// An event of a night on the local clock, "hh:mm" to the nearest minute. A bare time
+// always lies within the night, so that it is never read a day off: an instant before
+// the night's start is "16:35（前日）", one after its end "16:35（翌日）".
+QString nightClockText(std::int64_t utcMs, const NightSpan &span);
+
 // Tests pin the clock to an instant (milliseconds since the epoch, UTC); an empty
 // value gives the real clock back.
 void setFakeClock(std::optional<std::int64_t> utcMs);
@@ -64,6 +74,11 @@ void advanceFakeClock(std::int64_t ms);
 // every call: the standard offset of the zone in force (TZ, else the system's) as
 // the C library reads it. Daylight saving is never part of it.
 int timeZoneOffset();
+
+// The TZ variable when it is set and the C library cannot read it (a name that is
+// neither a zone file nor a rule, or nothing at all), which then computes in UTC;
+// nothing when TZ is unset or readable.
+std::optional<QString> unreadableZone();
 
 // The date of a reading as days since 1970-01-01: tells one date from the next, and
 // which is later.

@@ -75,6 +75,24 @@ inline Scales scales(std::int64_t ms)
     return s;
 }
 
+// The last year ERFA's table of leap seconds vouches for, and TT - UTC at its end,
+// with the last leap second in force.
+inline int lastYearOfTable()
+{
+    int year = 1972;
+    double tai = 0;
+    while (eraDat(year + 1, 1, 1, 0.0, &tai) == 0)
+        ++year;
+    return year;
+}
+
+inline double lastTtMinusUtc()
+{
+    double tai = 0;
+    eraDat(lastYearOfTable(), 12, 31, 0.0, &tai);
+    return tai + ERFA_TTMTAI;
+}
+
 // A place of the date as an almanac prints it: "03h 05m 05.5s +89 22 26.4".
 inline QString placeText(const core::ApparentPlace &p)
 {

@@ -102,17 +102,6 @@ double allowance(Body b)
     }
 }
 
-// The year of the last leap second ERFA's table vouches for, and a little over: where
-// delta T is known from the leap seconds, the Moon is held to its own allowance.
-int lastYearOfTable()
-{
-    int year = 1972;
-    double tai = 0;
-    while (eraDat(year + 1, 1, 1, 0.0, &tai) == 0)
-        ++year;
-    return year;
-}
-
 } // namespace
 
 class TestBodies : public QObject {
@@ -122,6 +111,7 @@ private slots:
     void cleanupTestCase();
     void chainStepByStep_data();
     void chainStepByStep();
+    void deltaTAgreesWithObserved_data();
     void deltaTAgreesWithObserved();
     void agreesWithSwissEphemeris_data();
     void agreesWithSwissEphemeris();
@@ -159,23 +149,42 @@ void TestBodies::chainStepByStep()
     }
 }
 
-void TestBodies::deltaTAgreesWithObserved()
+void TestBodies::deltaTAgreesWithObserved_data()
 {
     // The Swiss Ephemeris tabulates delta T as observed (from eclipses and
-    // occultations, then from the Earth's rotation measured). Espenak and Meeus' fit
-    // stays within 1.2 s of it before 1960; the leap seconds keep UTC within 0.9 s
-    // of UT1 after.
+    // occultations, then from the Earth's rotation measured). Each of Espenak and
+    // Meeus' polynomials is held to it month by month through its span, where the
+    // observations of each century allow: an error in a coefficient beyond the
+    // constant shows where the polynomial runs away from them. From 1960 the leap
+    // seconds keep UTC within 0.9 s of UT1.
+    QTest::addColumn<int>("firstYear");
+    QTest::addColumn<int>("lastYear");
+    QTest::addColumn<double>("allowed"); // seconds
+    // Before 1700 the two fits part by up to 29 s (at 1620: the observations are
+    // few), by 5.5 s at 1700 and 4.9 s around 1800.
+    QTest::newRow("1620-1699") << 1620 << 1699 << 30.0;
+    QTest::newRow("1700-1799") << 1700 << 1799 << 6.0;
+    QTest::newRow("1800-1899") << 1800 << 1899 << 5.5;
+    QTest::newRow("1900-1959") << 1900 << 1959 << 1.5;
+    QTest::newRow("1960 to the last leap second") << 1960 << lastYearOfTable() << 1.0;
+}
+
+void TestBodies::deltaTAgreesWithObserved()
+{
+    QFETCH(int, firstYear);
+    QFETCH(int, lastYear);
+    QFETCH(double, allowed);
     double worst = 0;
-    for (int year = 1900; year <= lastYearOfTable(); ++year)
+    for (int year = firstYear; year <= lastYear; ++year)
         for (int month = 1; month <= 12; ++month) {
             const std::int64_t t = utcMs(year, month, 1);
             const double theirs = swe_deltat_ex(erfaTime(t).ut11 + erfaTime(t).ut12, SEFLG_SWIEPH, nullptr) * ERFA_DAYSEC;
             const double apart = std::fabs(deltaT(t) - theirs);
-            QVERIFY2(apart < (year < 1960 ? 1.5 : 1.0), qPrintable(QStringLiteral("%1-%2: delta T %3 s, observed %4 s")
-                                                                      .arg(year)
-                                                                      .arg(month)
-                                                                      .arg(deltaT(t))
-                                                                      .arg(theirs)));
+            QVERIFY2(apart < allowed, qPrintable(QStringLiteral("%1-%2: delta T %3 s, observed %4 s")
+                                                     .arg(year)
+                                                     .arg(month)
+                                                     .arg(deltaT(t))
+                                                     .arg(theirs)));
             worst = std::fmax(worst, apart);
         }
     qInfo("worst: %.2f s", worst);

@@ -117,6 +117,8 @@ class TestCatalog : public QObject {
 private slots:
     void searchKey_data();
     void searchKey();
+    void greekLettersInKatakana_data();
+    void greekLettersInKatakana();
     void firstFound_data();
     void firstFound();
     void order_data();
@@ -170,6 +172,14 @@ void TestCatalog::searchKey_data()
     QTest::newRow("hiragana are katakana") << "すばる" << "スバル";
     QTest::newRow("half-width katakana with voicing marks") << "ｽﾊﾞﾙ ﾍﾟｶﾞｽｽ" << "スバルペガスス";
     QTest::newRow("combining voicing mark") << "ハ\u3099ラ" << "バラ";
+    // ヴ is the one voiced katakana outside カ to ト and ハ to ホ, however it is typed.
+    QTest::newRow("ヴ as one character") << "ヴェガ" << "ヴェガ";
+    QTest::newRow("ウ with the combining voicing mark") << "ウ\u3099ェガ" << "ヴェガ";
+    QTest::newRow("ウ with the spacing voicing mark") << "ウ゛ェガ" << "ヴェガ";
+    QTest::newRow("half-width ｳ with its voicing mark") << "ｳﾞｪｶﾞ" << "ヴェガ";
+    QTest::newRow("hiragana ゔ") << "ゔぇが" << "ヴェガ";
+    QTest::newRow("hiragana う with the combining voicing mark") << "う\u3099ぇが" << "ヴェガ";
+    QTest::newRow("the semi-voiced mark leaves ウ") << "ウ\u309Aェ" << "ウェ";
     QTest::newRow("long-vowel mark") << "ベテルギウース" << "ベテルギウス";
     QTest::newRow("half-width long-vowel mark") << "ｶﾉｰﾌﾟｽ" << "カノプス";
     QTest::newRow("middle dot") << "リゲル・ケンタウルス" << "リゲルケンタウルス";
@@ -187,6 +197,45 @@ void TestCatalog::searchKey()
     const std::string folded = core::searchKey(text.toStdString());
     QVERIFY2(QString::fromStdString(folded) == key,
              qPrintable(QStringLiteral("'%1' folds to '%2', not '%3'").arg(text, QString::fromStdString(folded), key)));
+}
+
+void TestCatalog::greekLettersInKatakana_data()
+{
+    // Every Greek letter as Japanese writes it in katakana after a constellation's
+    // name, in the spellings found (with and without the long-vowel mark), is the
+    // letter itself.
+    QTest::addColumn<QString>("kana");
+    QTest::addColumn<QString>("letter");
+    const struct {
+        const char *kana, *letter;
+    } letters[] = {
+        {"アルファ", "α"}, {"ベータ", "β"},     {"ベタ", "β"},     {"ガンマ", "γ"},     {"デルタ", "δ"},
+        {"イプシロン", "ε"}, {"エプシロン", "ε"}, {"ゼータ", "ζ"},   {"イータ", "η"},     {"エータ", "η"},
+        {"シータ", "θ"},   {"テータ", "θ"},     {"イオタ", "ι"},   {"カッパ", "κ"},     {"ラムダ", "λ"},
+        {"ミュー", "μ"},   {"ニュー", "ν"},     {"クシー", "ξ"},   {"グザイ", "ξ"},     {"オミクロン", "ο"},
+        {"パイ", "π"},     {"ピー", "π"},       {"ロー", "ρ"},     {"シグマ", "σ"},     {"タウ", "τ"},
+        {"ウプシロン", "υ"}, {"ファイ", "φ"},   {"フィー", "φ"},   {"カイ", "χ"},       {"キー", "χ"},
+        {"プサイ", "ψ"},   {"オメガ", "ω"},
+    };
+    for (const auto &l : letters)
+        QTest::newRow(l.kana) << QString::fromUtf8(l.kana) << QString::fromUtf8(l.letter);
+    // Typed in hiragana or half-width, and with the star after it.
+    QTest::newRow("hiragana") << "あるふぁ" << "α";
+    QTest::newRow("half-width") << "ｲﾌﾟｼﾛﾝ" << "ε";
+}
+
+void TestCatalog::greekLettersInKatakana()
+{
+    QFETCH(QString, kana);
+    QFETCH(QString, letter);
+    for (const QString &star : {QString(), QStringLiteral("星")}) {
+        const std::string folded = core::searchKey((QStringLiteral("こと座") + kana + star).toStdString());
+        const std::string greek = core::searchKey((QStringLiteral("こと座") + letter).toStdString());
+        QVERIFY2(folded == greek, qPrintable(QStringLiteral("'こと座%1%2' folds to '%3', the letter to '%4'")
+                                                 .arg(kana, star, QString::fromStdString(folded), QString::fromStdString(greek))));
+    }
+    // A letter's name without a constellation before it is a name like any other.
+    QVERIFY(core::searchKey(kana.toStdString()) != core::searchKey(letter.toStdString()));
 }
 
 void TestCatalog::firstFound_data()

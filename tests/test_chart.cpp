@@ -16,6 +16,7 @@
 #include "core/sidereal.h"
 #include "core/timevalue.h"
 #include "dialogs/ryxChart.h"
+#include "dialogs/ryxFind.h"
 #include "dialogs/ryxPolar.h"
 #include "guitest.h"
 #include "platform/look.h"
@@ -43,6 +44,21 @@ void observe(const char *object, double lon, double lat)
         RYX->M_Lst0Date->trigger();
     const core::CatalogObject *o = storage::builtInCatalog().search(object, 1).front();
     RYX->LinkObject(*o);
+}
+
+// The find window's warning as it opens: its text, or nothing while it is hidden.
+QString findWarning()
+{
+    QString shown = QStringLiteral("<not opened>");
+    whenModal([&shown](QWidget *) {
+        QVERIFY(FrmFind);
+        shown = FrmFind->L_Lst0Warning->isVisibleTo(FrmFind) ? FrmFind->L_Lst0Warning->text() : QString();
+        QVERIFY(platform::contrastRatio(FrmFind->L_Lst0Warning->palette().color(FrmFind->L_Lst0Warning->foregroundRole()),
+                                        FrmFind->palette().color(QPalette::Window)) >= 4.5);
+        FrmFind->reject();
+    });
+    RYX->M_FindClick();
+    return shown;
 }
 
 QStringList labelTexts()
@@ -109,7 +125,7 @@ void TestChart::openedByCtrlTFromAnEntryField()
     QVERIFY2(FrmChart, "Ctrl+T in an entry field opened no chart");
     QVERIFY(FrmChart->isVisible());
     QCOMPARE(FrmChart->objectName(), QString("FrmChart"));
-    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度"));
+    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度 — 2026/12/16（水）の夜"));
     QCOMPARE(FrmChart->W_Chart->objectName(), QString("W_Chart"));
     QCOMPARE(RYX->RA_Hour->text(), QString("00")); // the key typed nothing
     // Modeless and resizable.
@@ -138,25 +154,33 @@ void TestChart::events_data()
     QTest::addColumn<double>("lat");
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<QString>("legend"); // what the legend calls the object
+    QTest::addColumn<QString>("title");
     const qint64 winter = instant(2026, 12, 16, 21, 0, 0, 0, 9 * 3600);
     // The times --night and the core tests give for this night, to the nearest minute.
     QTest::newRow("M42 from Tokyo") << japan << winter << "M42" << 139.77 << 35.68
                                     << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"}
-                                    << "オリオン大星雲";
+                                    << "オリオン大星雲" << "今夜の高度 — 2026/12/16（水）の夜";
+    // The next morning the chart is still of the night that began the day before.
     QTest::newRow("before noon: the night in progress")
         << japan << instant(2026, 12, 17, 3, 0, 0, 0, 9 * 3600) << "M42" << 139.77 << 35.68
-        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"} << "オリオン大星雲";
+        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"} << "オリオン大星雲"
+        << "今夜の高度 — 2026/12/16（水）の夜";
+    QTest::newRow("the last minute before noon")
+        << japan << instant(2026, 12, 17, 11, 59, 0, 0, 9 * 3600) << "M42" << 139.77 << 35.68
+        << QStringList{"出 17:50", "南中 23:37", "入 05:23", "暗夜 18:01〜05:13"} << "オリオン大星雲"
+        << "今夜の高度 — 2026/12/16（水）の夜";
     QTest::newRow("Polaris from Tokyo: never sets") << japan << winter << "Polaris" << 139.77 << 35.68
                                                     << QStringList{"出 沈まない", "南中 21:09", "入 沈まない",
                                                                    "暗夜 18:01〜05:13"}
-                                                    << "北極星";
+                                                    << "北極星" << "今夜の高度 — 2026/12/16（水）の夜";
     const qint64 midsummer = instant(2026, 6, 21, 23, 0, 0, 0, 2 * 3600);
     QTest::newRow("Tromsø at midsummer: no dark hours, Fomalhaut never rises")
         << norway << midsummer << "Fomalhaut" << 18.94 << 69.65
-        << QStringList{"出 昇らない", "南中 昇らない", "入 昇らない", "暗夜 なし"} << "フォーマルハウト";
+        << QStringList{"出 昇らない", "南中 昇らない", "入 昇らない", "暗夜 なし"} << "フォーマルハウト"
+        << "今夜の高度 — 2026/06/21（日）の夜";
     QTest::newRow("Tromsø at midsummer: Polaris") << norway << midsummer << "Polaris" << 18.94 << 69.65
                                                   << QStringList{"出 沈まない", "南中 09:47", "入 沈まない", "暗夜 なし"}
-                                                  << "北極星";
+                                                  << "北極星" << "今夜の高度 — 2026/06/21（日）の夜";
 }
 
 void TestChart::events()
@@ -168,6 +192,7 @@ void TestChart::events()
     QFETCH(double, lat);
     QFETCH(QStringList, labels);
     QFETCH(QString, legend);
+    QFETCH(QString, title);
     setTz(qPrintable(tz));
     platform::setFakeClock(clock);
     observe(qPrintable(object), lon, lat);
@@ -175,6 +200,7 @@ void TestChart::events()
     QVERIFY(FrmChart);
     QCOMPARE(labelTexts(), labels);
     QCOMPARE(FrmChart->W_Chart->night().objectName, legend);
+    QCOMPARE(FrmChart->windowTitle(), title);
 }
 
 void TestChart::followsTheMainWindowAndTheClock()
@@ -209,6 +235,7 @@ void TestChart::followsTheMainWindowAndTheClock()
     FrmChart->MinuteTimer();
     QCOMPARE(FrmChart->W_Chart->night().night.startUtcMs, firstNight + 86'400'000);
     QCOMPARE(FrmChart->L_ChartRise->text(), QString("出 17:46"));
+    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度 — 2026/12/17（木）の夜"));
 }
 
 void TestChart::transitWithTheDateOption()
@@ -258,6 +285,8 @@ void TestChart::typedLst0OffItsDay()
     }
     QVERIFY2(RYX->L_Lst0->toolTip().contains(warning) && RYX->L_Lst0->toolTip().contains("−5h"),
              qPrintable(RYX->L_Lst0->toolTip()));
+    // The find window's altitudes and hour angles are off with it too, in the same words.
+    QCOMPARE(findWarning(), FrmChart->L_Lst0Warning->text());
     // The day's own value, typed: nothing to say.
     const core::Lst0Fields right = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
     RYX->Lst0_Hour->setText(QString::fromStdString(right.hour));
@@ -266,6 +295,7 @@ void TestChart::typedLst0OffItsDay()
     FrmPolar->UpdatePolar();
     QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
     QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
+    QCOMPARE(findWarning(), QString());
     // With the LST from the date there is no typed row to check.
     RYX->Lst0_Hour->setText("00");
     RYX->M_Lst0Date->trigger();
@@ -274,6 +304,7 @@ void TestChart::typedLst0OffItsDay()
     QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
     RYX->B_Calc->click();
     QVERIFY(!RYX->L_Lst0->toolTip().contains("この日の値"));
+    QCOMPARE(findWarning(), QString());
 }
 
 void TestChart::hoverShowsTimeAndAltitude()

@@ -306,6 +306,8 @@ private slots:
     void nightTable();
     void nightTransitAgreesWithPrint_data();
     void nightTransitAgreesWithPrint();
+    void seenOnTheHorizonAtRiseAndSet_data();
+    void seenOnTheHorizonAtRiseAndSet();
     void zonesAndRanges_data();
     void zonesAndRanges();
     void localMeanTime();
@@ -313,6 +315,9 @@ private slots:
     void lst0Checks_data();
     void lst0Checks();
     void lst0SteppedFarFromToday();
+    void lst0DriftCountsTheCutHundredths();
+    void unreadableZoneIsSaid_data();
+    void unreadableZoneIsSaid();
     void list_data();
     void list();
     void listJson();
@@ -1121,7 +1126,8 @@ void TestCommandLine::polarJson()
     const QJsonObject j = QJsonDocument::fromJson(o.out, &error).object();
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     QCOMPARE(j.keys(), (QStringList{"clock_inverted", "clock_inverted_hours", "clock_upright", "clock_upright_hours",
-                                    "distance_arcmin", "ha", "ha_hours", "lst0_drift_s", "lst0_error_s", "star"}));
+                                    "dec_deg", "distance_arcmin", "ha", "ha_hours", "lst0_drift_s", "lst0_error_s",
+                                    "lst_hours", "ra_hours", "star"}));
     // The texts are those of the text output, the numbers those behind them.
     const QList<std::pair<QString, QString>> shown{{"star", "星"},
                                                    {"ha", "時角"},
@@ -1134,6 +1140,16 @@ void TestCommandLine::polarJson()
     QVERIFY2(std::abs(ha - (34 / 60.0 + 9.40 / 3600)) < 0.1 / 3600, qPrintable(o.out));
     QVERIFY2(std::abs(j.value("clock_inverted_hours").toDouble() - (6 - ha / 2)) < 1e-9, qPrintable(o.out));
     QVERIFY2(std::abs(j.value("clock_upright_hours").toDouble() - (12 - ha / 2)) < 1e-9, qPrintable(o.out));
+    // The star's apparent place and the sidereal time, as --print has them for it, and
+    // the hour angle between them.
+    const Output p = printQuietly(folder, {"--print", "--json", "--at", at, "--object", "Polaris"}, japan);
+    const QJsonObject printed = QJsonDocument::fromJson(p.out).object();
+    for (const auto &[ours, theirs] : {std::pair{"ra_hours", "ra_apparent_hours"}, std::pair{"dec_deg", "dec_apparent_deg"},
+                                       std::pair{"lst_hours", "lst_hours"}})
+        QVERIFY2(std::abs(j.value(ours).toDouble() - printed.value(theirs).toDouble(99)) < 1e-9,
+                 qPrintable(QString("%1: %2, --print's %3: %4").arg(ours).arg(j.value(ours).toDouble()).arg(theirs).arg(printed.value(theirs).toDouble())));
+    const double apart = std::remainder(j.value("lst_hours").toDouble() - j.value("ra_hours").toDouble() - ha, 24.0);
+    QVERIFY2(std::abs(apart) * 3600 < 0.01, qPrintable(o.out));
 }
 
 void TestCommandLine::polarWindowAgrees_data()
@@ -1209,24 +1225,35 @@ void TestCommandLine::nightJson_data()
     QTest::addColumn<QString>("rise");      // "": null
     QTest::addColumn<bool>("circumpolar");
     QTest::addColumn<bool>("neverRises");
+    QTest::addColumn<QString>("sun");    // why the Sun's events are null: "up", "down", or "" (they are not)
+    QTest::addColumn<QString>("object"); // "": null
+    QTest::addColumn<QString>("lst0Source");
     // M42 from Tokyo on a December night: the times the Swiss Ephemeris and the core
     // tests stand behind, here as the command line writes them.
     const QString tokyo = nightSettings(tokyoPoint, "J2000=1\n");
     QTest::newRow("a date alone: that evening's night")
         << tokyo << japan << QStringList{"--at", "2026-12-16"} << "2026-12-16T16:29:00+09:00"
-        << "2026-12-16T17:50:09+09:00" << false << false;
+        << "2026-12-16T17:50:09+09:00" << false << false << "" << "" << "date";
     QTest::newRow("before noon: the night in progress")
         << tokyo << japan << QStringList{"--at", "2026-12-17 03:00"} << "2026-12-16T16:29:00+09:00"
-        << "2026-12-16T17:50:09+09:00" << false << false;
+        << "2026-12-16T17:50:09+09:00" << false << false << "" << "" << "date";
     QTest::newRow("at noon: the night ahead")
         << tokyo << japan << QStringList{"--at", "2026-12-17 12:00"} << "2026-12-17T16:29:21+09:00"
-        << "2026-12-17T17:46:13+09:00" << false << false;
+        << "2026-12-17T17:46:13+09:00" << false << false << "" << "" << "date";
     QTest::newRow("Polaris from Tokyo: circumpolar")
         << tokyo << japan << QStringList{"--at", "2026-12-16", "--object", "Polaris"} << "2026-12-16T16:29:00+09:00"
-        << "" << true << false;
+        << "" << true << false << "" << "Polaris (α UMi)" << "date";
     QTest::newRow("Tromsø at midsummer: no sunset, Fomalhaut never rises")
         << nightSettings(tromsoPoint) << norway << QStringList{"--at", "2026-06-21", "--object", "Fomalhaut"} << ""
-        << "" << false << true;
+        << "" << false << true << "up" << "Fomalhaut (α PsA)" << "date";
+    QTest::newRow("Tromsø at midwinter: no sunrise, Polaris up all night")
+        << nightSettings(tromsoPoint) << norway << QStringList{"--at", "2026-12-21", "--object", "Polaris"} << ""
+        << "" << true << false << "down" << "Polaris (α UMi)" << "date";
+    // The almanac's row belongs to another point: the whole night is an hour off.
+    QTest::newRow("a typed LST(0) row")
+        << settings("06 40 50", "05 35 17 sec", "-05 23", "[Point]\n" + tokyoPoint + "[Option]\nJ2000=1\n") << japan << QStringList{"--at", "2026-12-16"}
+                                        << "2026-12-16T15:27:06+09:00" << "2026-12-16T16:48:26+09:00" << false
+                                        << false << "" << "" << "typed";
 }
 
 void TestCommandLine::nightJson()
@@ -1238,6 +1265,9 @@ void TestCommandLine::nightJson()
     QFETCH(QString, rise);
     QFETCH(bool, circumpolar);
     QFETCH(bool, neverRises);
+    QFETCH(QString, sun);
+    QFETCH(QString, object);
+    QFETCH(QString, lst0Source);
     ProgramFolder folder(settingsText);
     const Output o = printQuietly(folder, QStringList{"--night", "--json"} + args, tz);
     QVERIFY2(o.exitCode == 0, o.err.constData());
@@ -1246,15 +1276,38 @@ void TestCommandLine::nightJson()
     const QJsonObject j = QJsonDocument::fromJson(o.out, &error).object();
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
 
-    QStringList keys = sunKeys + QStringList{"rise",        "rise_azimuth_deg", "transit", "transit_altitude_deg",
-                                             "set",         "set_azimuth_deg",  "circumpolar", "never_rises",
-                                             "moon_rise",   "moon_set",         "moon_illumination"};
+    QStringList keys = sunKeys + QStringList{"sun",         "rise",             "rise_azimuth_deg", "transit",
+                                             "transit_utc", "transit_altitude_deg", "set",          "set_azimuth_deg",
+                                             "circumpolar", "never_rises",      "moon_rise",        "moon_set",
+                                             "moon_illumination", "object",     "lst0_source"};
+    // The typed row's error, as --print gives it; nothing to check with the date.
+    if (lst0Source != "date")
+        keys << "lst0_error_s" << "lst0_drift_s";
     keys.sort();
     QCOMPARE(j.keys(), keys);
     QCOMPARE(j.value("sun_set").toString(), sunSet);
     QVERIFY2(j.value("sun_set").isNull() == sunSet.isEmpty(), qPrintable(o.out));
     QCOMPARE(j.value("rise").toString(), rise);
     QVERIFY2(j.value("rise").isNull() == rise.isEmpty(), qPrintable(o.out));
+    // The same things as --print says them.
+    QCOMPARE(j.value("sun").toString(), sun);
+    QVERIFY2(j.value("sun").isNull() == sun.isEmpty(), qPrintable(o.out));
+    if (!sun.isEmpty())
+        QVERIFY2(j.value("sun_set").isNull() && j.value("sun_rise").isNull(), qPrintable(o.out));
+    QCOMPARE(j.value("object").toString(), object);
+    QVERIFY2(j.value("object").isNull() == object.isEmpty(), qPrintable(o.out));
+    QCOMPARE(j.value("lst0_source").toString(), lst0Source);
+    QCOMPARE(QDateTime::fromString(j.value("transit_utc").toString(), Qt::ISODate), QDateTime::fromString(j.value("transit").toString(), Qt::ISODate));
+    QVERIFY2(j.value("transit_utc").toString().endsWith('Z'), qPrintable(o.out));
+    // --print at the night's noon, where a date alone puts --night.
+    QStringList printArgs = args;
+    if (printArgs[1].size() == 10)
+        printArgs[1] += " 12:00";
+    const Output p = printQuietly(folder, QStringList{"--print", "--json"} + printArgs, tz);
+    QVERIFY2(p.exitCode == 0, p.err.constData());
+    const QJsonObject printed = QJsonDocument::fromJson(p.out).object();
+    for (const char *key : {"object", "lst0_source", "lst0_error_s", "lst0_drift_s"})
+        QVERIFY2(printed.value(key) == j.value(key), qPrintable(QString("%1: --night %2, --print %3").arg(key, o.out, p.out)));
     QCOMPARE(j.value("rise_azimuth_deg").isNull(), rise.isEmpty());
     QCOMPARE(j.value("circumpolar").toBool(), circumpolar);
     QCOMPARE(j.value("never_rises").toBool(), neverRises);
@@ -1262,11 +1315,13 @@ void TestCommandLine::nightJson()
     // The Sun's events that happen come in their order through the night, each an ISO
     // time with the offset.
     qint64 last = 0;
+    const int month = args[1].mid(5, 2).toInt();
+    const QString offset = tz == japan ? "+09:00" : month >= 4 && month <= 10 ? "+02:00" : "+01:00";
     for (const QString &key : sunKeys) {
         const QJsonValue v = j.value(key);
         if (v.isNull())
             continue;
-        QVERIFY2(v.toString().endsWith(tz == japan ? "+09:00" : "+02:00"), qPrintable(key + ": " + v.toString()));
+        QVERIFY2(v.toString().endsWith(offset), qPrintable(key + ": " + v.toString()));
         QVERIFY2(msOf(v) > last, qPrintable(key + " out of order: " + o.out));
         last = msOf(v);
     }
@@ -1412,6 +1467,35 @@ void TestCommandLine::nightTransitAgreesWithPrint()
     QVERIFY2(std::abs(ha) * 3600 < 1.0, qPrintable(QString("--print at %1: %2 s of hour angle").arg(at).arg(ha * 3600)));
 }
 
+void TestCommandLine::seenOnTheHorizonAtRiseAndSet_data()
+{
+    // With refraction on, an object stands on the horizon at the rise and the set that
+    // --night prints: --print gives 0 deg there, within 1'.
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("event");
+    QTest::newRow("M42 rises") << "M42" << "rise";
+    QTest::newRow("M42 sets") << "M42" << "set";
+    QTest::newRow("Jupiter rises") << "木星" << "rise";
+    QTest::newRow("Canopus, low in the south, sets") << "Canopus" << "set";
+}
+
+void TestCommandLine::seenOnTheHorizonAtRiseAndSet()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, event);
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    const QStringList options{"--refraction", "--object", object};
+    const Output night = printQuietly(folder, QStringList{"--night", "--json", "--at", "2026-12-16"} + options, japan);
+    QVERIFY2(night.exitCode == 0, night.err.constData());
+    const QJsonValue at = QJsonDocument::fromJson(night.out).object().value(event);
+    QVERIFY2(at.isString(), night.out.constData());
+    const QString local = QDateTime::fromString(at.toString(), Qt::ISODate).toOffsetFromUtc(9 * 3600).toString("yyyy-MM-dd hh:mm:ss");
+    const Output print = printQuietly(folder, QStringList{"--print", "--json", "--at", local} + options, japan);
+    QVERIFY2(print.exitCode == 0, print.err.constData());
+    const double altitude = QJsonDocument::fromJson(print.out).object().value("altitude_deg").toDouble(99);
+    QVERIFY2(std::abs(altitude) * 60 < 1.0, qPrintable(QString("%1 at %2: seen at %3'").arg(event, local).arg(altitude * 60, 0, 'f', 2)));
+}
+
 void TestCommandLine::zonesAndRanges_data()
 {
     QTest::addColumn<QString>("tz");
@@ -1550,6 +1634,69 @@ void TestCommandLine::lst0SteppedFarFromToday()
     QVERIFY2(!near.err.contains("日分の自動更新で約"), near.err.constData());
 }
 
+void TestCommandLine::lst0DriftCountsTheCutHundredths()
+{
+    // Each step reads the row's hundredths as whole seconds and writes them back cut:
+    // 06h40.07m is read as 06h40m04s, stepped to 06h44m01s, written 06h44.01m and read
+    // as 06h44m00s, a second lost. The drift and its note count it.
+    QString text = settings("06 40 07", "05 35 17", "-05 23");
+    text.replace("[LST(0)]\n", "[LST(0)]\nAuto=1\n");
+    ProgramFolder folder(text);
+    const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(9 * 3600).date();
+    const Output o = printQuietly(folder, {"--print", "--json", "--at", today.addDays(10).toString("yyyy-MM-dd") + " 21:00"}, japan);
+    QVERIFY2(o.exitCode == 0, o.err.constData());
+    const QJsonObject j = QJsonDocument::fromJson(o.out).object();
+    // The stepped row as printed ("07h19.55m"), read as the calculation reads a row.
+    const QString row = j.value("lst0").toString();
+    const int stepped = row.left(2).toInt() * 3600 + row.mid(3, 2).toInt() * 60 + row.mid(6, 2).toInt() * 60 / 100;
+    const int typed = 6 * 3600 + 40 * 60 + 4;
+    const double drift = j.value("lst0_drift_s").toDouble(1e9);
+    // Ten days, or eleven if the date turned while the test ran.
+    bool matched = false;
+    for (const int days : {10, 11})
+        matched = matched || std::abs(drift - std::remainder(stepped - typed - days * 236.5554, 86400.0)) < 1e-6;
+    QVERIFY2(matched, qPrintable(QString("lst0_drift_s %1 for the row %2").arg(drift).arg(row)));
+    QVERIFY2(std::abs(drift - 10 * 0.4446) > 0.5 && std::abs(drift - 11 * 0.4446) > 0.5, qPrintable(o.out));
+    QVERIFY2(QString::fromUtf8(o.err).contains(QString("約 %1 秒ずれます").arg(std::abs(drift), 0, 'f', 1)), o.err.constData());
+}
+
+void TestCommandLine::unreadableZoneIsSaid_data()
+{
+    QTest::addColumn<QString>("tz");
+    QTest::addColumn<bool>("said");
+    // Names the C library finds neither as a zone file nor as a rule: it computes in
+    // UTC, and says nothing.
+    QTest::newRow("garbage") << "garbage" << true;
+    QTest::newRow("an empty TZ") << "" << true;
+    QTest::newRow("a zone that does not exist") << "Nowhere/Else" << true;
+    QTest::newRow("a name too short for a rule") << "A" << true;
+    QTest::newRow("a rule") << japan << false;
+    QTest::newRow("a rule with its name in brackets") << "<+0530>-5:30" << false;
+    // The library reads the hours as scanf reads a number, a second sign and all.
+    QTest::newRow("a rule with two signs") << "JST--9" << false;
+    QTest::newRow("a zone") << "Europe/Berlin" << false;
+    QTest::newRow("a zone after a colon") << ":Asia/Tokyo" << false;
+    QTest::newRow("UTC itself") << "UTC" << false;
+}
+
+void TestCommandLine::unreadableZoneIsSaid()
+{
+    QFETCH(QString, tz);
+    QFETCH(bool, said);
+    ProgramFolder folder(nightSettings(tokyoPoint));
+    const QByteArray note = "TZ「" + tz.toUtf8() + "」を読めません。UTC として計算します";
+    for (const QStringList &args : {QStringList{"--print", "--json", "--at", "2026-12-16 21:00"},
+                                    QStringList{"--night", "--json", "--at", "2026-12-16"}, QStringList{"--polar"}}) {
+        const Output o = printQuietly(folder, args, tz);
+        QVERIFY2(o.exitCode == 0, o.err.constData());
+        // Once, whatever the action computes.
+        QVERIFY2(o.err.count(note) == (said ? 1 : 0) && o.err.count("TZ「") == (said ? 1 : 0),
+                 qPrintable(args.join(' ') + ": " + o.err));
+        if (said && args.contains("--json"))
+            QVERIFY2(QJsonDocument::fromJson(o.out).object().value("transit").toString().endsWith("+00:00"), o.out.constData());
+    }
+}
+
 void TestCommandLine::list_data()
 {
     QTest::addColumn<QByteArray>("listText"); // ryxlist.txt; null: none
@@ -1658,6 +1805,19 @@ void TestCommandLine::listJson()
     QVERIFY2(std::abs(jupiter.value("ra_hours").toDouble() - printed.value("ra_apparent_hours").toDouble()) < 1e-6
                  && std::abs(jupiter.value("dec_deg").toDouble() - printed.value("dec_apparent_deg").toDouble()) < 1e-5,
              qPrintable(o.out + p.out));
+
+    // With a typed LST(0) row every row says how far the row is off, as --print does.
+    ProgramFolder typed(almanac());
+    QVERIFY(testfiles::writeBytes(typed.path("ryxlist.txt"), "Sirius\nM42\n"));
+    const Output t = printQuietly(typed, {"--list", "--json", "--at", "2026-12-16 21:00"}, japan);
+    const Output tp = printQuietly(typed, {"--print", "--json", "--at", "2026-12-16 21:00"}, japan);
+    const QJsonObject typedPrint = QJsonDocument::fromJson(tp.out).object();
+    QVERIFY2(typedPrint.contains("lst0_error_s") && typedPrint.contains("lst0_drift_s"), tp.out.constData());
+    const QJsonArray typedRows = QJsonDocument::fromJson(t.out).array();
+    QVERIFY2(typedRows.size() == 2, t.out.constData());
+    for (const QJsonValue &v : typedRows)
+        for (const char *key : {"lst0_error_s", "lst0_drift_s"})
+            QVERIFY2(v.toObject().value(key) == typedPrint.value(key), qPrintable(QString("%1: %2").arg(key, t.out)));
 }
 
 void TestCommandLine::listAgreesWithPrintAndTheWindow_data()

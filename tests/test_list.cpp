@@ -139,11 +139,14 @@ void TestList::tonightAgreesWithTheNightChart_data()
     QTest::addColumn<bool>("typedLst0");
     QTest::addColumn<bool>("refraction");
     QTest::addColumn<bool>("daylight"); // the Sun is up at the transit
+    // Below the horizon for less than an hour around its lower culmination, between
+    // two whole hours: it sets, then rises again.
+    QTest::addColumn<bool>("dipsBriefly");
     const qint64 december = localNoon(2026, 12, 16, tokyo);
     auto row = [](const char *name, const char *object, const Point &p, qint64 noon, bool typed, bool refraction,
-                  bool daylight) {
+                  bool daylight, bool dipsBriefly = false) {
         QTest::newRow(name) << QString(object) << p.lon << p.lat << p.zoneEast << noon << typed << refraction
-                            << daylight;
+                            << daylight << dipsBriefly;
     };
     row("M42 from Tokyo", "M42", tokyo, december, false, false, false);
     row("M42, a typed LST(0) row, refraction", "M42", tokyo, december, true, true, false);
@@ -153,6 +156,12 @@ void TestList::tonightAgreesWithTheNightChart_data()
     // Up for some twenty minutes around its transit at 00:30, between two whole hours.
     row("a place above the horizon for minutes", "Graze\t06 30 00\t-54 50 00", tokyo, december, false, false,
         false);
+    // Some 0.1 deg under the horizon at its lower culmination near 00:30, for twenty
+    // minutes either side; it culminates above in daylight.
+    row("a place grazing the horizon at its lower culmination", "Low graze\t18 24 00\t+53 39 00", tokyo, december,
+        false, false, true, true);
+    row("the same, a typed LST(0) row, refraction", "Low graze\t18 24 00\t+53 39 00", tokyo, december, true, true,
+        true, true);
     row("Jupiter", "木星", tokyo, december, false, false, false);
     row("the Moon", "月", tokyo, december, false, false, false);
     row("Sirius from La Silla", "Sirius", laSilla, localNoon(2026, 12, 16, laSilla), false, false, false);
@@ -171,6 +180,7 @@ void TestList::tonightAgreesWithTheNightChart()
     QFETCH(bool, typedLst0);
     QFETCH(bool, refraction);
     QFETCH(bool, daylight);
+    QFETCH(bool, dipsBriefly);
     ObservationInput observation = observationAt({lon, lat, zoneEast}, noon + 9 * msPerHour, typedLst0);
     observation.refraction = refraction;
     // A catalogue name, or a place typed as a list file holds it.
@@ -195,6 +205,9 @@ void TestList::tonightAgreesWithTheNightChart()
     QCOMPARE(t.neverRises, n.neverRises);
     QCOMPARE(t.transitInDaylight, daylight);
     QVERIFY2(t.rise || t.set || t.circumpolar || t.neverRises, "neither an event nor a reason");
+    if (dipsBriefly)
+        QVERIFY2(n.set && n.rise && n.set->utcMs < n.rise->utcMs && n.rise->utcMs - n.set->utcMs < msPerHour,
+                 qPrintable(QString("chart: set %1, rise %2").arg(stamp(when(n.set)), stamp(when(n.rise)))));
     if (t.transit)
         QCOMPARE(t.transit->altitudeText, n.transit->altitudeText);
     // The Sun up at the transit, as the chart's sunset and sunrise tell it.

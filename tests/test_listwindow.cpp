@@ -97,6 +97,8 @@ private slots:
     void unreadLinesToldAndKept();
     void openedAndSavedElsewhere();
     void followsTheObservationAndTheClock();
+    void titleNamesTheNight_data();
+    void titleNamesTheNight();
     void chartShowsTheLimit();
 
 private:
@@ -149,7 +151,7 @@ void TestListWindow::openedByCtrlBFromAnEntryField()
     QVERIFY(FrmList->isVisible());
     QCOMPARE(RYX->RA_Hour->text(), QString("00")); // the key typed nothing
     QCOMPARE(FrmList->objectName(), QString("FrmList"));
-    QCOMPARE(FrmList->windowTitle(), QString("観測リスト"));
+    QCOMPARE(FrmList->windowTitle(), QString("観測リスト — 2026/12/16（水）の夜"));
     QCOMPARE(FrmList->T_List->objectName(), QString("T_List"));
     QStringList headers;
     for (int c = 0; c < FrmList->T_List->model()->columnCount(); ++c)
@@ -404,6 +406,36 @@ void TestListWindow::followsTheObservationAndTheClock()
     RYX->model().tick();
     QCOMPARE(updated.count(), 5);
     QCOMPARE(cell(rowNamed("M42"), TFrmList::Rise), QString("17:46"));
+    QCOMPARE(FrmList->windowTitle(), QString("観測リスト — 2026/12/17（木）の夜"));
+}
+
+void TestListWindow::titleNamesTheNight_data()
+{
+    // After noon the night ahead, before it the one in progress, which began the day
+    // before: the times in the rows belong to the night the title names.
+    QTest::addColumn<qint64>("clock");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("m42Rise");
+    QTest::newRow("the evening") << qint64(instant(2026, 12, 16, 21, 0, 0, 0, 9 * 3600))
+                                 << "観測リスト — 2026/12/16（水）の夜" << "17:50";
+    QTest::newRow("the next morning") << qint64(instant(2026, 12, 17, 11, 59, 0, 0, 9 * 3600))
+                                      << "観測リスト — 2026/12/16（水）の夜" << "17:50";
+    QTest::newRow("noon: the next night") << qint64(instant(2026, 12, 17, 12, 0, 0, 0, 9 * 3600))
+                                          << "観測リスト — 2026/12/17（木）の夜" << "17:46";
+    QTest::newRow("a Sunday in January") << qint64(instant(2027, 1, 3, 13, 0, 0, 0, 9 * 3600))
+                                         << "観測リスト — 2027/01/03（日）の夜" << "16:39";
+}
+
+void TestListWindow::titleNamesTheNight()
+{
+    QFETCH(qint64, clock);
+    QFETCH(QString, title);
+    QFETCH(QString, m42Rise);
+    platform::setFakeClock(clock);
+    start("M42\n");
+    RYX->OpenListWindow();
+    QCOMPARE(FrmList->windowTitle(), title);
+    QCOMPARE(cell(rowNamed("M42"), TFrmList::Rise), m42Rise);
 }
 
 void TestListWindow::chartShowsTheLimit()

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include <QtTest>
 
@@ -127,6 +129,54 @@ std::int64_t instantOfJulian(double jd)
     return std::llround((jd - 2440587.5) * 86'400'000.0);
 }
 
+// The Sun's geometric altitude (degrees) by ERFA alone: the Earth's heliocentric place
+// from eraEpv00 turned round, then eraAtco13's chain to the observed place without air
+// (aberration, precession-nutation, the Earth's rotation with UT1 = UTC).
+double erfaSunAltitude(std::int64_t t, const Point &p)
+{
+    const Scales s = scales(t);
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(s.jd0, s.tt, pvh, pvb);
+    double toSun[3] = {-pvh[0][0], -pvh[0][1], -pvh[0][2]};
+    double ra = 0, dec = 0;
+    eraC2s(toSun, &ra, &dec);
+    double aob = 0, zob = 0, hob = 0, dob = 0, rob = 0, eo = 0;
+    eraAtco13(ra, dec, 0, 0, 0, 0, s.jd0, s.day, 0.0, p.lon * ERFA_DD2R, p.lat * ERFA_DD2R, 0.0, 0.0, 0.0, 0.0, 10.0,
+              0.5, 0.55, &aob, &zob, &hob, &dob, &rob, &eo);
+    return 90.0 - zob * ERFA_DR2D;
+}
+
+// Where a function crosses a level, each crossing with its way and the function's rate
+// there (degrees a second): every minute sampled, each change of side halved to a
+// millisecond.
+struct Crossing {
+    std::int64_t t;
+    bool up;
+    double rate;
+};
+
+std::vector<Crossing> crossings(const std::function<double(std::int64_t)> &f, double level, std::int64_t from,
+                                std::int64_t to)
+{
+    std::vector<Crossing> found;
+    std::int64_t a = from;
+    double fa = f(a) - level;
+    for (std::int64_t b = from + 60'000; b <= to; b += 60'000) {
+        const double fb = f(b) - level;
+        if ((fa >= 0) != (fb >= 0)) {
+            std::int64_t lo = a, hi = b;
+            while (hi - lo > 1) {
+                const std::int64_t m = lo + (hi - lo) / 2;
+                ((f(m) - level >= 0) == (fa >= 0) ? lo : hi) = m;
+            }
+            found.push_back({lo, fb >= 0, (f(lo + 5000) - f(lo - 5000)) / 10.0});
+        }
+        a = b;
+        fa = fb;
+    }
+    return found;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Object)
@@ -145,6 +195,8 @@ private slots:
     void moonIllumination();
     void polarAndCircumpolar_data();
     void polarAndCircumpolar();
+    void sunsEventsAgainstErfa_data();
+    void sunsEventsAgainstErfa();
     void samplesCoverTheNight();
     void winterNightInTokyo();
 };
@@ -355,6 +407,85 @@ void TestNight::polarAndCircumpolar()
     // The culmination still happens, above or below the horizon.
     QVERIFY(night.transit);
     QCOMPARE(night.transit->altitude > 0, circumpolar);
+}
+
+void TestNight::sunsEventsAgainstErfa_data()
+{
+    // Each of the night's edges against the Sun's own altitude crossing its level,
+    // found here by root-finding on ERFA: sunset and sunrise at -0.833 deg, the
+    // twilights at -6, -12 and -18 deg. In the evening the first crossing downwards
+    // counts, in the morning the last one upwards: near the polar circles the Sun can
+    // cross a level twice in one night, going up just after noon to graze the horizon
+    // and down again, then up once more before the next noon (and the other way
+    // round in autumn), where the other choice is a day off.
+    QTest::addColumn<Point>("point");
+    QTest::addColumn<qint64>("noon");
+    QTest::addColumn<QString>("twice"); // the level crossed twice one way in the night: "", "up" or "down"
+    QTest::newRow("Tokyo in December") << tokyo << qint64(localNoon(2026, 12, 16, tokyo)) << "";
+    QTest::newRow("La Silla in March") << laSilla << qint64(localNoon(2027, 3, 9, laSilla)) << "";
+    QTest::newRow("Tromsø at the equinox") << tromso << qint64(localNoon(2027, 3, 20, tromso)) << "";
+    QTest::newRow("Tromsø in May: no darkness") << tromso << qint64(localNoon(2026, 5, 10, tromso)) << "";
+    // 78.2 deg north on the Greenwich meridian, on Central European Time: its noon is
+    // more than an hour before the Sun's, and in February the Sun, higher each day,
+    // rises just after noon, sets, and rises again before the next noon.
+    const Point west{0.0, 78.2, 3600}, east{30.0, 78.2, 3600};
+    QTest::newRow("78.2° N in February: two sunrises") << west << qint64(localNoon(2027, 2, 16, west)) << "up";
+    // At 30 deg east the Sun's noon comes first, and in October it sets just after the
+    // zone's noon, rises, and sets again before the next.
+    QTest::newRow("78.2° N in October: two sunsets") << east << qint64(localNoon(2026, 10, 24, east)) << "down";
+}
+
+void TestNight::sunsEventsAgainstErfa()
+{
+    QFETCH(Point, point);
+    QFETCH(qint64, noon);
+    QFETCH(QString, twice);
+    const std::int64_t end = noon + 24 * msPerHour;
+    const Night night = computeNight(inputFor(m42, point, noon, false), noon, end);
+    auto sun = [&point](std::int64_t t) { return erfaSunAltitude(t, point); };
+    const struct {
+        const char *evening, *morning;
+        double level;
+        std::optional<std::int64_t> dusk, dawn;
+    } levels[] = {
+        {"sunset", "sunrise", -0.833, night.sunSet, night.sunRise},
+        {"civil dusk", "civil dawn", -6.0, night.civilDusk, night.civilDawn},
+        {"nautical dusk", "nautical dawn", -12.0, night.nauticalDusk, night.nauticalDawn},
+        {"astronomical dusk", "astronomical dawn", -18.0, night.astronomicalDusk, night.astronomicalDawn},
+    };
+    bool sawTwice = false;
+    for (const auto &l : levels) {
+        const std::vector<Crossing> all = crossings(sun, l.level, noon, end);
+        std::optional<Crossing> firstDown, lastUp;
+        int ups = 0, downs = 0;
+        for (const Crossing &c : all) {
+            if (c.up) {
+                lastUp = c;
+                ++ups;
+            } else {
+                if (!firstDown)
+                    firstDown = c;
+                ++downs;
+            }
+        }
+        sawTwice = sawTwice || (twice == "up" ? ups : twice == "down" ? downs : 0) > 1;
+        for (const auto &[what, ours, theirs] : {std::tuple{l.evening, l.dusk, firstDown}, std::tuple{l.morning, l.dawn, lastUp}}) {
+            QVERIFY2(ours.has_value() == theirs.has_value(),
+                     qPrintable(QString("%1: %2, ERFA %3").arg(what, ours ? stamp(*ours) : "none", theirs ? stamp(theirs->t) : "none")));
+            if (!ours)
+                continue;
+            // Within the seconds that 10" of the Sun's altitude takes there (the two
+            // places of the Sun differ by less), and 5 s besides.
+            const double allowed = 5.0 + 10.0 / 3600.0 / std::fabs(theirs->rate);
+            const double apart = std::fabs(static_cast<double>(*ours - theirs->t)) / 1000.0;
+            QVERIFY2(apart < allowed, qPrintable(QString("%1: %2, ERFA %3: %4 s apart (%5 s allowed)")
+                                                     .arg(what, stamp(*ours), stamp(theirs->t))
+                                                     .arg(apart)
+                                                     .arg(allowed)));
+        }
+    }
+    // The night is the one it is meant to be.
+    QVERIFY2(twice.isEmpty() || sawTwice, qPrintable("no level was crossed twice " + twice));
 }
 
 void TestNight::samplesCoverTheNight()

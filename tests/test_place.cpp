@@ -1,6 +1,6 @@
 // Places of the date: ERFA's time scales from the clock's milliseconds, catalogue
 // units, the apparent place of a star against known values and ERFA's own chain,
-// and refraction against ERFA's observed places.
+// and refraction against ERFA's observed places and Saemundsson's formula.
 #include <cmath>
 
 #include <QtTest>
@@ -9,6 +9,7 @@
 #include <erfam.h>
 
 #include "core/erfatime.h"
+#include "core/night.h"
 #include "core/place.h"
 #include "core/sidereal.h"
 #include "skytest.h"
@@ -67,6 +68,10 @@ private slots:
     void hourAngleIsErfasChain();
     void refractionMatchesErfaObserved_data();
     void refractionMatchesErfaObserved();
+    void refractionNearTheHorizon_data();
+    void refractionNearTheHorizon();
+    void refractionIsSmooth();
+    void objectOnTheHorizonIsSeenOnIt();
     void noRefractionBelowTheHorizon();
     void refractionIsFiniteEverywhere();
 };
@@ -87,9 +92,9 @@ void TestPlace::timeScales_data()
     QTest::newRow("half a second before the leap second of 2016")
         << qint64(utcMs(2016, 12, 31, 23, 59, 59, 500)) << "2016-12-31 23:59:59.500" << 68.184;
     QTest::newRow("just after it") << qint64(utcMs(2017, 1, 1, 0, 0, 0, 1)) << "2017-01-01 00:00:00.001" << 69.184;
-    // Long after the table: Espenak and Meeus' long-term parabola at 2200.99454.
-    QTest::newRow("2200: a prediction of delta T") << qint64(utcMs(2200, 12, 31, 18, 7, 3, 250))
-                                                   << "2200-12-31 18:07:03.250" << 444.5018808;
+    // Long after the table: no leap second is known, and the clock shows UTC.
+    QTest::newRow("2200: the table's last leap second still in force")
+        << qint64(utcMs(2200, 12, 31, 18, 7, 3, 250)) << "2200-12-31 18:07:03.250" << lastTtMinusUtc();
 }
 
 void TestPlace::timeScales()
@@ -134,10 +139,14 @@ void TestPlace::deltaTOutsideTheLeapSeconds_data()
     QTest::newRow("1900") << qint64(utcMs(1900, 1, 1)) << -2.79;
     QTest::newRow("1920") << qint64(utcMs(1920, 1, 1)) << 21.20;
     QTest::newRow("1950") << qint64(utcMs(1950, 1, 1)) << 29.07;
-    // After the table their prediction, once the century over which it is brought
-    // to the table's last value has passed: the 2050-2150 expression, the parabola.
-    QTest::newRow("2140") << qint64(utcMs(2140, 1, 1)) << -20 + 32 * 3.2 * 3.2 - 0.5628 * 10;
-    QTest::newRow("2500") << qint64(utcMs(2500, 1, 1)) << -20 + 32 * 6.8 * 6.8;
+    // After the table TT - UTC stays its last value: UT1 is taken as the UTC the clock
+    // shows, and a prediction of delta T (71.3 s in 2030, 88 s in 2050) would be a
+    // count of leap seconds nobody has announced.
+    const int end = lastYearOfTable() + 1;
+    QTest::addRow("%d-01-01, the first day after the table", end) << qint64(utcMs(end, 1, 1)) << lastTtMinusUtc();
+    QTest::newRow("2030") << qint64(utcMs(2030, 7, 1)) << lastTtMinusUtc();
+    QTest::newRow("2140") << qint64(utcMs(2140, 1, 1)) << lastTtMinusUtc();
+    QTest::newRow("2500") << qint64(utcMs(2500, 1, 1)) << lastTtMinusUtc();
 }
 
 void TestPlace::deltaTOutsideTheLeapSeconds()
@@ -145,7 +154,8 @@ void TestPlace::deltaTOutsideTheLeapSeconds()
     QFETCH(qint64, instant);
     QFETCH(double, expected);
     const double dt = deltaT(instant);
-    QVERIFY2(std::fabs(dt - expected) < 0.1,
+    // Published to a hundredth of a second; the table's value is exact.
+    QVERIFY2(std::fabs(dt - expected) < (instant < utcMs(1960, 1, 1) ? 0.1 : 1e-6),
              qPrintable(QStringLiteral("delta T = %1 s, published %2 s").arg(dt, 0, 'f', 3).arg(expected, 0, 'f', 3)));
 }
 
@@ -156,10 +166,7 @@ void TestPlace::deltaTRunsOnAtTheTablesEnds_data()
     // with the clock: a step of delta T there would move the Moon by 0.55" a second.
     QTest::addColumn<qint64>("instant");
     QTest::addColumn<double>("allowedStep"); // seconds
-    int year = 1972;
-    double tai = 0;
-    while (eraDat(year + 1, 1, 1, 0.0, &tai) == 0)
-        ++year;
+    const int year = lastYearOfTable();
     // Espenak and Meeus' fit meets the first rate of UTC within 0.03 s.
     QTest::newRow("1960") << qint64(utcMs(1960, 1, 1)) << 0.05;
     QTest::addRow("the table's end, %d-01-01", year + 1) << qint64(utcMs(year + 1, 1, 1)) << 1e-6;
@@ -293,20 +300,27 @@ void TestPlace::refractionMatchesErfaObserved()
 {
     // The program's geometric altitude (spherical formula, hour angle from the
     // apparent sidereal time and the apparent place) plus refraction is ERFA's
-    // observed altitude for the same air, UT1 = UTC, no polar motion, height 0.
+    // observed altitude for the same air, UT1 = UTC, no polar motion, height 0, where
+    // the program takes ERFA's model: above 20 deg. Below 15 deg it is the geometric
+    // altitude that Saemundsson's formula lifts (written out here), from the horizon.
     QFETCH(double, raHours);
     QFETCH(double, decDeg);
     QFETCH(double, longitude);
     QFETCH(double, latitude);
     QFETCH(qint64, day);
     const CatalogPlace place = star(raHours, decDeg);
-    double worstHigh = 0, worstLow = 0;
+    double worst = 0, worstLow = 0;
     int high = 0, low = 0;
     for (std::int64_t t = day; t < day + msPerDay; t += 240'000 + 1357) {
         const ApparentPlace p = apparentPlace(place, t);
         const double ha = apparentSiderealTime(t) * ERFA_D2PI + longitude * ERFA_DD2R - p.ra;
         const double geometric = geometricAltitude(ha, p.dec, latitude);
-        if (geometric < 0.0)
+        if (geometric >= 0.0 && geometric < 15.0) {
+            const double lift = 1.02 / std::tan((geometric + 10.3 / (geometric + 5.11)) * ERFA_DD2R) / 60.0 * 1013.25 / 1010.0;
+            worstLow = std::fmax(worstLow, std::fabs(refraction(geometric) - lift) * 3600.0);
+            ++low;
+        }
+        if (geometric < 20.0)
             continue;
         const ErfaTime et = erfaTime(t);
         double aob = 0, zob = 0, hob = 0, dob = 0, rob = 0, eo = 0;
@@ -314,44 +328,93 @@ void TestPlace::refractionMatchesErfaObserved()
         QVERIFY(eraAtco13(place.ra, place.dec, 0, 0, 0, 0, et.utc1, et.utc2, 0.0, longitude * ERFA_DD2R,
                           latitude * ERFA_DD2R, 0.0, 0.0, 0.0, 1013.25, 10.0, 0.5, 0.55, &aob, &zob, &hob, &dob, &rob, &eo)
                 >= 0);
-        const double apart = std::fabs(geometric + refraction(geometric) - (90.0 - zob * ERFA_DR2D)) * 3600.0;
-        double &worst = geometric > 10.0 ? worstHigh : worstLow;
-        ++(geometric > 10.0 ? high : low);
-        worst = std::fmax(worst, apart);
+        worst = std::fmax(worst, std::fabs(geometric + refraction(geometric) - (90.0 - zob * ERFA_DR2D)) * 3600.0);
+        ++high;
     }
-    QVERIFY2(worstHigh < 1.0, qPrintable(QStringLiteral("above 10 deg: %1\" from ERFA").arg(worstHigh)));
-    QVERIFY2(worstLow < 10.0, qPrintable(QStringLiteral("0 to 10 deg: %1\" from ERFA").arg(worstLow)));
+    QVERIFY2(worst < 1.0, qPrintable(QStringLiteral("above 20 deg: %1\" from ERFA").arg(worst)));
+    QVERIFY2(worstLow < 0.01, qPrintable(QStringLiteral("0 to 15 deg: %1\" from Saemundsson's formula").arg(worstLow)));
     QVERIFY2(high + low > 0, "the star never rose");
+}
+
+void TestPlace::refractionNearTheHorizon_data()
+{
+    // Saemundsson's formula, 1.02' / tan(h + 10.3' / (h + 5.11)) of the geometric
+    // altitude h, tabulated for 1010 hPa and 10 deg C; standard air (1013.25 hPa, the
+    // same temperature) refracts in proportion to its pressure.
+    QTest::addColumn<double>("altitudeDeg");
+    QTest::addColumn<double>("tabulatedArcmin");
+    QTest::newRow("0 deg") << 0.0 << 28.98;
+    QTest::newRow("1 deg") << 1.0 << 21.74;
+    QTest::newRow("2 deg") << 2.0 << 16.93;
+    QTest::newRow("5 deg") << 5.0 << 9.67;
+    QTest::newRow("10 deg") << 10.0 << 5.41;
+}
+
+void TestPlace::refractionNearTheHorizon()
+{
+    QFETCH(double, altitudeDeg);
+    QFETCH(double, tabulatedArcmin);
+    const double arcmin = refraction(altitudeDeg) * 60.0;
+    const double expected = tabulatedArcmin * 1013.25 / 1010.0;
+    QVERIFY2(std::fabs(arcmin - expected) < 0.01,
+             qPrintable(QStringLiteral("%1': Saemundsson's table gives %2'").arg(arcmin, 0, 'f', 3).arg(expected, 0, 'f', 3)));
+}
+
+void TestPlace::refractionIsSmooth()
+{
+    // From the horizon up through the hand-over to ERFA's model, the refraction and
+    // its rate have no jump: a step in the value or a kink in the curve would show as
+    // a second difference far larger than the curve's own bending, which is under
+    // 0.0003" at this step above 10 deg (a 7" jump, or a kink of 1.4" a degree, gives
+    // 7" or 0.014").
+    constexpr double step = 0.01;
+    for (double h = 0.0; h <= 30.0; h += step) {
+        const double bend = (refraction(h + step) - 2.0 * refraction(h) + refraction(h - step)) * 3600.0;
+        const double allowed = h < 10.0 ? 0.05 : 0.002;
+        QVERIFY2(std::fabs(bend) < allowed,
+                 qPrintable(QStringLiteral("at %1 deg the refraction bends by %2\"").arg(h, 0, 'f', 2).arg(bend, 0, 'g', 3)));
+    }
+}
+
+void TestPlace::objectOnTheHorizonIsSeenOnIt()
+{
+    // Rise and set are the instants the geometric altitude is -0.5667 deg (the Sun's
+    // and the Moon's upper limb there too): the altitude seen then is the horizon's
+    // own, within 1'.
+    const double seen = objectHorizon + refraction(objectHorizon);
+    QVERIFY2(std::fabs(seen) * 60.0 < 1.0, qPrintable(QStringLiteral("seen at %1'").arg(seen * 60.0, 0, 'f', 2)));
 }
 
 void TestPlace::noRefractionBelowTheHorizon()
 {
     // A star below the horizon is not seen through the air: its altitude is the
-    // geometric one from 1 deg down, and between there and the horizon the lift grows
-    // without a jump to the model's value at 0.
-    for (const double h : {-90.0, -30.0, -10.0, -5.0, -1.5, -1.0})
+    // geometric one from 2 deg down; above 1 deg down the air lifts it fully, and in
+    // between the lift fades, so that the altitude shown rises with the geometric
+    // one, without a jump.
+    for (const double h : {-90.0, -30.0, -10.0, -5.0, -2.5, -2.0})
         QVERIFY2(refraction(h) == 0.0, qPrintable(QStringLiteral("refraction(%1) = %2\"").arg(h).arg(refraction(h) * 3600)));
-    double last = 0.0;
-    for (double h = -1.0; h <= 0.5; h += 0.01) {
-        const double r = refraction(h);
-        QVERIFY2(std::fabs(r - last) < 10.0 / 3600, qPrintable(QStringLiteral("a jump of %1\" at %2 deg").arg((r - last) * 3600).arg(h)));
-        last = r;
+    double last = -2.01;
+    for (double h = -2.0; h <= 0.5; h += 0.01) {
+        const double seen = h + refraction(h);
+        QVERIFY2(seen > last && seen - last < 0.03,
+                 qPrintable(QStringLiteral("the altitude seen goes from %1 to %2 deg at %3 deg").arg(last).arg(seen).arg(h)));
+        last = seen;
     }
-    QVERIFY(refraction(-0.5) > 0.05 && refraction(-0.5) < refraction(0.0));
+    QVERIFY(std::fabs(refraction(-1.0) * 60.0 - 38.80 * 1013.25 / 1010.0) < 0.01);
 }
 
 void TestPlace::refractionIsFiniteEverywhere()
 {
-    // ERFA's model levels off below some 3 deg and, below the horizon, fades to a
-    // few arcseconds about 0 towards the nadir: a number everywhere, never nan.
+    // A number everywhere, never nan: at most the 39' at 1 deg down, none at the
+    // zenith and below 2 deg down.
     for (double h = -90.0; h <= 90.0; h += 0.25) {
         const double r = refraction(h);
-        const bool inRange = h >= 0.0 ? r >= 0.0 && r < 0.188 : r > -5.0 / 3600 && r < 0.188;
-        QVERIFY2(std::isfinite(r) && inRange, qPrintable(QStringLiteral("refraction(%1) = %2\"").arg(h).arg(r * 3600)));
+        QVERIFY2(std::isfinite(r) && r >= 0.0 && r < 0.66, qPrintable(QStringLiteral("refraction(%1) = %2\"").arg(h).arg(r * 3600)));
     }
     QVERIFY(std::fabs(refraction(90.0)) < 1e-9);
-    QVERIFY(std::fabs(refraction(-90.0)) < 1e-9);
+    QVERIFY(refraction(-90.0) == 0.0);
     QVERIFY(std::isfinite(refraction(-1000.0)) && std::isfinite(refraction(1000.0)));
+    QVERIFY(refraction(std::nan("")) == 0.0);
 }
 
 QTEST_GUILESS_MAIN(TestPlace)
