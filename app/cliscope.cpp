@@ -282,7 +282,7 @@ int follow(telescope::Mount &mount, const Session &session, const std::function<
 // Whether a goto to the object where it stands at t may go; a refusal is said.
 bool gotoAllowed(const Target &t, const Session &session, core::GotoCheck &check)
 {
-    check = core::checkGoto(t.input, t.result, session.settings.haLimit);
+    check = core::checkGoto(t.input, session.settings.haLimit);
     if (check.refusal == core::GotoRefusal::None)
         return true;
     complain(qstr(check.message));

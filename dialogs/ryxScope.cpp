@@ -96,7 +96,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
     // near the Sun leaves RYX.
     const core::ObservationInput in = model.inputAt(platform::localNow());
     const core::ObservationResult r = core::observe(in);
-    const core::GotoCheck check = core::checkGoto(in, r, model.haLimit());
+    const core::GotoCheck check = core::checkGoto(in, model.haLimit());
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
