@@ -582,6 +582,9 @@ void TRYX::FormCreate(const QStringList &args)
     SetObservationPoint(s.longitude, s.latitude);
     m_model->setHaLimit(s.haLimit);
     m_scope = s;
+    // Told once here, and in the connection dialog until set there.
+    for (const storage::SettingsRecord::BadEntry &b : s.scopeBad)
+        std::fprintf(stderr, "ryx: %s\n", qPrintable(storage::badEntryText(s, b)));
 
     // An installed program's folder cannot be written: its users keep their object
     // files at home, where the first save then succeeds.
@@ -615,6 +618,7 @@ bool TRYX::FormClose()
     s.scopePort = m_scope.scopePort;
     s.scopeDevice = m_scope.scopeDevice;
     s.scopeSendSite = m_scope.scopeSendSite;
+    s.scopeBad = m_scope.scopeBad;
     try {
         storage::writeSettings(settingsPath(), s);
     } catch (const platform::IniWriteError &e) {

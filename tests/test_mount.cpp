@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "core/sidereal.h"
 #include "telescope/mount.h"
 #include "testfiles.h"
 
@@ -81,7 +82,7 @@ public:
             // Each connection meets the driver anew, as one program run after another.
             received.clear();
             defined = connectedMount = false;
-            echoed = 0;
+            echoed = answered = 0;
             client = server.nextPendingConnection();
             client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             connect(client, &QTcpSocket::readyRead, this, [this] {
@@ -121,6 +122,13 @@ public:
     // A mount that is where it is told at once: each new EQUATORIAL_EOD_COORD comes
     // back as its place.
     bool echoPlaces = false;
+    // The site the mount keeps (latitude, longitude east 0..360), in place of the
+    // recording's 0, 0.
+    std::optional<std::pair<double, double>> site;
+    // What the connected mount sends, changed.
+    std::function<QByteArray(QByteArray)> editConnected;
+    // After connecting, the stream stalls: the mount answers nothing more.
+    bool stalled = false;
     QByteArray received;
     QPointer<QTcpSocket> client;
 
@@ -135,10 +143,27 @@ private:
             defined = true;
             send(fixture("unconnected.xml"));
         }
+        if (stalled && connectedMount)
+            return;
         if (!connectedMount && sent().contains("CONNECTION CONNECT=On")) {
             connectedMount = true;
-            send(fixture("connected.xml"));
+            QByteArray mount = fixture("connected.xml");
+            if (site) {
+                const auto value = [&mount](const char *name, double v) {
+                    const QRegularExpression element(QStringLiteral("(<defNumber name=\"%1\"[^>]*>)\\s*0\\s*<").arg(name));
+                    mount = QString::fromUtf8(mount).replace(element, QStringLiteral("\\1%1<").arg(v, 0, 'g', 17)).toUtf8();
+                };
+                value("LAT", site->first);
+                value("LONG", site->second);
+            }
+            send(editConnected ? editConnected(mount) : mount);
         }
+        // A real mount answers an abort.
+        for (; answered < sent().size(); ++answered)
+            if (sent()[answered] == "TELESCOPE_ABORT_MOTION ABORT=On")
+                send("<setSwitchVector device=\"" + device.toUtf8()
+                     + "\" name=\"TELESCOPE_ABORT_MOTION\" state=\"Ok\"><oneSwitch name=\"ABORT\">Off</oneSwitch>"
+                       "</setSwitchVector>\n");
         if (echoPlaces) {
             const QStringList all = sent();
             for (; echoed < all.size(); ++echoed) {
@@ -150,6 +175,7 @@ private:
         }
     }
     qsizetype echoed = 0;
+    qsizetype answered = 0;
 
     QTcpServer server;
     bool defined = false;
@@ -160,7 +186,7 @@ private:
 struct Connected {
     explicit Connected(FakeServer &server, bool sendSite = false)
     {
-        mount.setSendSite(sendSite);
+        mount.setSiteSending(sendSite ? telescope::SiteSending::Always : telescope::SiteSending::Never);
         mount.setObservationPoint(-70.0, -30.25, -4.0);
         QSignalSpy ready(&mount, &Mount::connected);
         QSignalSpy failed(&mount, &Mount::connectFailed);
@@ -276,7 +302,7 @@ void TestMount::badServer_data()
                                    << "サーバーから読めないデータが届きました" << MountState::Stopped;
     QTest::newRow("right ascension 25 h") << place("Ok", 25.0, 1.0) << "範囲外の値が届きました" << MountState::Stopped;
     QTest::newRow("declination not a number")
-        << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "7"}, {"DEC", "nan"}}) << "範囲外の値" << MountState::Stopped;
+        << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "7"}, {"DEC", "nan"}}) << "読めない値" << MountState::Stopped;
     QTest::newRow("a site out of range")
         << numbers("GEOGRAPHIC_COORD", "Ok", {{"LAT", "95"}, {"LONG", "10"}, {"ELEV", "0"}}) << "範囲外の値"
         << MountState::Stopped;
@@ -358,7 +384,7 @@ void TestMount::cannotConnect_data()
     QTest::addColumn<bool>("listening");
     QTest::addColumn<QString>("why");
     QTest::newRow("nothing listens") << false << "に接続できません";
-    QTest::newRow("a server that never answers") << true << "望遠鏡がありません";
+    QTest::newRow("a server that never answers") << true << "が応答しません";
 }
 
 // Refused or met with silence, the attempt ends with a reason and nothing left
@@ -558,6 +584,28 @@ std::optional<double> numberAfter(const QString &text, const QString &label)
 
 const QByteArray tokyo = "[Point]\r\nLongitude=139.77\r\nLatitude=35.68\r\n[Option]\r\nLst0FromDate=1\r\n";
 
+// Where the settings above put the observer, as a mount keeps it.
+const std::pair<double, double> tokyoSite{35.68, 139.77};
+
+// Tokyo's settings with typed rows of the date for an object at this hour angle now
+// (hours, east negative) and declination: up whatever the time of the test.
+QByteArray tokyoAt(double haHours, double decDeg)
+{
+    const double lst = std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + 139.77 / 15.0, 24.0);
+    const double ra = std::fmod(lst - haHours + 48.0, 24.0);
+    const int seconds = static_cast<int>(std::lround(ra * 3600.0)) % 86400;
+    const int arcmin = static_cast<int>(std::lround(std::fabs(decDeg) * 60.0));
+    return tokyo
+           + QStringLiteral("[RA]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\nSec=1\r\n[Dec]\r\nMark=%4\r\nDeg=%5\r\nMin=%6\r\n")
+                 .arg(seconds / 3600, 2, 10, QChar('0'))
+                 .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+                 .arg(seconds % 60, 2, 10, QChar('0'))
+                 .arg(decDeg < 0 ? 0 : 1)
+                 .arg(arcmin / 60, 2, 10, QChar('0'))
+                 .arg(arcmin % 60, 2, 10, QChar('0'))
+                 .toUtf8();
+}
+
 } // namespace
 
 void TestMount::commandLine_data()
@@ -585,7 +633,7 @@ void TestMount::commandLine()
     if (exitCode != 0)
         return;
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-    const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg",
+    const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg", "place_old",
                            "ha_hours",   "pier_side",   "tracking",       "parked",            "target",
                            "offset_ha_s", "offset_dec_arcmin", "separation_arcmin", "limit_in_s"};
     QStringList got = o.keys();
@@ -615,10 +663,14 @@ void TestMount::commandLineTexts()
 {
     FakeServer server;
     server.echoPlaces = true;
-    const Run json = runAgainst(server, tokyo, {"--status", "--json", "--object", "M42"});
+    server.site = tokyoSite;
+    // An object overhead: a sync needs it above the horizon, and it is far from where
+    // the mount points (so --force).
+    const QByteArray overhead = tokyoAt(0.0, 35.68);
+    const Run json = runAgainst(server, overhead, {"--status", "--json"});
     QVERIFY2(json.exitCode == 0, json.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(json.out).object();
-    const Run text = runAgainst(server, tokyo, {"--status", "--object", "M42"});
+    const Run text = runAgainst(server, overhead, {"--status"});
     QVERIFY2(text.exitCode == 0, text.err.constData());
     const QRegularExpressionMatch ha =
         QRegularExpression(R"(時角: (\d\d)h (\d\d)m (\d\d)s)").match(QString::fromUtf8(text.out));
@@ -628,7 +680,7 @@ void TestMount::commandLineTexts()
     const double apart = std::remainder(shown - o["ha_hours"].toDouble(), 24.0) * 3600.0;
     QVERIFY2(std::abs(apart) < 15.0, qPrintable(QString("%1 against %2 h").arg(QString::fromUtf8(text.out)).arg(o["ha_hours"].toDouble())));
 
-    const Run sync = runAgainst(server, tokyo, {"--sync", "--object", "M42"});
+    const Run sync = runAgainst(server, overhead, {"--sync", "--force"});
     QVERIFY2(sync.exitCode == 0, sync.err.constData());
     const QString said = QString::fromUtf8(sync.out);
     const std::optional<double> dec = numberAfter(said, "赤緯");

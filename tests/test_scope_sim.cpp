@@ -135,7 +135,8 @@ void TestScopeSim::statusBeforeAnything()
 // apparent place, and its hour angle within a second of time of the object's.
 void TestScopeSim::gotoCatalogueObject()
 {
-    const Run g = ryx({"--goto", "--object", "M42"});
+    // The simulator keeps a site of its own: the goto's site goes only when asked.
+    const Run g = ryx({"--goto", "--send-site", "--object", "M42"});
     QVERIFY2(g.exitCode == 0, g.err.constData());
     QVERIFY2(g.out.startsWith("導入しました"), g.out.constData());
     const Run s = ryx({"--status", "--json", "--object", "M42"});

@@ -102,7 +102,7 @@ void TestScopeWindow::cleanupTestCase()
 void TestScopeWindow::connectThroughTheDialog()
 {
     TRYX *w = m_window.get();
-    QString title;
+    QString title, asked;
     whenModal([&](QWidget *d) {
         auto *c = qobject_cast<TFrmConnect *>(d);
         if (!c)
@@ -114,8 +114,13 @@ void TestScopeWindow::connectThroughTheDialog()
         c->B_Connect->click();
         // Connected, the dialog has done its job and closes itself.
         QVERIFY(QTest::qWaitFor([c] { return !c->isVisible(); }, 20000));
+        // The simulator keeps a site of its own: the observation point is sent once
+        // the user says so.
+        answerBox(QMessageBox::Yes, &asked);
     });
     w->M_Connect->trigger();
+    QTRY_VERIFY(!asked.isEmpty());
+    QVERIFY2(asked.startsWith("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？"), qPrintable(asked));
     QCOMPARE(title, QString("望遠鏡に接続"));
     QVERIFY(w->mount().isConnected());
     QCOMPARE(w->mount().device(), QString("Telescope Simulator"));
