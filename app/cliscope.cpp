@@ -38,6 +38,8 @@ constexpr int readyMs = 10'000;
 constexpr int moveMs = 300'000;
 constexpr int moveWaitMs = moveMs + 15'000;
 constexpr int stopMs = 5'000;
+// How long a mount may take to show the site it was sent.
+constexpr int siteShownMs = 2'000;
 // A command waits for the properties it reads to be defined; a mount that lacks some
 // is taken as it is once it has defined nothing new for this long.
 constexpr int settleMs = 500;
@@ -679,6 +681,18 @@ int scope(const Request &request)
         complain(why);
         return connected;
     }
+    // A site sent is judged by once the mount shows it; one that keeps its own after a
+    // while is judged at both.
+    if (moves && request.sendSite && session.settings.scopeSendSite)
+        runUntil(
+            [&] {
+                const std::optional<telescope::MountSite> site = mount.site();
+                return !mount.isConnected()
+                       || (site
+                           && !core::siteDiffers(site->longitude, site->latitude, session.input.longitude,
+                                                 session.input.latitude));
+            },
+            siteShownMs);
     // From here on the mount's own words are part of the progress.
     QObject::connect(&mount, &telescope::Mount::deviceMessage,
                      [](const QString &m) { write(stderr, printable(m) + QLatin1Char('\n')); });

@@ -214,7 +214,7 @@ void Mount::deviceMissing()
     else
         for (QString &d : all)
             d = QStringLiteral("「%1」").arg(shown(d.toStdString()));
-    fail(QStringLiteral("サーバーに望遠鏡「%1」がありません（サーバーにあるのは %2）")
+    fail(QStringLiteral("サーバーに望遠鏡「%1」がありません（サーバーにあるのは%2）")
              .arg(shown(wanted_), all.isEmpty() ? QStringLiteral("なし") : all.join(QStringLiteral("、"))));
 }
 

@@ -239,7 +239,8 @@ bool ServerRelay::acceptClient()
 
 void ServerRelay::pump()
 {
-    std::string toClient, toServer, fromServer;
+    std::string toClient, fromServer;
+    std::string &toServer = toServer_;
     bool serverOpen = true;
     while (!stopping_) {
         const bool congested = listener_.congested && listener_.congested();
@@ -308,20 +309,17 @@ void ServerRelay::pump()
 void ServerRelay::drain()
 {
     // What libindi wrote before it was stopped (an abort, on a program's way out) is
-    // sent before the connection ends.
+    // sent before the connection ends: it has let go by now, so its end comes soon.
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(drainMs);
-    std::string toServer;
     bool clientOpen = client_ >= 0;
-    while (msLeft(deadline) > 0 && (clientOpen || !toServer.empty())) {
-        pollfd p[2] = {{client_, static_cast<short>(clientOpen ? POLLIN : 0), 0},
-                       {server_, static_cast<short>(toServer.empty() ? 0 : POLLOUT), 0}};
-        if (::poll(p, 2, clientOpen ? 0 : msLeft(deadline)) < 0 && errno != EINTR)
+    while (msLeft(deadline) > 0 && (clientOpen || !toServer_.empty())) {
+        pollfd p[2] = {{clientOpen ? client_ : -1, POLLIN, 0},
+                       {toServer_.empty() ? -1 : server_, POLLOUT, 0}};
+        if (::poll(p, 2, msLeft(deadline)) < 0 && errno != EINTR)
             return;
-        if (clientOpen) {
-            const std::size_t before = toServer.size();
-            clientOpen = readSome(client_, toServer, bufferBytes) && toServer.size() > before;
-        }
-        if (!toServer.empty() && !writeSome(server_, toServer))
+        if (clientOpen && (p[0].revents & (POLLIN | POLLHUP | POLLERR)))
+            clientOpen = readSome(client_, toServer_, bufferBytes);
+        if ((p[1].revents & (POLLOUT | POLLHUP | POLLERR)) && !writeSome(server_, toServer_))
             return;
     }
 }

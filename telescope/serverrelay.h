@@ -68,6 +68,7 @@ private:
     std::thread thread_;
     ServerReader reader_;
     bool droppedSaid_ = false;
+    std::string toServer_; // what libindi wrote that the server has yet to get
 };
 
 } // namespace telescope

@@ -1,7 +1,8 @@
-// The mount against a small INDI server of the test's own on 127.0.0.1, replaying what
-// Debian's telescope simulator sent (data/indi), and the faults a real server rarely
-// shows: messages split at every byte, properties deleted, malformed XML, numbers out
-// of range, silence, a server that goes away. And what the mount is sent.
+// The mount against a small INDI server of the test's own on 127.0.0.1 (fakeindi.h),
+// and the faults a real server rarely shows: messages split at every byte, properties
+// deleted, malformed XML, numbers out of range, silence, a server that goes away, and
+// the hostile ones: nesting without end, an element without end, a flood of messages,
+// a number as text. And what the mount is sent, from the program and the command line.
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -19,168 +20,15 @@
 #include <QXmlStreamReader>
 
 #include "core/sidereal.h"
+#include "fakeindi.h"
 #include "telescope/mount.h"
 #include "testfiles.h"
 
+using namespace fakeindi;
 using telescope::Mount;
 using telescope::MountState;
 
 namespace {
-
-const QString device = QStringLiteral("Telescope Simulator");
-
-QByteArray fixture(const QString &name)
-{
-    QFile f(QStringLiteral(RYX_TEST_DATA "/indi/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A new value of one number property of the mount, as a driver sends it.
-QByteArray numbers(const QString &property, const QString &state, const QList<std::pair<QString, QString>> &values)
-{
-    QByteArray x = QStringLiteral("<setNumberVector device=\"%1\" name=\"%2\" state=\"%3\">\n")
-                       .arg(device, property, state)
-                       .toUtf8();
-    for (const auto &[name, value] : values)
-        x += QStringLiteral("  <oneNumber name=\"%1\">%2</oneNumber>\n").arg(name, value).toUtf8();
-    return x + "</setNumberVector>\n";
-}
-
-QByteArray place(const QString &state, double ra, double dec)
-{
-    return numbers("EQUATORIAL_EOD_COORD", state, {{"RA", QString::number(ra, 'g', 17)}, {"DEC", QString::number(dec, 'g', 17)}});
-}
-
-// One message the client sent: "PROPERTY ELEMENT=value ...".
-QStringList sentMessages(const QByteArray &received)
-{
-    QStringList all;
-    QXmlStreamReader xml("<stream>" + received + "</stream>");
-    QString current;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name().startsWith(QLatin1String("new"))) {
-            current = xml.attributes().value("name").toString();
-        } else if (xml.isStartElement() && xml.name().startsWith(QLatin1String("one"))) {
-            const QString element = xml.attributes().value("name").toString();
-            current += " " + element + "=" + xml.readElementText().trimmed();
-        } else if (xml.isEndElement() && xml.name().startsWith(QLatin1String("new"))) {
-            all << current;
-        }
-    }
-    return all;
-}
-
-// The server: answers getProperties with the unconnected driver and a CONNECT with the
-// connected mount, as the simulator does, unless told to stay silent.
-class FakeServer : public QObject {
-public:
-    FakeServer()
-    {
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            // Each connection meets the driver anew, as one program run after another.
-            received.clear();
-            defined = connectedMount = false;
-            echoed = answered = 0;
-            client = server.nextPendingConnection();
-            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            connect(client, &QTcpSocket::readyRead, this, [this] {
-                received += client->readAll();
-                react();
-            });
-        });
-    }
-    int port() const { return server.serverPort(); }
-
-    void send(const QByteArray &bytes)
-    {
-        if (!client)
-            return;
-        if (!splitBytes) {
-            client->write(bytes);
-        } else {
-            // One byte a write, without delay: the client reads them one at a time.
-            for (char c : bytes) {
-                client->write(&c, 1);
-                client->flush();
-            }
-        }
-        client->flush();
-    }
-    void close()
-    {
-        if (client)
-            client->abort();
-    }
-    QStringList sent() const { return sentMessages(received); }
-    // What was sent since `from` messages.
-    QStringList sentSince(int from) const { return sent().mid(from); }
-
-    bool silent = false;
-    bool splitBytes = false;
-    // A mount that is where it is told at once: each new EQUATORIAL_EOD_COORD comes
-    // back as its place.
-    bool echoPlaces = false;
-    // The site the mount keeps (latitude, longitude east 0..360), in place of the
-    // recording's 0, 0.
-    std::optional<std::pair<double, double>> site;
-    // What the connected mount sends, changed.
-    std::function<QByteArray(QByteArray)> editConnected;
-    // After connecting, the stream stalls: the mount answers nothing more.
-    bool stalled = false;
-    QByteArray received;
-    QPointer<QTcpSocket> client;
-
-private:
-    void react()
-    {
-        if (silent)
-            return;
-        // An eager server: it answers as soon as the request begins, so that the
-        // client's next message may come while its first is still being written.
-        if (!defined && received.contains("<getProperties")) {
-            defined = true;
-            send(fixture("unconnected.xml"));
-        }
-        if (stalled && connectedMount)
-            return;
-        if (!connectedMount && sent().contains("CONNECTION CONNECT=On")) {
-            connectedMount = true;
-            QByteArray mount = fixture("connected.xml");
-            if (site) {
-                const auto value = [&mount](const char *name, double v) {
-                    const QRegularExpression element(QStringLiteral("(<defNumber name=\"%1\"[^>]*>)\\s*0\\s*<").arg(name));
-                    mount = QString::fromUtf8(mount).replace(element, QStringLiteral("\\1%1<").arg(v, 0, 'g', 17)).toUtf8();
-                };
-                value("LAT", site->first);
-                value("LONG", site->second);
-            }
-            send(editConnected ? editConnected(mount) : mount);
-        }
-        // A real mount answers an abort.
-        for (; answered < sent().size(); ++answered)
-            if (sent()[answered] == "TELESCOPE_ABORT_MOTION ABORT=On")
-                send("<setSwitchVector device=\"" + device.toUtf8()
-                     + "\" name=\"TELESCOPE_ABORT_MOTION\" state=\"Ok\"><oneSwitch name=\"ABORT\">Off</oneSwitch>"
-                       "</setSwitchVector>\n");
-        if (echoPlaces) {
-            const QStringList all = sent();
-            for (; echoed < all.size(); ++echoed) {
-                static const QRegularExpression coords(R"(^EQUATORIAL_EOD_COORD RA=(\S+) DEC=(\S+)$)");
-                const QRegularExpressionMatch m = coords.match(all[echoed]);
-                if (m.hasMatch())
-                    send(place("Ok", m.captured(1).toDouble(), m.captured(2).toDouble()));
-            }
-        }
-    }
-    qsizetype echoed = 0;
-    qsizetype answered = 0;
-
-    QTcpServer server;
-    bool defined = false;
-    bool connectedMount = false;
-};
 
 // A mount connected to the server, its signals recorded.
 struct Connected {
@@ -215,9 +63,53 @@ struct Connected {
     QSignalSpy lost{&mount, &Mount::connectionLost};
 };
 
+// Memory a hostile server may make the program take, at most: the release build's;
+// the sanitizers keep freed memory for a while on purpose.
+constexpr double maxPeakRssMb = 100.0;
+#ifdef RYX_SANITIZED
+constexpr bool measuresMemory = false;
+#else
+constexpr bool measuresMemory = true;
+#endif
+
+// Bytes a hostile server sends: "<a>" nested 300,000 deep; an attribute that never ends;
+// a BLOB of 1.2 GB (RYX asks for none); two million device messages.
+QByteArray nestedWithoutEnd()
+{
+    return QByteArray("<a>").repeated(300'000);
+}
+bool sendEndlessAttribute(FakeServer &server)
+{
+    server.send("<setTextVector device=\"" + device.toUtf8() + "\" name=\"X\" label=\"");
+    return server.sendStream(256, [](int) { return QByteArray(64 * 1024, 'x'); });
+}
+bool sendBlob(FakeServer &server)
+{
+    server.send("<setBLOBVector device=\"" + device.toUtf8() + "\" name=\"CCD1\" state=\"Ok\"><oneBLOB name=\"CCD1\" "
+                "size=\"1200000000\" format=\".fits\">");
+    return server.sendStream(1'200'000'000 >> 20, [](int) { return QByteArray(1 << 20, 'A'); });
+}
+QByteArray messages(int from, int count)
+{
+    QByteArray x;
+    for (int i = from; i < from + count; ++i)
+        x += "<message device=\"" + device.toUtf8() + "\" timestamp=\"2026-12-16T16:35:41\" message=\"flood "
+             + QByteArray::number(i) + "\"/>\n";
+    return x;
+}
+constexpr int floodMessages = 2'000'000;
+bool sendFlood(FakeServer &server)
+{
+    constexpr int perChunk = 10'000;
+    return server.sendStream(floodMessages / perChunk, [](int i) { return messages(i * perChunk, perChunk); });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<bool(Mount &)>)
+Q_DECLARE_METATYPE(std::function<void(FakeServer &)>)
+using Settings = std::function<QByteArray()>;
+Q_DECLARE_METATYPE(Settings)
 
 class TestMount : public QObject {
     Q_OBJECT
@@ -228,6 +120,8 @@ private slots:
     void badServer_data();
     void badServer();
     void lostMidSlew();
+    void hostileServer_data();
+    void hostileServer();
     void cannotConnect_data();
     void cannotConnect();
     void gotoSends_data();
@@ -242,6 +136,8 @@ private slots:
     void commandLine();
     void commandLineTexts();
     void refusedGotoSendsNothing();
+    void commandLineSafety_data();
+    void commandLineSafety();
 };
 
 void TestMount::initTestCase()
@@ -377,6 +273,72 @@ void TestMount::lostMidSlew()
     QVERIFY(m.placeIsOld());
     QVERIFY(m.place()->utcMs > 0);
     QVERIFY(!m.isConnected());
+}
+
+void TestMount::hostileServer_data()
+{
+    QTest::addColumn<std::function<void(FakeServer &)>>("attack");
+    QTest::addColumn<QString>("said");    // a part of what the program says
+    QTest::addColumn<bool>("disconnects"); // else it goes on with the server
+    const QString server = QStringLiteral("サーバー 127.0.0.1:");
+    QTest::newRow("nesting 300,000 deep") << std::function<void(FakeServer &)>([](FakeServer &s) { s.send(nestedWithoutEnd()); })
+                                          << "から 16 段より深く入れ子になった XML が届いたので、切断しました" << true;
+    QTest::newRow("an attribute without end")
+        << std::function<void(FakeServer &)>([](FakeServer &s) { sendEndlessAttribute(s); })
+        << "から 1 MiB を超える要素が届いたので、切断しました" << true;
+    QTest::newRow("a BLOB of 1.2 GB") << std::function<void(FakeServer &)>([](FakeServer &s) { sendBlob(s); })
+                                      << "から BLOB が届いたので、切断しました（RYX は BLOB を受け付けません）" << true;
+    QTest::newRow("two million messages") << std::function<void(FakeServer &)>([](FakeServer &s) { sendFlood(s); })
+                                          << "" << false;
+    QTest::newRow("malformed XML among good")
+        << std::function<void(FakeServer &)>([](FakeServer &s) {
+               s.send(place("Ok", 6.0, -4.0) + "<setNumberVector device=\"Telescope Simulator\"><oneNumber>7<<</x>\n"
+                      + place("Ok", 6.25, -4.5) + "\x1b[31m junk </setNumberVector>" + place("Ok", 6.25, -4.5));
+           })
+        << "サーバーから読めないデータが届きました（127.0.0.1:" << false;
+}
+
+// A server that sends what no mount would: the program stays up, its memory bounded,
+// and says what happened; past a limit it drops the server, naming it and the limit.
+void TestMount::hostileServer()
+{
+    QFETCH(std::function<void(FakeServer &)>, attack);
+    QFETCH(QString, said);
+    QFETCH(bool, disconnects);
+    FakeServer server;
+    Connected c(server);
+    Mount &m = c.mount;
+    attack(server);
+    if (disconnects) {
+        QTRY_VERIFY_WITH_TIMEOUT(!c.lost.isEmpty(), 20000);
+        const QString text = c.lost.first().first().toString();
+        QVERIFY2(text.startsWith(QStringLiteral("サーバー 127.0.0.1:%1 ").arg(server.port())) && text.contains(said)
+                     && text.endsWith(telescope::lostText()),
+                 qPrintable(text));
+        QCOMPARE(m.state(), MountState::Lost);
+        QCOMPARE(m.whyLost(), text);
+        QVERIFY(m.placeIsOld());
+    } else {
+        if (!said.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!c.messages.isEmpty(), 5000);
+            QVERIFY2(c.messages.first().first().toString().contains(said),
+                     qPrintable(c.messages.first().first().toString()));
+        }
+        // It goes on with what comes next.
+        server.send(place("Ok", 6.5, -4.75));
+        QTRY_COMPARE_WITH_TIMEOUT(m.place()->raHours, 6.5, 60000);
+        QCOMPARE(m.state(), MountState::Stopped);
+        QVERIFY(c.lost.isEmpty());
+        // Said once, whatever the server goes on sending.
+        QVERIFY(c.messages.size() <= 1);
+    }
+    if (QTest::currentDataTag() == QLatin1String("two million messages")) {
+        // Of the mount's messages the last hundred are kept.
+        QTRY_COMPARE_WITH_TIMEOUT(m.deviceLog().size(), telescope::deviceLogSize, 5000);
+        QCOMPARE(m.deviceLog().last(), QStringLiteral("2026-12-16T16:35:41: flood %1").arg(floodMessages - 1));
+    }
+    if (measuresMemory)
+        QVERIFY2(peakRssMb() < maxPeakRssMb, qPrintable(QString("%1 MB").arg(peakRssMb())));
 }
 
 void TestMount::cannotConnect_data()
@@ -553,7 +515,10 @@ struct Run {
 
 // The program in a folder of its own with these settings (none when null), run
 // against the server; exitCode -1 when it could not start, crashed or hung.
-Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args)
+// `env`: NAME=value pairs added to the program's environment; `during`, when given, is
+// called as it runs until it returns true.
+Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args,
+               const QStringList &env = {}, const std::function<bool(QProcess &)> &during = {})
 {
     QTemporaryDir dir;
     Run r;
@@ -562,8 +527,18 @@ Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList
         return r;
     QProcess ryx;
     ryx.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &e : env)
+        environment.insert(e.section('=', 0, 0), e.section('=', 1));
+    ryx.setProcessEnvironment(environment);
     ryx.start(dir.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(server.port())} + args);
-    if (!QTest::qWaitFor([&] { return ryx.state() == QProcess::NotRunning; }, 30000)
+    bool done = !during;
+    if (!QTest::qWaitFor(
+            [&] {
+                done = done || during(ryx);
+                return ryx.state() == QProcess::NotRunning;
+            },
+            60000)
         || ryx.exitStatus() != QProcess::NormalExit)
         return r;
     r.exitCode = ryx.exitCode();
@@ -584,6 +559,20 @@ std::optional<double> numberAfter(const QString &text, const QString &label)
 
 const QByteArray tokyo = "[Point]\r\nLongitude=139.77\r\nLatitude=35.68\r\n[Option]\r\nLst0FromDate=1\r\n";
 
+// The true local sidereal time at Tokyo now, hours.
+double tokyoLst()
+{
+    return std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + 139.77 / 15.0, 24.0);
+}
+
+// The hour angle (hours, east negative) at which an object on the equator stands at
+// this altitude at Tokyo, rising or setting.
+double equatorHourAngle(double altitudeDeg, bool rising)
+{
+    const double h = std::acos(std::sin(altitudeDeg * M_PI / 180.0) / std::cos(35.68 * M_PI / 180.0)) * 12.0 / M_PI;
+    return rising ? -h : h;
+}
+
 // Where the settings above put the observer, as a mount keeps it.
 const std::pair<double, double> tokyoSite{35.68, 139.77};
 
@@ -591,8 +580,7 @@ const std::pair<double, double> tokyoSite{35.68, 139.77};
 // (hours, east negative) and declination: up whatever the time of the test.
 QByteArray tokyoAt(double haHours, double decDeg)
 {
-    const double lst = std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + 139.77 / 15.0, 24.0);
-    const double ra = std::fmod(lst - haHours + 48.0, 24.0);
+    const double ra = std::fmod(tokyoLst() - haHours + 48.0, 24.0);
     const int seconds = static_cast<int>(std::lround(ra * 3600.0)) % 86400;
     const int arcmin = static_cast<int>(std::lround(std::fabs(decDeg) * 60.0));
     return tokyo
@@ -662,7 +650,7 @@ void TestMount::commandLine()
 void TestMount::commandLineTexts()
 {
     FakeServer server;
-    server.echoPlaces = true;
+    server.goTo = Goto::Arrive;
     server.site = tokyoSite;
     // An object overhead: a sync needs it above the horizon, and it is far from where
     // the mount points (so --force).
@@ -702,6 +690,154 @@ void TestMount::refusedGotoSendsNothing()
         QVERIFY2(!s.startsWith("GEOGRAPHIC_COORD") && !s.startsWith("TIME_UTC") && !s.startsWith("EQUATORIAL")
                      && !s.startsWith("ON_COORD_SET"),
                  qPrintable(s));
+}
+
+void TestMount::commandLineSafety_data()
+{
+    using Setup = std::function<void(FakeServer &)>;
+    QTest::addColumn<Setup>("setup"); // the mount keeps Tokyo's site unless this says otherwise
+    // Made when the row runs: the objects are placed by the time then.
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");  // on standard output or error
+    QTest::addColumn<QString>("quiet"); // nowhere
+    QTest::addColumn<QStringList>("sent");    // messages among those the mount got, by their start
+    QTest::addColumn<QStringList>("notSent"); // none of the mount's messages starts so
+    const Setup arrives = [](FakeServer &s) { s.goTo = Goto::Arrive; };
+    const Setup chile = [](FakeServer &s) {
+        s.goTo = Goto::Arrive;
+        s.site = std::make_pair(-30.25, 290.0);
+    };
+    const auto at = [](double haHours, double decDeg, QByteArray more = {}) {
+        return Settings([=] { return tokyoAt(haHours, decDeg) + more; });
+    };
+    const auto rising = [](double altitudeDeg) {
+        return Settings([=] { return tokyoAt(equatorHourAngle(altitudeDeg, true), 0.0); });
+    };
+    const auto setting = [](double altitudeDeg) {
+        return Settings([=] { return tokyoAt(equatorHourAngle(altitudeDeg, false), 0.0); });
+    };
+    const Settings plain([] { return tokyo; });
+    const Settings up = at(-2.0, 35.68);
+    // On Tokyo's meridian, 44° up there, and below the horizon at the mount's site.
+    const Settings upHereOnly = at(0.0, -10.0);
+    const QStringList none;
+    const QStringList coords{"EQUATORIAL_EOD_COORD"};
+
+    QTest::newRow("an unknown mount, named with those there are")
+        << Setup() << plain << QStringList{"--status", "--device", "Dome"} << none << 3
+        << "サーバーに望遠鏡「Dome」がありません（サーバーにあるのは「Telescope Simulator」）" << "" << none << none;
+    QTest::newRow("an abort, answered") << Setup() << plain << QStringList{"--abort"} << none << 0 << "停止しました"
+                                        << "" << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"} << none;
+    QTest::newRow("an abort before the mount has its place")
+        << Setup([](FakeServer &s) {
+               s.editConnected = [](QByteArray x) {
+                   const qsizetype from = x.indexOf("<defNumberVector device=\"Telescope Simulator\" name=\"EQUATORIAL_EOD_COORD\"");
+                   return x.remove(from, x.indexOf("</defNumberVector>", from) + 18 - from);
+               };
+           })
+        << plain << QStringList{"--abort"} << none << 0 << "停止しました" << ""
+        << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"} << none;
+    QTest::newRow("an abort into a stalled stream")
+        << Setup([](FakeServer &s) { s.stalled = true; }) << plain << QStringList{"--abort"} << none << 1
+        << "望遠鏡に停止を送りましたが、5 秒待っても返事がありません" << "停止しました" << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"}
+        << none;
+    QTest::newRow("a goto that arrives") << arrives << up << QStringList{"--goto"} << none << 0 << "導入しました"
+                                         << "限界" << coords << none;
+    QTest::newRow("a goto the mount never starts is stopped")
+        << Setup() << up << QStringList{"--goto"} << none << 1 << "望遠鏡が導入を始めません。望遠鏡に停止を送りました"
+        << "" << QStringList{"EQUATORIAL_EOD_COORD", "TELESCOPE_ABORT_MOTION ABORT=On"} << none;
+    QTest::newRow("a goto that stops short")
+        << Setup([](FakeServer &s) { s.goTo = Goto::StopShort; }) << up << QStringList{"--goto"} << none << 1
+        << "望遠鏡が目標の手前で止まりました" << "導入しました" << coords << none;
+    QTest::newRow("east of the meridian the limit is near")
+        << arrives << at(-0.4, 35.68) << QStringList{"--goto"} << none << 0 << "注意: この天体は 0h23m で時角の限界に達します"
+        << "" << coords << none;
+    QTest::newRow("west of the meridian there is no limit")
+        << arrives << at(0.4, 35.68) << QStringList{"--goto"} << none << 0 << "導入しました" << "限界" << coords << none;
+    QTest::newRow("just risen: low, refused")
+        << arrives << rising(0.5) << QStringList{"--goto"} << none << 1
+        << "天体の高度が 1° より低くなります（最も低いところで +0.5°）。導入しません（--force で導入します）" << "" << none << coords;
+    QTest::newRow("just risen, with --force") << arrives << rising(0.5)
+                                              << QStringList{"--goto", "--force"} << none << 0 << "導入しました" << ""
+                                              << coords << none;
+    QTest::newRow("setting within five minutes, --force or not")
+        << arrives << setting(0.4) << QStringList{"--goto", "--force"} << none << 1
+        << "天体はまもなく地平線の下に沈みます（高度 +0.4° → 5 分後 −" << "" << none << coords;
+    QTest::newRow("another site at the mount: kept, said, and judged at both")
+        << chile << upHereOnly << QStringList{"--goto"} << none << 1
+        << "天体は望遠鏡の地点で地平線の下にあります（観測地点 経度 139.7700°、緯度 35.6800° で高度 +44." << ""
+        << QStringList{"TIME_UTC"} << QStringList{"GEOGRAPHIC_COORD", "EQUATORIAL_EOD_COORD"};
+    QTest::newRow("another site at the mount, said on the way")
+        << chile << up << QStringList{"--status"} << none << 0 << "" << "望遠鏡の地点" << none
+        << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC"};
+    QTest::newRow("--send-site sends the point") << chile << upHereOnly << QStringList{"--goto", "--send-site"} << none
+                                                 << 0 << "導入しました" << "望遠鏡の地点"
+                                                 << QStringList{"GEOGRAPHIC_COORD LAT=35.67999", "TIME_UTC"}
+                                                 << none;
+    QTest::newRow("a mount that ignores the site it is sent")
+        << Setup([chile](FakeServer &s) {
+               chile(s);
+               s.ignoresSite = true;
+           })
+        << upHereOnly << QStringList{"--goto", "--send-site"} << none << 1 << "天体は望遠鏡の地点で地平線の下にあります" << ""
+        << QStringList{"GEOGRAPHIC_COORD LAT=35.67999"} << coords;
+    QTest::newRow("SendSite=0, another site at the mount")
+        << chile << at(0.0, -10.0, "[Telescope]\r\nSendSite=0\r\n") << QStringList{"--goto"} << none << 1
+        << "天体は望遠鏡の地点で地平線の下にあります" << "" << none << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC", "EQUATORIAL"};
+    QTest::newRow("a sync 40° off is refused, naming its target")
+        << arrives << at(0.0, 35.68) << QStringList{"--sync"} << none << 1
+        << "° を超えていて、どの据え付けの誤差よりも大きな差です。別の天体に向いていませんか？同期しません（--force で同期します）" << ""
+        << none << QStringList{"ON_COORD_SET SYNC"};
+    QTest::newRow("a sync 40° off with --force") << arrives << at(0.0, 35.68) << QStringList{"--sync", "--force"}
+                                                 << none << 0 << "同期しました。消えた差: " << ""
+                                                 << QStringList{"ON_COORD_SET SYNC=On"} << none;
+    QTest::newRow("a sync names its target in the JSON")
+        << Setup([](FakeServer &s) {
+               s.goTo = Goto::Arrive;
+               s.mountAt = std::make_pair(tokyoLst(), 37.0);
+           })
+        << at(0.0, 35.68) << QStringList{"--sync", "--json"} << none << 0 << "\"target\":{\"dec_deg\":35.68" << ""
+        << QStringList{"ON_COORD_SET SYNC=On"} << none;
+    QTest::newRow("a sync below the horizon, --force or not")
+        << arrives << at(12.0, 0.0) << QStringList{"--sync", "--force"} << none << 1
+        << "天体は地平線の下にあります（高度 −54.3°、太陽から" << "" << none << QStringList{"ON_COORD_SET SYNC"};
+    QTest::newRow("a clock 25 hours from UTC sends no time")
+        << arrives << up << QStringList{"--goto"} << QStringList{"TZ=UTC+25"} << 0
+        << "時計の UTC からの差 -24.00 時間は ±14 時間を超えているので、望遠鏡に時刻を送りません" << "" << coords
+        << QStringList{"TIME_UTC"};
+}
+
+// What the command line refuses to send, and what it does when the mount does not do
+// what it is told, against the fake mount: each row's messages, exit status and what
+// reached the mount.
+void TestMount::commandLineSafety()
+{
+    QFETCH(std::function<void(FakeServer &)>, setup);
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, env);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QFETCH(QString, quiet);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, notSent);
+    FakeServer server;
+    server.site = tokyoSite;
+    if (setup)
+        setup(server);
+    const Run r = runAgainst(server, settings(), args, env);
+    const QString said = QString::fromUtf8(r.out + r.err);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("%1: %2").arg(r.exitCode).arg(said)));
+    QVERIFY2(said.contains(says), qPrintable(said));
+    if (!quiet.isEmpty())
+        QVERIFY2(!said.contains(quiet), qPrintable(said));
+    for (const QString &s : sent)
+        QVERIFY2(server.sentStarting(s), qPrintable(s + " not in " + server.sent().join(" | ")));
+    for (const QString &s : notSent)
+        QVERIFY2(!server.sentStarting(s), qPrintable(s + " in " + server.sent().join(" | ")));
 }
 
 QTEST_GUILESS_MAIN(TestMount)
