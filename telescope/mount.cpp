@@ -169,7 +169,7 @@ Mount::Mount(QObject *parent) : QObject(parent)
     });
     connect(&moveTimer_, &QTimer::timeout, this, [this] {
         if (move_)
-            giveUpMove(QStringLiteral("導入が %1 分で終わりません").arg(moveMs_ / 60'000.0));
+            giveUpMove(QStringLiteral("導入が %1 秒で終わりません").arg(moveMs_ / 1000.0));
     });
 }
 

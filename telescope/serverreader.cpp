@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace telescope {
@@ -405,7 +406,9 @@ void ServerReader::step(char c, ReaderOutput &out)
         return;
     case State::Entity:
         if (c == ';') {
-            if (!entityText(entity_))
+            // In a number an entity XML does not know is one more thing that is not a
+            // number: the number is replaced, the element kept.
+            if (!entityText(entity_) && !(inNumber_ && afterEntity_ == State::Content))
                 return malformed(c, out);
             if (afterEntity_ == State::Value)
                 attributes_.back().value += entity_ + ';';
@@ -477,10 +480,17 @@ void ServerReader::endTagDone(ReaderOutput &out)
         // The text up to this end tag: a number element holds no other tag.
         const std::size_t close = element_.rfind("</");
         const std::string_view text(element_.data() + numberBegin_, close - numberBegin_);
-        if (!readIndiNumber(text)) {
+        const std::optional<double> value = readIndiNumber(text);
+        if (!value) {
             unreadable_.push_back(UnreadableNumber{attribute(outer_, "device"), attribute(outer_, "name"), numberName_,
                                                    cut(std::string(text), shownNumberBytes)});
             splices_.push_back(Splice{numberBegin_, numberBegin_ + text.size(), "nan"});
+        } else if (!decimalShape(trimmed(text))) {
+            // libindi reads a number as a decimal alone ("5:45:00" as 5): a sexagesimal
+            // one goes on as the decimal it stands for.
+            char decimalText[32];
+            std::snprintf(decimalText, sizeof decimalText, "%.17g", *value);
+            splices_.push_back(Splice{numberBegin_, numberBegin_ + text.size(), decimalText});
         }
     }
     open_.pop_back();

@@ -9,7 +9,8 @@
 // a server past a limit, or sending a BLOB (RYX asks for none), is read no further. It
 // takes the device messages out (the <message> element and the message attribute of
 // the others) and hands them over itself, and replaces a number that is not a plain
-// decimal or sexagesimal one by "nan", saying so. What is malformed is dropped, and the
+// decimal or sexagesimal one by "nan", saying so (and a sexagesimal one by its decimal,
+// the only form libindi reads right). What is malformed is dropped, and the
 // stream read on from the next element. Plain C++: no Qt, no sockets.
 #include <cstddef>
 #include <optional>

@@ -4,6 +4,7 @@
 // the hostile ones: nesting without end, an element without end, a flood of messages,
 // a number as text. And what the mount is sent, from the program and the command line.
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <optional>
 
@@ -32,9 +33,9 @@ namespace {
 
 // A mount connected to the server, its signals recorded.
 struct Connected {
-    explicit Connected(FakeServer &server, bool sendSite = false)
+    explicit Connected(FakeServer &server, telescope::SiteSending sending = telescope::SiteSending::Never)
     {
-        mount.setSiteSending(sendSite ? telescope::SiteSending::Always : telescope::SiteSending::Never);
+        mount.setSiteSending(sending);
         mount.setObservationPoint(-70.0, -30.25, -4.0);
         QSignalSpy ready(&mount, &Mount::connected);
         QSignalSpy failed(&mount, &Mount::connectFailed);
@@ -61,6 +62,7 @@ struct Connected {
     Mount mount;
     QSignalSpy messages{&mount, &Mount::message};
     QSignalSpy lost{&mount, &Mount::connectionLost};
+    QSignalSpy siteQuestions{&mount, &Mount::siteDiffers};
 };
 
 // Memory a hostile server may make the program take, at most: the release build's;
@@ -107,6 +109,7 @@ bool sendFlood(FakeServer &server)
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<bool(Mount &)>)
+Q_DECLARE_METATYPE(fakeindi::Goto)
 Q_DECLARE_METATYPE(std::function<void(FakeServer &)>)
 using Settings = std::function<QByteArray()>;
 Q_DECLARE_METATYPE(Settings)
@@ -120,6 +123,7 @@ private slots:
     void badServer_data();
     void badServer();
     void lostMidSlew();
+    void placeInSexagesimal();
     void hostileServer_data();
     void hostileServer();
     void cannotConnect_data();
@@ -132,12 +136,30 @@ private slots:
     void commandsSend();
     void siteAndTime_data();
     void siteAndTime();
+    void siteAsked_data();
+    void siteAsked();
+    void givenUp_data();
+    void givenUp();
     void commandLine_data();
     void commandLine();
     void commandLineTexts();
     void refusedGotoSendsNothing();
-    void commandLineSafety_data();
-    void commandLineSafety();
+    void commandLineStops_data();
+    void commandLineStops() { commandLineAgainstTheMount(); }
+    void commandLineGotoChecks_data();
+    void commandLineGotoChecks() { commandLineAgainstTheMount(); }
+    void commandLineSites_data();
+    void commandLineSites() { commandLineAgainstTheMount(); }
+    void commandLineSyncAndTime_data();
+    void commandLineSyncAndTime() { commandLineAgainstTheMount(); }
+    void commandLineHostile_data();
+    void commandLineHostile();
+    void interruptedGoto_data();
+    void interruptedGoto();
+    void ipv6Refused();
+
+private:
+    void commandLineAgainstTheMount();
 };
 
 void TestMount::initTestCase()
@@ -191,25 +213,32 @@ void TestMount::badServer_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message"); // a part of it; empty: none
     QTest::addColumn<MountState>("state");
+    QTest::addColumn<bool>("old"); // the place shown is only the last good one until the next
 
     QTest::newRow("malformed XML") << QByteArray("<setNumberVector device=\"Telescope Simulator\" "
                                                  "name=\"EQUATORIAL_EOD_COORD\" state=\"Busy\"><oneNumber name=\"RA\">6"
                                                  "<oneNumber></setNumberVector>\n<<<>>>&&\n")
-                                   << "サーバーから読めないデータが届きました" << MountState::Stopped;
-    QTest::newRow("right ascension 25 h") << place("Ok", 25.0, 1.0) << "範囲外の値が届きました" << MountState::Stopped;
+                                   << "サーバーから読めないデータが届きました" << MountState::Stopped << false;
+    QTest::newRow("right ascension 25 h") << place("Ok", 25.0, 1.0) << "範囲外の値が届きました" << MountState::Stopped << true;
     QTest::newRow("declination not a number")
-        << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "7"}, {"DEC", "nan"}}) << "読めない値" << MountState::Stopped;
+        << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "7"}, {"DEC", "nan"}}) << "読めない値" << MountState::Stopped << true;
+    for (const char *text : {"abc", "", "&lol9;", "1 2", "0x10"})
+        QTest::addRow("right ascension \"%s\"", text)
+            << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", text}, {"DEC", "-4"}})
+            << QStringLiteral("望遠鏡「Telescope Simulator」から読めない値が届きました（EQUATORIAL_EOD_COORD RA=%1）。無視しました")
+                   .arg(text)
+            << MountState::Stopped << true;
     QTest::newRow("a site out of range")
         << numbers("GEOGRAPHIC_COORD", "Ok", {{"LAT", "95"}, {"LONG", "10"}, {"ELEV", "0"}}) << "範囲外の値"
-        << MountState::Stopped;
+        << MountState::Stopped << false;
     QTest::newRow("the pier side deleted")
         << QByteArray("<delProperty device=\"Telescope Simulator\" name=\"TELESCOPE_PIER_SIDE\"/>\n") << ""
-        << MountState::Stopped;
+        << MountState::Stopped << false;
     QTest::newRow("the coordinates deleted")
         << QByteArray("<delProperty device=\"Telescope Simulator\" name=\"EQUATORIAL_EOD_COORD\"/>\n") << ""
-        << MountState::Lost;
+        << MountState::Lost << true;
     QTest::newRow("the device deleted") << QByteArray("<delProperty device=\"Telescope Simulator\"/>\n") << ""
-                                        << MountState::Lost;
+                                        << MountState::Lost << true;
 }
 
 // A fault is reported and its values ignored; the mount goes on with what comes next.
@@ -219,6 +248,7 @@ void TestMount::badServer()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     QFETCH(MountState, state);
+    QFETCH(bool, old);
     FakeServer server;
     Connected c(server);
     Mount &m = c.mount;
@@ -242,6 +272,10 @@ void TestMount::badServer()
     QCOMPARE(m.place()->raHours, 5.5);
     QCOMPARE(m.place()->decDeg, -5.0);
     QCOMPARE(m.place()->utcMs, reported);
+    QTRY_COMPARE(m.placeIsOld(), old);
+    // A place that is only the last good one has arrived nowhere.
+    if (old)
+        QCOMPARE(m.offsetTo(5.5, -5.0)->separationArcmin, 0.0);
     if (m.site())
         QVERIFY(m.site()->latitude <= 90);
     server.send(place("Ok", 6.25, -4.5));
@@ -249,6 +283,18 @@ void TestMount::badServer()
     QCOMPARE(m.place()->decDeg, -4.5);
     QCOMPARE(m.state(), state);
     QVERIFY(!m.placeIsOld());
+}
+
+// A number with colons is a number: hours, minutes and seconds.
+void TestMount::placeInSexagesimal()
+{
+    FakeServer server;
+    Connected c(server);
+    server.send(numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "5:45:00"}, {"DEC", "-4:30"}}));
+    QTRY_COMPARE(c.mount.place()->raHours, 5.75);
+    QCOMPARE(c.mount.place()->decDeg, -4.5);
+    QVERIFY(!c.mount.placeIsOld());
+    QVERIFY(c.messages.isEmpty());
 }
 
 // The server goes away mid-slew: 切断 at once, the goto ended, the place old.
@@ -481,7 +527,7 @@ void TestMount::siteAndTime()
 {
     QFETCH(bool, sendSite);
     FakeServer server;
-    Connected c(server, sendSite);
+    Connected c(server, sendSite ? telescope::SiteSending::Always : telescope::SiteSending::Never);
     const auto siteSent = [&server] {
         QStringList site;
         for (const QString &s : server.sent())
@@ -504,6 +550,81 @@ void TestMount::siteAndTime()
     QVERIFY(utc.isValid());
     QVERIFY(std::abs(utc.secsTo(QDateTime::currentDateTimeUtc())) < 60);
     QCOMPARE(site[1], QStringLiteral("GEOGRAPHIC_COORD LAT=-30.25 LONG=290 ELEV=0"));
+}
+
+void TestMount::siteAsked_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the mount keeps a site of its own") << 35.68 << 139.77 << true;
+    QTest::newRow("the mount keeps the point already") << -30.25 << 290.0 << false;
+}
+
+// A site the mount keeps is not overwritten unasked: the question goes to whoever
+// shows the mount, and the site goes only when it says so; the time goes as before.
+void TestMount::siteAsked()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(bool, asked);
+    FakeServer server;
+    server.site = std::make_pair(latitude, longitude);
+    Connected c(server, telescope::SiteSending::Ask);
+    Mount &m = c.mount;
+    QTRY_VERIFY(server.sentStarting("TIME_UTC UTC="));
+    QCOMPARE(c.siteQuestions.size(), asked ? 1 : 0);
+    if (!asked) {
+        QTRY_VERIFY(server.sentStarting("GEOGRAPHIC_COORD LAT=-30.25 LONG=290"));
+        return;
+    }
+    const auto kept = qvariant_cast<telescope::MountSite>(c.siteQuestions.first().first());
+    QCOMPARE(kept.latitude, 35.68);
+    QCOMPARE(kept.longitude, 139.77);
+    QTest::qWait(200);
+    QVERIFY(!server.sentStarting("GEOGRAPHIC_COORD"));
+    QVERIFY(m.sendSiteNow());
+    QTRY_VERIFY(server.sentStarting("GEOGRAPHIC_COORD LAT=-30.25 LONG=290 ELEV=0"));
+    QTRY_COMPARE(m.site()->latitude, -30.25);
+    QCOMPARE(c.siteQuestions.size(), 1);
+}
+
+void TestMount::givenUp_data()
+{
+    QTest::addColumn<Goto>("goTo");
+    QTest::addColumn<std::function<bool(Mount &)>>("giveUp"); // after the goto; false: the mount's own time
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a goto that takes too long") << Goto::StayBusy << std::function<bool(Mount &)>()
+                                                << "導入が 1.5 秒で終わりません。望遠鏡に停止を送りました";
+    QTest::newRow("a goto the mount never starts") << Goto::Nothing << std::function<bool(Mount &)>()
+                                                   << "望遠鏡が導入を始めません。望遠鏡に停止を送りました";
+    QTest::newRow("disconnected on the way") << Goto::StayBusy << std::function<bool(Mount &)>([](Mount &m) {
+        m.disconnectFrom();
+        return true;
+    }) << "切断しました。望遠鏡に停止を送りました";
+}
+
+// A goto RYX gives up on leaves no mount moving: the abort goes out, and is said.
+void TestMount::givenUp()
+{
+    QFETCH(Goto, goTo);
+    QFETCH(std::function<bool(Mount &)>, giveUp);
+    QFETCH(QString, why);
+    FakeServer server;
+    server.goTo = goTo;
+    Connected c(server);
+    Mount &m = c.mount;
+    m.setTimeouts(10'000, 1'000, 1'500);
+    QSignalSpy finished(&m, &Mount::gotoFinished);
+    QVERIFY(m.gotoPlace(8.0, 20.0));
+    if (goTo == Goto::StayBusy)
+        QTRY_COMPARE(m.place()->raHours, 8.0);
+    if (giveUp)
+        QVERIFY(giveUp(m));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QCOMPARE(finished.first().at(1).toString(), why);
+    QTRY_VERIFY(server.sentStarting("TELESCOPE_ABORT_MOTION ABORT=On"));
 }
 
 namespace {
@@ -692,9 +813,54 @@ void TestMount::refusedGotoSendsNothing()
                  qPrintable(s));
 }
 
-void TestMount::commandLineSafety_data()
+namespace {
+
+using Setup = std::function<void(FakeServer &)>;
+
+// The mounts and settings of the command line's tables.
+Setup arrives()
 {
-    using Setup = std::function<void(FakeServer &)>;
+    return [](FakeServer &s) { s.goTo = Goto::Arrive; };
+}
+// A mount that keeps a site in Chile.
+Setup chile()
+{
+    return [](FakeServer &s) {
+        s.goTo = Goto::Arrive;
+        s.site = std::make_pair(-30.25, 290.0);
+    };
+}
+Settings at(double haHours, double decDeg, const QByteArray &more = {})
+{
+    return [=] { return tokyoAt(haHours, decDeg) + more; };
+}
+Settings rising(double altitudeDeg)
+{
+    return [=] { return tokyoAt(equatorHourAngle(altitudeDeg, true), 0.0); };
+}
+Settings setting(double altitudeDeg)
+{
+    return [=] { return tokyoAt(equatorHourAngle(altitudeDeg, false), 0.0); };
+}
+Settings plain()
+{
+    return [] { return tokyo; };
+}
+Settings up()
+{
+    return at(-2.0, 35.68);
+}
+// On Tokyo's meridian, 44° up there, and below the horizon at the mount's site.
+Settings upHereOnly()
+{
+    return at(0.0, -10.0);
+}
+const QStringList none;
+const QStringList coords{"EQUATORIAL_EOD_COORD"};
+
+// The columns of the command line's tables against the fake mount.
+void commandLineColumns()
+{
     QTest::addColumn<Setup>("setup"); // the mount keeps Tokyo's site unless this says otherwise
     // Made when the row runs: the objects are placed by the time then.
     QTest::addColumn<Settings>("settings");
@@ -705,31 +871,18 @@ void TestMount::commandLineSafety_data()
     QTest::addColumn<QString>("quiet"); // nowhere
     QTest::addColumn<QStringList>("sent");    // messages among those the mount got, by their start
     QTest::addColumn<QStringList>("notSent"); // none of the mount's messages starts so
-    const Setup arrives = [](FakeServer &s) { s.goTo = Goto::Arrive; };
-    const Setup chile = [](FakeServer &s) {
-        s.goTo = Goto::Arrive;
-        s.site = std::make_pair(-30.25, 290.0);
-    };
-    const auto at = [](double haHours, double decDeg, QByteArray more = {}) {
-        return Settings([=] { return tokyoAt(haHours, decDeg) + more; });
-    };
-    const auto rising = [](double altitudeDeg) {
-        return Settings([=] { return tokyoAt(equatorHourAngle(altitudeDeg, true), 0.0); });
-    };
-    const auto setting = [](double altitudeDeg) {
-        return Settings([=] { return tokyoAt(equatorHourAngle(altitudeDeg, false), 0.0); });
-    };
-    const Settings plain([] { return tokyo; });
-    const Settings up = at(-2.0, 35.68);
-    // On Tokyo's meridian, 44° up there, and below the horizon at the mount's site.
-    const Settings upHereOnly = at(0.0, -10.0);
-    const QStringList none;
-    const QStringList coords{"EQUATORIAL_EOD_COORD"};
+}
+
+} // namespace
+
+void TestMount::commandLineStops_data()
+{
+    commandLineColumns();
 
     QTest::newRow("an unknown mount, named with those there are")
-        << Setup() << plain << QStringList{"--status", "--device", "Dome"} << none << 3
+        << Setup() << plain() << QStringList{"--status", "--device", "Dome"} << none << 3
         << "サーバーに望遠鏡「Dome」がありません（サーバーにあるのは「Telescope Simulator」）" << "" << none << none;
-    QTest::newRow("an abort, answered") << Setup() << plain << QStringList{"--abort"} << none << 0 << "停止しました"
+    QTest::newRow("an abort, answered") << Setup() << plain() << QStringList{"--abort"} << none << 0 << "停止しました"
                                         << "" << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"} << none;
     QTest::newRow("an abort before the mount has its place")
         << Setup([](FakeServer &s) {
@@ -738,60 +891,78 @@ void TestMount::commandLineSafety_data()
                    return x.remove(from, x.indexOf("</defNumberVector>", from) + 18 - from);
                };
            })
-        << plain << QStringList{"--abort"} << none << 0 << "停止しました" << ""
+        << plain() << QStringList{"--abort"} << none << 0 << "停止しました" << ""
         << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"} << none;
     QTest::newRow("an abort into a stalled stream")
-        << Setup([](FakeServer &s) { s.stalled = true; }) << plain << QStringList{"--abort"} << none << 1
+        << Setup([](FakeServer &s) { s.stalled = true; }) << plain() << QStringList{"--abort"} << none << 1
         << "望遠鏡に停止を送りましたが、5 秒待っても返事がありません" << "停止しました" << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"}
         << none;
-    QTest::newRow("a goto that arrives") << arrives << up << QStringList{"--goto"} << none << 0 << "導入しました"
-                                         << "限界" << coords << none;
     QTest::newRow("a goto the mount never starts is stopped")
-        << Setup() << up << QStringList{"--goto"} << none << 1 << "望遠鏡が導入を始めません。望遠鏡に停止を送りました"
+        << Setup() << up() << QStringList{"--goto"} << none << 1 << "望遠鏡が導入を始めません。望遠鏡に停止を送りました"
         << "" << QStringList{"EQUATORIAL_EOD_COORD", "TELESCOPE_ABORT_MOTION ABORT=On"} << none;
     QTest::newRow("a goto that stops short")
-        << Setup([](FakeServer &s) { s.goTo = Goto::StopShort; }) << up << QStringList{"--goto"} << none << 1
+        << Setup([](FakeServer &s) { s.goTo = Goto::StopShort; }) << up() << QStringList{"--goto"} << none << 1
         << "望遠鏡が目標の手前で止まりました" << "導入しました" << coords << none;
+}
+
+void TestMount::commandLineGotoChecks_data()
+{
+    commandLineColumns();
+
+    QTest::newRow("a goto that arrives") << arrives() << up() << QStringList{"--goto"} << none << 0 << "導入しました"
+                                         << "限界" << coords << none;
     QTest::newRow("east of the meridian the limit is near")
-        << arrives << at(-0.4, 35.68) << QStringList{"--goto"} << none << 0 << "注意: この天体は 0h23m で時角の限界に達します"
+        << arrives() << at(-0.4, 35.68) << QStringList{"--goto"} << none << 0 << "注意: この天体は 0h23m で時角の限界に達します"
         << "" << coords << none;
     QTest::newRow("west of the meridian there is no limit")
-        << arrives << at(0.4, 35.68) << QStringList{"--goto"} << none << 0 << "導入しました" << "限界" << coords << none;
+        << arrives() << at(0.4, 35.68) << QStringList{"--goto"} << none << 0 << "導入しました" << "限界" << coords << none;
     QTest::newRow("just risen: low, refused")
-        << arrives << rising(0.5) << QStringList{"--goto"} << none << 1
+        << arrives() << rising(0.5) << QStringList{"--goto"} << none << 1
         << "天体の高度が 1° より低くなります（最も低いところで +0.5°）。導入しません（--force で導入します）" << "" << none << coords;
-    QTest::newRow("just risen, with --force") << arrives << rising(0.5)
+    QTest::newRow("just risen, with --force") << arrives() << rising(0.5)
                                               << QStringList{"--goto", "--force"} << none << 0 << "導入しました" << ""
                                               << coords << none;
     QTest::newRow("setting within five minutes, --force or not")
-        << arrives << setting(0.4) << QStringList{"--goto", "--force"} << none << 1
+        << arrives() << setting(0.4) << QStringList{"--goto", "--force"} << none << 1
         << "天体はまもなく地平線の下に沈みます（高度 +0.4° → 5 分後 −" << "" << none << coords;
+}
+
+void TestMount::commandLineSites_data()
+{
+    commandLineColumns();
+
     QTest::newRow("another site at the mount: kept, said, and judged at both")
-        << chile << upHereOnly << QStringList{"--goto"} << none << 1
+        << chile() << upHereOnly() << QStringList{"--goto"} << none << 1
         << "天体は望遠鏡の地点で地平線の下にあります（観測地点 経度 139.7700°、緯度 35.6800° で高度 +44." << ""
         << QStringList{"TIME_UTC"} << QStringList{"GEOGRAPHIC_COORD", "EQUATORIAL_EOD_COORD"};
     QTest::newRow("another site at the mount, said on the way")
-        << chile << up << QStringList{"--status"} << none << 0 << "" << "望遠鏡の地点" << none
+        << chile() << up() << QStringList{"--status"} << none << 0 << "" << "望遠鏡の地点" << none
         << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC"};
-    QTest::newRow("--send-site sends the point") << chile << upHereOnly << QStringList{"--goto", "--send-site"} << none
+    QTest::newRow("--send-site sends the point") << chile() << upHereOnly() << QStringList{"--goto", "--send-site"} << none
                                                  << 0 << "導入しました" << "望遠鏡の地点"
                                                  << QStringList{"GEOGRAPHIC_COORD LAT=35.67999", "TIME_UTC"}
                                                  << none;
     QTest::newRow("a mount that ignores the site it is sent")
-        << Setup([chile](FakeServer &s) {
-               chile(s);
+        << Setup([](FakeServer &s) {
+               chile()(s);
                s.ignoresSite = true;
            })
-        << upHereOnly << QStringList{"--goto", "--send-site"} << none << 1 << "天体は望遠鏡の地点で地平線の下にあります" << ""
+        << upHereOnly() << QStringList{"--goto", "--send-site"} << none << 1 << "天体は望遠鏡の地点で地平線の下にあります" << ""
         << QStringList{"GEOGRAPHIC_COORD LAT=35.67999"} << coords;
     QTest::newRow("SendSite=0, another site at the mount")
-        << chile << at(0.0, -10.0, "[Telescope]\r\nSendSite=0\r\n") << QStringList{"--goto"} << none << 1
+        << chile() << at(0.0, -10.0, "[Telescope]\r\nSendSite=0\r\n") << QStringList{"--goto"} << none << 1
         << "天体は望遠鏡の地点で地平線の下にあります" << "" << none << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC", "EQUATORIAL"};
+}
+
+void TestMount::commandLineSyncAndTime_data()
+{
+    commandLineColumns();
+
     QTest::newRow("a sync 40° off is refused, naming its target")
-        << arrives << at(0.0, 35.68) << QStringList{"--sync"} << none << 1
+        << arrives() << at(0.0, 35.68) << QStringList{"--sync"} << none << 1
         << "° を超えていて、どの据え付けの誤差よりも大きな差です。別の天体に向いていませんか？同期しません（--force で同期します）" << ""
         << none << QStringList{"ON_COORD_SET SYNC"};
-    QTest::newRow("a sync 40° off with --force") << arrives << at(0.0, 35.68) << QStringList{"--sync", "--force"}
+    QTest::newRow("a sync 40° off with --force") << arrives() << at(0.0, 35.68) << QStringList{"--sync", "--force"}
                                                  << none << 0 << "同期しました。消えた差: " << ""
                                                  << QStringList{"ON_COORD_SET SYNC=On"} << none;
     QTest::newRow("a sync names its target in the JSON")
@@ -802,10 +973,10 @@ void TestMount::commandLineSafety_data()
         << at(0.0, 35.68) << QStringList{"--sync", "--json"} << none << 0 << "\"target\":{\"dec_deg\":35.68" << ""
         << QStringList{"ON_COORD_SET SYNC=On"} << none;
     QTest::newRow("a sync below the horizon, --force or not")
-        << arrives << at(12.0, 0.0) << QStringList{"--sync", "--force"} << none << 1
+        << arrives() << at(12.0, 0.0) << QStringList{"--sync", "--force"} << none << 1
         << "天体は地平線の下にあります（高度 −54.3°、太陽から" << "" << none << QStringList{"ON_COORD_SET SYNC"};
     QTest::newRow("a clock 25 hours from UTC sends no time")
-        << arrives << up << QStringList{"--goto"} << QStringList{"TZ=UTC+25"} << 0
+        << arrives() << up() << QStringList{"--goto"} << QStringList{"TZ=UTC+25"} << 0
         << "時計の UTC からの差 -24.00 時間は ±14 時間を超えているので、望遠鏡に時刻を送りません" << "" << coords
         << QStringList{"TIME_UTC"};
 }
@@ -813,7 +984,7 @@ void TestMount::commandLineSafety_data()
 // What the command line refuses to send, and what it does when the mount does not do
 // what it is told, against the fake mount: each row's messages, exit status and what
 // reached the mount.
-void TestMount::commandLineSafety()
+void TestMount::commandLineAgainstTheMount()
 {
     QFETCH(std::function<void(FakeServer &)>, setup);
     QFETCH(Settings, settings);
@@ -838,6 +1009,134 @@ void TestMount::commandLineSafety()
         QVERIFY2(server.sentStarting(s), qPrintable(s + " not in " + server.sent().join(" | ")));
     for (const QString &s : notSent)
         QVERIFY2(!server.sentStarting(s), qPrintable(s + " in " + server.sent().join(" | ")));
+}
+
+namespace {
+
+// The connected mount's description with these bytes in it before its pier side, the
+// last property --status waits for.
+std::function<void(FakeServer &)> inserting(const QByteArray &bytes)
+{
+    return [bytes](FakeServer &s) {
+        s.editConnected = [bytes](QByteArray x) {
+            return x.insert(x.indexOf("<defSwitchVector device=\"Telescope Simulator\" name=\"TELESCOPE_PIER_SIDE\""), bytes);
+        };
+    };
+}
+
+} // namespace
+
+void TestMount::commandLineHostile_data()
+{
+    using Setup = std::function<void(FakeServer &)>;
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("says"); // each on standard output or error
+    const QByteArray blob = "<setBLOBVector device=\"Telescope Simulator\" name=\"CCD1\" state=\"Ok\"><oneBLOB name=\"CCD1\" "
+                            "size=\"1200000000\" format=\".fits\">";
+    const QByteArray attribute = "<setTextVector device=\"Telescope Simulator\" name=\"X\" label=\"";
+    const QStringList status{"--status", "--json"};
+    QTest::newRow("nesting 300,000 deep") << inserting(nestedWithoutEnd()) << status << 3
+                                          << QStringList{"から 16 段より深く入れ子になった XML が届いたので、切断しました"};
+    QTest::newRow("an attribute without end") << inserting(attribute + QByteArray(2 << 20, 'x')) << status << 3
+                                              << QStringList{"から 1 MiB を超える要素が届いたので、切断しました"};
+    QTest::newRow("a BLOB") << inserting(blob + QByteArray(4 << 20, 'A')) << status << 3
+                            << QStringList{"から BLOB が届いたので、切断しました（RYX は BLOB を受け付けません）"};
+    for (const char *text : {"abc", "", "1 2", "0x10", "&lol9;"})
+        QTest::addRow("a place that is no number: \"%s\"", text)
+            << inserting(numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", text}, {"DEC", "-5"}})) << status << 0
+            << QStringList{QStringLiteral("読めない値が届きました（EQUATORIAL_EOD_COORD RA=%1）").arg(text),
+                           "\"ra_hours\":5.5", "\"place_old\":true"};
+    QTest::newRow("malformed XML among good")
+        << inserting(place("Ok", 6.25, -4.5) + "<setNumberVector device=\"Telescope Simulator\"><oneNumber>7<<</x>\n"
+                     "\x1b]0;title\x07\x1b[2J<message message=\"&#27;[31m\"/><message message=\"\x1b[31m\"/>"
+                     + place("Ok", 6.25, -4.5) + "</setNumberVector>")
+        << status << 0 << QStringList{"サーバーから読めないデータが届きました（127.0.0.1:", "\"ra_hours\":6.25"};
+    QTest::newRow("a server that never answers") << Setup([](FakeServer &s) { s.silent = true; }) << status << 3
+                                                 << QStringList{"が応答しません"};
+    QTest::newRow("a flood of messages while an abort waits")
+        << Setup([](FakeServer &s) {
+               s.answersAbort = false;
+               s.afterConnect = [](FakeServer &f) {
+                   f.sendStream(20, [](int i) { return messages(i * 10'000, 10'000); });
+               };
+           })
+        << QStringList{"--abort"} << 1 << QStringList{"flood ", "望遠鏡に停止を送りましたが、5 秒待っても返事がありません"};
+}
+
+// The command line against the hostile servers: it ends in order with what happened,
+// its memory bounded, and never writes what the server sent as it came, a terminal's
+// escape sequences among it.
+void TestMount::commandLineHostile()
+{
+    QFETCH(std::function<void(FakeServer &)>, setup);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, says);
+    FakeServer server;
+    server.site = tokyoSite;
+    setup(server);
+    const Run r = runAgainst(server, tokyo, args);
+    const QString said = QString::fromUtf8(r.out + r.err);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("%1: %2").arg(r.exitCode).arg(said.left(2000))));
+    for (const QString &s : says)
+        QVERIFY2(said.contains(s), qPrintable(s + " not in " + said.left(2000)));
+    QVERIFY2(!r.err.contains('\x1b') && !r.err.contains('\x07') && !r.err.contains("<set") && !r.err.contains("<message"),
+             r.err.left(2000).constData());
+    // What was dropped is said once a connection.
+    QVERIFY(said.count(QStringLiteral("読めないデータ")) <= 1);
+    if (measuresMemory)
+        QVERIFY2(childrenPeakRssMb() < maxPeakRssMb, qPrintable(QString("%1 MB").arg(childrenPeakRssMb())));
+}
+
+void TestMount::interruptedGoto_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("Ctrl+C") << SIGINT;
+    QTest::newRow("kill") << SIGTERM;
+}
+
+// Ctrl+C or kill during a goto: the abort goes out first and is said, then the
+// program ends with 128 + the signal.
+void TestMount::interruptedGoto()
+{
+    QFETCH(int, signalNumber);
+    FakeServer server;
+    server.site = tokyoSite;
+    server.goTo = Goto::StayBusy;
+    const Run r = runAgainst(server, tokyoAt(-2.0, 35.68), {"--goto"}, {}, [&](QProcess &ryx) {
+        if (!server.sentStarting("EQUATORIAL_EOD_COORD"))
+            return false;
+        ::kill(static_cast<pid_t>(ryx.processId()), signalNumber);
+        return true;
+    });
+    QVERIFY2(r.exitCode == 128 + signalNumber, qPrintable(QString("%1: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err))));
+    QVERIFY2(QString::fromUtf8(r.err).contains("中断しました。望遠鏡に停止を送りました"), r.err.constData());
+    const QStringList sent = server.sent();
+    QVERIFY2(sent.indexOf(QRegularExpression("^TELESCOPE_ABORT_MOTION ABORT=On$"))
+                 > sent.indexOf(QRegularExpression("^EQUATORIAL_EOD_COORD ")),
+             qPrintable(sent.join(" | ")));
+}
+
+// libindi connects over IPv4 alone: an IPv6 address is refused, saying so, before
+// anything is tried.
+void TestMount::ipv6Refused()
+{
+    for (const QString &server : {QStringLiteral("[::1]:7624"), QStringLiteral("::1")}) {
+        QProcess ryx;
+        ryx.start(RYX_EXECUTABLE, {"--scope", server, "--status"});
+        QVERIFY(ryx.waitForFinished(30000));
+        QCOMPARE(ryx.exitCode(), 2);
+        const QString err = QString::fromUtf8(ryx.readAllStandardError());
+        QVERIFY2(err.contains("IPv6 のアドレスには接続できません: \"::1\"（IPv4 のアドレスかホスト名で）"), qPrintable(err));
+    }
+    Mount m;
+    QSignalSpy failed(&m, &Mount::connectFailed);
+    m.connectTo("::1", 7624);
+    QVERIFY(failed.wait(1000));
+    QVERIFY(failed.first().first().toString().startsWith("IPv6 のアドレスには接続できません"));
+    QCOMPARE(m.state(), MountState::Disconnected);
 }
 
 QTEST_GUILESS_MAIN(TestMount)

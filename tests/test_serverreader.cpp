@@ -196,7 +196,7 @@ void TestServerReader::messagesTakenOut()
 // A number that is none reaches libindi as "nan", and is told with where it was.
 void TestServerReader::unreadableNumbers()
 {
-    for (const char *text : {"abc", "", "1 2", "0x10"}) {
+    for (const char *text : {"abc", "", "1 2", "0x10", "&lol9;"}) {
         const Read r = readAll(number(text), false);
         QCOMPARE(r.out.forward, number("nan") + "\n");
         QCOMPARE(r.out.unreadable.size(), std::size_t{1});
@@ -205,8 +205,9 @@ void TestServerReader::unreadableNumbers()
         QCOMPARE(r.out.unreadable[0].element, std::string("RA"));
         QCOMPARE(r.out.unreadable[0].text, std::string(text));
     }
-    const Read sexagesimal = readAll(number("05:30:00"), false);
-    QCOMPARE(sexagesimal.out.forward, number("05:30:00") + "\n");
+    // libindi reads decimals alone: a sexagesimal number reaches it as one.
+    const Read sexagesimal = readAll(number(" 05:30:36 "), false);
+    QCOMPARE(sexagesimal.out.forward, number("5.5099999999999998") + "\n");
     QVERIFY(sexagesimal.out.unreadable.empty());
     // A number element holds its text, nothing else.
     const Read inner = readAll(number("<b/>5") + good, false);
