@@ -3,11 +3,14 @@
 // simulator sent (data/indi), for the faults a real one rarely shows: messages split
 // at every byte, a mount that stalls, never moves, stops short or ignores the site it
 // is sent, and whatever bytes a test has it send. It records what the client sent.
+#include <cmath>
 #include <functional>
 #include <optional>
 
 #include <sys/resource.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
@@ -17,6 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
+
+#include "core/bodies.h"
+#include "core/sidereal.h"
 
 namespace fakeindi {
 
@@ -69,7 +75,7 @@ inline QStringList sentMessages(const QByteArray &received)
 // What a goto does on the fake mount.
 enum class Goto {
     Nothing,   // no answer at all: it never starts
-    Arrive,    // at the target at once (each new place comes back as the mount's)
+    Arrive,    // on its way and at the target at once (each new place comes back as the mount's)
     StopShort, // on its way, then stopped a degree short of the target
     StayBusy,  // on its way, for ever
 };
@@ -216,6 +222,7 @@ private:
             case Goto::Nothing:
                 break;
             case Goto::Arrive:
+                send(place("Busy", ra, dec));
                 send(place("Ok", ra, dec));
                 break;
             case Goto::StopShort:
@@ -234,6 +241,109 @@ private:
     bool defined = false;
     bool connectedMount = false;
 };
+
+// ---- an observer where it is night, with the fake mount beside
+
+// The observer's latitude; its longitude is the one where the Sun is at its lower
+// culmination when the test starts, so that an object near the meridian is far from
+// the Sun whatever the date and time the test runs at (rounded to 0.01°).
+inline constexpr double observerLatitude = 35.68;
+inline double observerLongitude()
+{
+    static const double longitude = [] {
+        const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+        const double sunHours = core::bodyPlace(core::Body::Sun, now, 0.0, observerLatitude).ra * 12.0 / M_PI;
+        const double lst = sunHours + 12.0;
+        const double l = std::remainder((lst - core::apparentSiderealTime(now) * 24.0) * 15.0, 360.0);
+        return std::round(l * 100.0) / 100.0;
+    }();
+    return longitude;
+}
+// "経度 139.7700°、緯度 35.6800°", as the program names a place.
+inline QString observerText()
+{
+    return QStringLiteral("経度 %1°、緯度 %2°").arg(observerLongitude(), 0, 'f', 4).arg(observerLatitude, 0, 'f', 4);
+}
+
+// The observer's settings, the sidereal time from the date.
+inline QByteArray observer()
+{
+    return QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=%2\r\n[Option]\r\nLst0FromDate=1\r\n")
+        .arg(observerLongitude(), 0, 'f', 2)
+        .arg(observerLatitude)
+        .toUtf8();
+}
+
+// The observer's site as a mount keeps it (latitude, longitude east 0..360); and one
+// 150° east and in the south, where what is near the observer's meridian is below
+// the horizon.
+inline std::pair<double, double> observerSite()
+{
+    return {observerLatitude, std::fmod(observerLongitude() + 360.0, 360.0)};
+}
+inline double farLongitude()
+{
+    return std::remainder(observerLongitude() + 150.0, 360.0);
+}
+inline std::pair<double, double> farSite()
+{
+    return {-30.25, std::fmod(farLongitude() + 360.0, 360.0)};
+}
+inline QString farText()
+{
+    return QStringLiteral("経度 %1°、緯度 -30.2500°").arg(farLongitude(), 0, 'f', 4);
+}
+
+// The true local sidereal time at the observer now, hours.
+inline double observerLst()
+{
+    return std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + observerLongitude() / 15.0
+                         + 48.0,
+                     24.0);
+}
+
+// The hour angle (hours, east negative) at which an object on the equator stands at
+// this altitude at the observer, rising or setting.
+inline double equatorHourAngle(double altitudeDeg, bool rising)
+{
+    const double h =
+        std::acos(std::sin(altitudeDeg * M_PI / 180.0) / std::cos(observerLatitude * M_PI / 180.0)) * 12.0 / M_PI;
+    return rising ? -h : h;
+}
+
+// The observer's settings with typed rows of the date for an object at this hour
+// angle now (hours, east negative) and declination.
+inline QByteArray observerAt(double haHours, double decDeg)
+{
+    const double ra = std::fmod(observerLst() - haHours + 48.0, 24.0);
+    const int seconds = static_cast<int>(std::lround(ra * 3600.0)) % 86400;
+    const int arcmin = static_cast<int>(std::lround(std::fabs(decDeg) * 60.0));
+    return observer()
+           + QStringLiteral("[RA]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\nSec=1\r\n[Dec]\r\nMark=%4\r\nDeg=%5\r\nMin=%6\r\n")
+                 .arg(seconds / 3600, 2, 10, QChar('0'))
+                 .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+                 .arg(seconds % 60, 2, 10, QChar('0'))
+                 .arg(decDeg < 0 ? 0 : 1)
+                 .arg(arcmin / 60, 2, 10, QChar('0'))
+                 .arg(arcmin % 60, 2, 10, QChar('0'))
+                 .toUtf8();
+}
+
+// The same settings with the LST(0) typed, this many hours off the true value of the
+// day (today's 0h UT, the date the clock shows).
+inline QByteArray withTypedLst0(QByteArray settings, double hoursOff)
+{
+    const QDate today = QDate::currentDate();
+    const double hours =
+        std::fmod(core::apparentSiderealTimeAt0hUT(today.year(), today.month(), today.day()) * 24.0 + hoursOff + 48.0, 24.0);
+    const int hundredths = static_cast<int>(std::lround(hours * 6000.0)) % (24 * 6000);
+    return settings.replace("Lst0FromDate=1\r\n", "Lst0FromDate=0\r\n")
+           + QStringLiteral("[LST(0)]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\n")
+                 .arg(hundredths / 6000, 2, 10, QChar('0'))
+                 .arg(hundredths / 100 % 60, 2, 10, QChar('0'))
+                 .arg(hundredths % 100, 2, 10, QChar('0'))
+                 .toUtf8();
+}
 
 // The highest resident memory, megabytes: of this process, and of the children it has
 // waited for.

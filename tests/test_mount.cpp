@@ -678,43 +678,6 @@ std::optional<double> numberAfter(const QString &text, const QString &label)
     return QString(m.captured(1)).replace(QChar(0x2212), '-').toDouble();
 }
 
-const QByteArray tokyo = "[Point]\r\nLongitude=139.77\r\nLatitude=35.68\r\n[Option]\r\nLst0FromDate=1\r\n";
-
-// The true local sidereal time at Tokyo now, hours.
-double tokyoLst()
-{
-    return std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + 139.77 / 15.0, 24.0);
-}
-
-// The hour angle (hours, east negative) at which an object on the equator stands at
-// this altitude at Tokyo, rising or setting.
-double equatorHourAngle(double altitudeDeg, bool rising)
-{
-    const double h = std::acos(std::sin(altitudeDeg * M_PI / 180.0) / std::cos(35.68 * M_PI / 180.0)) * 12.0 / M_PI;
-    return rising ? -h : h;
-}
-
-// Where the settings above put the observer, as a mount keeps it.
-const std::pair<double, double> tokyoSite{35.68, 139.77};
-
-// Tokyo's settings with typed rows of the date for an object at this hour angle now
-// (hours, east negative) and declination: up whatever the time of the test.
-QByteArray tokyoAt(double haHours, double decDeg)
-{
-    const double ra = std::fmod(tokyoLst() - haHours + 48.0, 24.0);
-    const int seconds = static_cast<int>(std::lround(ra * 3600.0)) % 86400;
-    const int arcmin = static_cast<int>(std::lround(std::fabs(decDeg) * 60.0));
-    return tokyo
-           + QStringLiteral("[RA]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\nSec=1\r\n[Dec]\r\nMark=%4\r\nDeg=%5\r\nMin=%6\r\n")
-                 .arg(seconds / 3600, 2, 10, QChar('0'))
-                 .arg(seconds / 60 % 60, 2, 10, QChar('0'))
-                 .arg(seconds % 60, 2, 10, QChar('0'))
-                 .arg(decDeg < 0 ? 0 : 1)
-                 .arg(arcmin / 60, 2, 10, QChar('0'))
-                 .arg(arcmin % 60, 2, 10, QChar('0'))
-                 .toUtf8();
-}
-
 } // namespace
 
 void TestMount::commandLine_data()
@@ -772,10 +735,10 @@ void TestMount::commandLineTexts()
 {
     FakeServer server;
     server.goTo = Goto::Arrive;
-    server.site = tokyoSite;
+    server.site = observerSite();
     // An object overhead: a sync needs it above the horizon, and it is far from where
     // the mount points (so --force).
-    const QByteArray overhead = tokyoAt(0.0, 35.68);
+    const QByteArray overhead = observerAt(0.0, 35.68);
     const Run json = runAgainst(server, overhead, {"--status", "--json"});
     QVERIFY2(json.exitCode == 0, json.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(json.out).object();
@@ -804,7 +767,7 @@ void TestMount::commandLineTexts()
 void TestMount::refusedGotoSendsNothing()
 {
     FakeServer server;
-    const Run r = runAgainst(server, tokyo + "[Dec]\r\nMark=0\r\nDeg=80\r\n", {"--goto"});
+    const Run r = runAgainst(server, observer() + "[Dec]\r\nMark=0\r\nDeg=80\r\n", {"--goto"});
     QVERIFY2(r.exitCode == 1, r.err.constData());
     QVERIFY2(QString::fromUtf8(r.err).contains("地平線"), r.err.constData());
     for (const QString &s : server.sent())
@@ -822,35 +785,35 @@ Setup arrives()
 {
     return [](FakeServer &s) { s.goTo = Goto::Arrive; };
 }
-// A mount that keeps a site in Chile.
-Setup chile()
+// A mount that keeps a site of its own, far from the observer.
+Setup farAway()
 {
     return [](FakeServer &s) {
         s.goTo = Goto::Arrive;
-        s.site = std::make_pair(-30.25, 290.0);
+        s.site = farSite();
     };
 }
 Settings at(double haHours, double decDeg, const QByteArray &more = {})
 {
-    return [=] { return tokyoAt(haHours, decDeg) + more; };
+    return [=] { return observerAt(haHours, decDeg) + more; };
 }
 Settings rising(double altitudeDeg)
 {
-    return [=] { return tokyoAt(equatorHourAngle(altitudeDeg, true), 0.0); };
+    return [=] { return observerAt(equatorHourAngle(altitudeDeg, true), 0.0); };
 }
 Settings setting(double altitudeDeg)
 {
-    return [=] { return tokyoAt(equatorHourAngle(altitudeDeg, false), 0.0); };
+    return [=] { return observerAt(equatorHourAngle(altitudeDeg, false), 0.0); };
 }
 Settings plain()
 {
-    return [] { return tokyo; };
+    return [] { return observer(); };
 }
 Settings up()
 {
     return at(-2.0, 35.68);
 }
-// On Tokyo's meridian, 44° up there, and below the horizon at the mount's site.
+// On the observer's meridian, 44° up there, and below the horizon at the far site.
 Settings upHereOnly()
 {
     return at(0.0, -10.0);
@@ -861,7 +824,7 @@ const QStringList coords{"EQUATORIAL_EOD_COORD"};
 // The columns of the command line's tables against the fake mount.
 void commandLineColumns()
 {
-    QTest::addColumn<Setup>("setup"); // the mount keeps Tokyo's site unless this says otherwise
+    QTest::addColumn<Setup>("setup"); // the mount keeps the observer's site unless this says otherwise
     // Made when the row runs: the objects are placed by the time then.
     QTest::addColumn<Settings>("settings");
     QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
@@ -932,25 +895,25 @@ void TestMount::commandLineSites_data()
     commandLineColumns();
 
     QTest::newRow("another site at the mount: kept, said, and judged at both")
-        << chile() << upHereOnly() << QStringList{"--goto"} << none << 1
-        << "天体は望遠鏡の地点で地平線の下にあります（観測地点 経度 139.7700°、緯度 35.6800° で高度 +44." << ""
+        << farAway() << upHereOnly() << QStringList{"--goto"} << none << 1
+        << QStringLiteral("天体は望遠鏡の地点で地平線の下にあります（観測地点 %1 で高度 +44.").arg(observerText()) << ""
         << QStringList{"TIME_UTC"} << QStringList{"GEOGRAPHIC_COORD", "EQUATORIAL_EOD_COORD"};
     QTest::newRow("another site at the mount, said on the way")
-        << chile() << up() << QStringList{"--status"} << none << 0 << "" << "望遠鏡の地点" << none
+        << farAway() << up() << QStringList{"--status"} << none << 0 << "" << "望遠鏡の地点" << none
         << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC"};
-    QTest::newRow("--send-site sends the point") << chile() << upHereOnly() << QStringList{"--goto", "--send-site"} << none
+    QTest::newRow("--send-site sends the point") << farAway() << upHereOnly() << QStringList{"--goto", "--send-site"} << none
                                                  << 0 << "導入しました" << "望遠鏡の地点"
                                                  << QStringList{"GEOGRAPHIC_COORD LAT=35.67999", "TIME_UTC"}
                                                  << none;
     QTest::newRow("a mount that ignores the site it is sent")
         << Setup([](FakeServer &s) {
-               chile()(s);
+               farAway()(s);
                s.ignoresSite = true;
            })
         << upHereOnly() << QStringList{"--goto", "--send-site"} << none << 1 << "天体は望遠鏡の地点で地平線の下にあります" << ""
         << QStringList{"GEOGRAPHIC_COORD LAT=35.67999"} << coords;
     QTest::newRow("SendSite=0, another site at the mount")
-        << chile() << at(0.0, -10.0, "[Telescope]\r\nSendSite=0\r\n") << QStringList{"--goto"} << none << 1
+        << farAway() << at(0.0, -10.0, "[Telescope]\r\nSendSite=0\r\n") << QStringList{"--goto"} << none << 1
         << "天体は望遠鏡の地点で地平線の下にあります" << "" << none << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC", "EQUATORIAL"};
 }
 
@@ -968,7 +931,7 @@ void TestMount::commandLineSyncAndTime_data()
     QTest::newRow("a sync names its target in the JSON")
         << Setup([](FakeServer &s) {
                s.goTo = Goto::Arrive;
-               s.mountAt = std::make_pair(tokyoLst(), 37.0);
+               s.mountAt = std::make_pair(observerLst(), 37.0);
            })
         << at(0.0, 35.68) << QStringList{"--sync", "--json"} << none << 0 << "\"target\":{\"dec_deg\":35.68" << ""
         << QStringList{"ON_COORD_SET SYNC=On"} << none;
@@ -996,7 +959,7 @@ void TestMount::commandLineAgainstTheMount()
     QFETCH(QStringList, sent);
     QFETCH(QStringList, notSent);
     FakeServer server;
-    server.site = tokyoSite;
+    server.site = observerSite();
     if (setup)
         setup(server);
     const Run r = runAgainst(server, settings(), args, env);
@@ -1075,9 +1038,9 @@ void TestMount::commandLineHostile()
     QFETCH(int, exitCode);
     QFETCH(QStringList, says);
     FakeServer server;
-    server.site = tokyoSite;
+    server.site = observerSite();
     setup(server);
-    const Run r = runAgainst(server, tokyo, args);
+    const Run r = runAgainst(server, observer(), args);
     const QString said = QString::fromUtf8(r.out + r.err);
     QVERIFY2(r.exitCode == exitCode, qPrintable(QString("%1: %2").arg(r.exitCode).arg(said.left(2000))));
     for (const QString &s : says)
@@ -1103,9 +1066,9 @@ void TestMount::interruptedGoto()
 {
     QFETCH(int, signalNumber);
     FakeServer server;
-    server.site = tokyoSite;
+    server.site = observerSite();
     server.goTo = Goto::StayBusy;
-    const Run r = runAgainst(server, tokyoAt(-2.0, 35.68), {"--goto"}, {}, [&](QProcess &ryx) {
+    const Run r = runAgainst(server, observerAt(-2.0, 35.68), {"--goto"}, {}, [&](QProcess &ryx) {
         if (!server.sentStarting("EQUATORIAL_EOD_COORD"))
             return false;
         ::kill(static_cast<pid_t>(ryx.processId()), signalNumber);
