@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "indisim.h"
+#include "core/bodies.h"
 #include "core/catalog.h"
 #include "core/place.h"
 #include "core/sidereal.h"
@@ -53,6 +54,9 @@ private slots:
     void cleanupTestCase();
     void statusBeforeAnything();
     void gotoCatalogueObject();
+    void gotoJudgedByTheTrueSiderealTime();
+    void gotoJudgedAtTheMountsSite();
+    void gotoNearTheSun();
     void gotoTypedJ2000Rows();
     void syncMovesThePlace();
     void abortMidSlew();
@@ -63,6 +67,10 @@ private:
     // The program with a settings file that puts M42 an hour east of the meridian now;
     // `more` follows its [Option] line.
     Run ryx(const QStringList &args, const QString &more = QString());
+    // The same with settings of the test's own.
+    Run ryxWith(const QByteArray &settings, const QStringList &args);
+    // Where the simulator points now, by --status.
+    std::optional<std::pair<double, double>> mountPlace();
     bool connectMount(Mount &m);
 
     QTemporaryDir folder_;
@@ -93,13 +101,19 @@ void TestScopeSim::cleanupTestCase()
 
 Run TestScopeSim::ryx(const QStringList &args, const QString &more)
 {
+    return ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=35\r\n[Option]\r\nLst0FromDate=1\r\n%2")
+                       .arg(longitude_, 0, 'f', 6)
+                       .arg(more)
+                       .toUtf8(),
+                   args);
+}
+
+Run TestScopeSim::ryxWith(const QByteArray &settings, const QStringList &args)
+{
     QFile ini(folder_.filePath("ryx.ini"));
     if (!ini.open(QIODevice::WriteOnly))
         return {};
-    ini.write(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=35\r\n[Option]\r\nLst0FromDate=1\r\n%2")
-                  .arg(longitude_, 0, 'f', 6)
-                  .arg(more)
-                  .toUtf8());
+    ini.write(settings);
     ini.close();
     QProcess p;
     p.setWorkingDirectory(folder_.path());
@@ -110,6 +124,14 @@ Run TestScopeSim::ryx(const QStringList &args, const QString &more)
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+std::optional<std::pair<double, double>> TestScopeSim::mountPlace()
+{
+    const Run s = ryx({"--status", "--json"});
+    if (s.exitCode != 0 || !s.json()["ra_hours"].isDouble())
+        return std::nullopt;
+    return std::make_pair(s.json()["ra_hours"].toDouble(), s.json()["dec_deg"].toDouble());
 }
 
 bool TestScopeSim::connectMount(Mount &m)
@@ -152,6 +174,115 @@ void TestScopeSim::gotoCatalogueObject()
     // the limit.
     QCOMPARE(o["pier_side"].toString(), QStringLiteral("west"));
     QVERIFY2(std::fabs(o["limit_in_s"].toDouble() - 3590) < 120, qPrintable(QString::number(o["limit_in_s"].toDouble())));
+}
+
+namespace {
+
+// Typed rows of the date: "[RA] ... [Dec] ..." with seconds of time.
+QString rowsOf(double raHours, double decDeg)
+{
+    const int seconds = static_cast<int>(std::lround(std::fmod(raHours + 24.0, 24.0) * 3600.0)) % 86400;
+    const int arcmin = static_cast<int>(std::lround(std::fabs(decDeg) * 60.0));
+    return QStringLiteral("[RA]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\nSec=1\r\n[Dec]\r\nMark=%4\r\nDeg=%5\r\nMin=%6\r\n")
+        .arg(seconds / 3600, 2, 10, QChar('0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+        .arg(seconds % 60, 2, 10, QChar('0'))
+        .arg(decDeg < 0 ? 0 : 1)
+        .arg(arcmin / 60, 2, 10, QChar('0'))
+        .arg(arcmin % 60, 2, 10, QChar('0'));
+}
+
+// The true local sidereal time now at a longitude, hours.
+double lstHours(double longitude)
+{
+    return std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + longitude / 15.0 + 48.0, 24.0);
+}
+
+// The LST(0) row of today typed this many hours off its true value.
+QString lst0Off(double hoursOff)
+{
+    const QDate today = QDate::currentDate();
+    const double hours =
+        std::fmod(core::apparentSiderealTimeAt0hUT(today.year(), today.month(), today.day()) * 24.0 + hoursOff + 48.0, 24.0);
+    const int hundredths = static_cast<int>(std::lround(hours * 6000.0)) % (24 * 6000);
+    return QStringLiteral("[LST(0)]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\n")
+        .arg(hundredths / 6000, 2, 10, QChar('0'))
+        .arg(hundredths / 100 % 60, 2, 10, QChar('0'))
+        .arg(hundredths % 100, 2, 10, QChar('0'));
+}
+
+} // namespace
+
+// The horizon is judged by the sidereal time of the instant, whatever the typed LST(0):
+// with the row half a day off, an object overhead by the row and 20° below the horizon
+// in the sky is refused and the mount stays; one up in the sky goes to its place of the
+// date.
+void TestScopeSim::gotoJudgedByTheTrueSiderealTime()
+{
+    const QString point = QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=35\r\n").arg(longitude_, 0, 'f', 6);
+    const std::optional<std::pair<double, double>> before = mountPlace();
+    QVERIFY(before);
+    const double ra = lstHours(longitude_) - 12.0;
+    const Run refused = ryxWith((point + lst0Off(12.0) + rowsOf(ra, 35.0)).toUtf8(), {"--goto"});
+    QVERIFY2(refused.exitCode == 1, refused.err.constData());
+    QVERIFY2(refused.err.contains("天体は地平線の下にあります（高度 −20."), refused.err.constData());
+    const std::optional<std::pair<double, double>> after = mountPlace();
+    QVERIFY(after);
+    QVERIFY2(arcsecondsBetween(after->first, after->second, before->first, before->second) < 60.0,
+             qPrintable(QString("%1 %2").arg(after->first).arg(after->second)));
+
+    const double upRa = std::fmod(lstHours(longitude_) + 1.0, 24.0);
+    const Run sent = ryxWith((point + lst0Off(12.0) + rowsOf(upRa, 20.0)).toUtf8(), {"--goto"});
+    QVERIFY2(sent.exitCode == 0, sent.err.constData());
+    const std::optional<std::pair<double, double>> there = mountPlace();
+    QVERIFY(there);
+    QVERIFY2(arcsecondsBetween(there->first, there->second, upRa, 20.0) < 20.0,
+             qPrintable(QString("%1 %2").arg(there->first).arg(there->second)));
+}
+
+// With SendSite=0 the simulator keeps the site it has (the test's point, since the goto
+// above): from a point far from it, an object overhead there and below the horizon
+// at the mount's site is refused, both named.
+void TestScopeSim::gotoJudgedAtTheMountsSite()
+{
+    const double far = std::remainder(longitude_ + 150.0, 360.0);
+    const Run r = ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=-35\r\n[Option]\r\nLst0FromDate=1\r\n"
+                                         "[Telescope]\r\nSendSite=0\r\n")
+                                  .arg(far, 0, 'f', 6)
+                                  .append(rowsOf(lstHours(far), -35.0))
+                                  .toUtf8(),
+                          {"--goto"});
+    QVERIFY2(r.exitCode == 1, r.err.constData());
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QStringLiteral("天体は望遠鏡の地点で地平線の下にあります（観測地点 経度 %1°、緯度 -35.0000° で高度 +")
+                              .arg(far, 0, 'f', 4))
+                 && err.contains(QStringLiteral("望遠鏡の地点 経度 %1°、緯度 35.0000° で高度 −").arg(longitude_, 0, 'f', 4)),
+             r.err.constData());
+}
+
+// Nothing within 15° of the Sun is sent, by the Sun's place on the day the test runs:
+// an observer with the Sun overhead, an object 5° from it.
+void TestScopeSim::gotoNearTheSun()
+{
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const core::ApparentPlace sun = core::bodyPlace(core::Body::Sun, now, 0.0, 0.0);
+    const double sunRa = sun.ra * 12.0 / pi, sunDec = sun.dec * 180.0 / pi;
+    const double longitude = std::remainder((sunRa - core::apparentSiderealTime(now) * 24.0) * 15.0, 360.0);
+    const double dec = sunDec > 0 ? sunDec - 5.0 : sunDec + 5.0;
+    const std::optional<std::pair<double, double>> before = mountPlace();
+    QVERIFY(before);
+    const Run r = ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=%2\r\n[Option]\r\nLst0FromDate=1\r\n")
+                              .arg(longitude, 0, 'f', 6)
+                              .arg(sunDec, 0, 'f', 6)
+                              .append(rowsOf(sunRa, dec))
+                              .toUtf8(),
+                          {"--goto", "--send-site"});
+    QVERIFY2(r.exitCode == 1, r.err.constData());
+    QVERIFY2(r.err.contains("天体が太陽に近すぎます（太陽から 5.0°、15° 以内）。導入しません。"), r.err.constData());
+    const std::optional<std::pair<double, double>> after = mountPlace();
+    QVERIFY(after);
+    QVERIFY2(arcsecondsBetween(after->first, after->second, before->first, before->second) < 60.0,
+             qPrintable(QString("%1 %2").arg(after->first).arg(after->second)));
 }
 
 // Typed J2000 rows go to the same place of the date the program shows for them.
