@@ -311,38 +311,47 @@ inline double equatorHourAngle(double altitudeDeg, bool rising)
     return rising ? -h : h;
 }
 
-// The observer's settings with typed rows of the date for an object at this hour
-// angle now (hours, east negative) and declination.
-inline QByteArray observerAt(double haHours, double decDeg)
+// Typed rows of the date, the right ascension with seconds: "[RA] ... [Dec] ...".
+inline QByteArray rowsOf(double raHours, double decDeg)
 {
-    const double ra = std::fmod(observerLst() - haHours + 48.0, 24.0);
-    const int seconds = static_cast<int>(std::lround(ra * 3600.0)) % 86400;
+    const int seconds = static_cast<int>(std::lround(std::fmod(raHours + 48.0, 24.0) * 3600.0)) % 86400;
     const int arcmin = static_cast<int>(std::lround(std::fabs(decDeg) * 60.0));
-    return observer()
-           + QStringLiteral("[RA]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\nSec=1\r\n[Dec]\r\nMark=%4\r\nDeg=%5\r\nMin=%6\r\n")
-                 .arg(seconds / 3600, 2, 10, QChar('0'))
-                 .arg(seconds / 60 % 60, 2, 10, QChar('0'))
-                 .arg(seconds % 60, 2, 10, QChar('0'))
-                 .arg(decDeg < 0 ? 0 : 1)
-                 .arg(arcmin / 60, 2, 10, QChar('0'))
-                 .arg(arcmin % 60, 2, 10, QChar('0'))
-                 .toUtf8();
+    return QStringLiteral("[RA]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\nSec=1\r\n[Dec]\r\nMark=%4\r\nDeg=%5\r\nMin=%6\r\n")
+        .arg(seconds / 3600, 2, 10, QChar('0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar('0'))
+        .arg(seconds % 60, 2, 10, QChar('0'))
+        .arg(decDeg < 0 ? 0 : 1)
+        .arg(arcmin / 60, 2, 10, QChar('0'))
+        .arg(arcmin % 60, 2, 10, QChar('0'))
+        .toUtf8();
 }
 
-// The same settings with the LST(0) typed, this many hours off the true value of the
-// day (today's 0h UT, the date the clock shows).
-inline QByteArray withTypedLst0(QByteArray settings, double hoursOff)
+// The LST(0) row typed this many hours off the true value of its day (today's 0h UT,
+// the date the clock shows).
+inline QByteArray lst0Off(double hoursOff)
 {
     const QDate today = QDate::currentDate();
     const double hours =
         std::fmod(core::apparentSiderealTimeAt0hUT(today.year(), today.month(), today.day()) * 24.0 + hoursOff + 48.0, 24.0);
     const int hundredths = static_cast<int>(std::lround(hours * 6000.0)) % (24 * 6000);
-    return settings.replace("Lst0FromDate=1\r\n", "Lst0FromDate=0\r\n")
-           + QStringLiteral("[LST(0)]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\n")
-                 .arg(hundredths / 6000, 2, 10, QChar('0'))
-                 .arg(hundredths / 100 % 60, 2, 10, QChar('0'))
-                 .arg(hundredths % 100, 2, 10, QChar('0'))
-                 .toUtf8();
+    return QStringLiteral("[LST(0)]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\n")
+        .arg(hundredths / 6000, 2, 10, QChar('0'))
+        .arg(hundredths / 100 % 60, 2, 10, QChar('0'))
+        .arg(hundredths % 100, 2, 10, QChar('0'))
+        .toUtf8();
+}
+
+// The observer's settings with typed rows of the date for an object at this hour
+// angle now (hours, east negative) and declination.
+inline QByteArray observerAt(double haHours, double decDeg)
+{
+    return observer() + rowsOf(observerLst() - haHours, decDeg);
+}
+
+// The same settings with the LST(0) typed, this many hours off its day.
+inline QByteArray withTypedLst0(QByteArray settings, double hoursOff)
+{
+    return settings.replace("Lst0FromDate=1\r\n", "Lst0FromDate=0\r\n") + lst0Off(hoursOff);
 }
 
 // The highest resident memory, megabytes: of this process, and of the children it has

@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "fakeindi.h"
 #include "indisim.h"
 #include "core/bodies.h"
 #include "core/catalog.h"
@@ -178,37 +179,10 @@ void TestScopeSim::gotoCatalogueObject()
 
 namespace {
 
-// Typed rows of the date: "[RA] ... [Dec] ..." with seconds of time.
-QString rowsOf(double raHours, double decDeg)
-{
-    const int seconds = static_cast<int>(std::lround(std::fmod(raHours + 24.0, 24.0) * 3600.0)) % 86400;
-    const int arcmin = static_cast<int>(std::lround(std::fabs(decDeg) * 60.0));
-    return QStringLiteral("[RA]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\nSec=1\r\n[Dec]\r\nMark=%4\r\nDeg=%5\r\nMin=%6\r\n")
-        .arg(seconds / 3600, 2, 10, QChar('0'))
-        .arg(seconds / 60 % 60, 2, 10, QChar('0'))
-        .arg(seconds % 60, 2, 10, QChar('0'))
-        .arg(decDeg < 0 ? 0 : 1)
-        .arg(arcmin / 60, 2, 10, QChar('0'))
-        .arg(arcmin % 60, 2, 10, QChar('0'));
-}
-
 // The true local sidereal time now at a longitude, hours.
 double lstHours(double longitude)
 {
     return std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + longitude / 15.0 + 48.0, 24.0);
-}
-
-// The LST(0) row of today typed this many hours off its true value.
-QString lst0Off(double hoursOff)
-{
-    const QDate today = QDate::currentDate();
-    const double hours =
-        std::fmod(core::apparentSiderealTimeAt0hUT(today.year(), today.month(), today.day()) * 24.0 + hoursOff + 48.0, 24.0);
-    const int hundredths = static_cast<int>(std::lround(hours * 6000.0)) % (24 * 6000);
-    return QStringLiteral("[LST(0)]\r\nHour=%1\r\nMin1=%2\r\nMin2=%3\r\n")
-        .arg(hundredths / 6000, 2, 10, QChar('0'))
-        .arg(hundredths / 100 % 60, 2, 10, QChar('0'))
-        .arg(hundredths % 100, 2, 10, QChar('0'));
 }
 
 } // namespace
@@ -223,7 +197,7 @@ void TestScopeSim::gotoJudgedByTheTrueSiderealTime()
     const std::optional<std::pair<double, double>> before = mountPlace();
     QVERIFY(before);
     const double ra = lstHours(longitude_) - 12.0;
-    const Run refused = ryxWith((point + lst0Off(12.0) + rowsOf(ra, 35.0)).toUtf8(), {"--goto"});
+    const Run refused = ryxWith(point.toUtf8() + fakeindi::lst0Off(12.0) + fakeindi::rowsOf(ra, 35.0), {"--goto"});
     QVERIFY2(refused.exitCode == 1, refused.err.constData());
     QVERIFY2(refused.err.contains("天体は地平線の下にあります（高度 −20."), refused.err.constData());
     const std::optional<std::pair<double, double>> after = mountPlace();
@@ -232,7 +206,7 @@ void TestScopeSim::gotoJudgedByTheTrueSiderealTime()
              qPrintable(QString("%1 %2").arg(after->first).arg(after->second)));
 
     const double upRa = std::fmod(lstHours(longitude_) + 1.0, 24.0);
-    const Run sent = ryxWith((point + lst0Off(12.0) + rowsOf(upRa, 20.0)).toUtf8(), {"--goto"});
+    const Run sent = ryxWith(point.toUtf8() + fakeindi::lst0Off(12.0) + fakeindi::rowsOf(upRa, 20.0), {"--goto"});
     QVERIFY2(sent.exitCode == 0, sent.err.constData());
     const std::optional<std::pair<double, double>> there = mountPlace();
     QVERIFY(there);
@@ -249,8 +223,8 @@ void TestScopeSim::gotoJudgedAtTheMountsSite()
     const Run r = ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=-35\r\n[Option]\r\nLst0FromDate=1\r\n"
                                          "[Telescope]\r\nSendSite=0\r\n")
                                   .arg(far, 0, 'f', 6)
-                                  .append(rowsOf(lstHours(far), -35.0))
-                                  .toUtf8(),
+                                  .toUtf8()
+                              + fakeindi::rowsOf(lstHours(far), -35.0),
                           {"--goto"});
     QVERIFY2(r.exitCode == 1, r.err.constData());
     const QString err = QString::fromUtf8(r.err);
@@ -274,8 +248,8 @@ void TestScopeSim::gotoNearTheSun()
     const Run r = ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=%2\r\n[Option]\r\nLst0FromDate=1\r\n")
                               .arg(longitude, 0, 'f', 6)
                               .arg(sunDec, 0, 'f', 6)
-                              .append(rowsOf(sunRa, dec))
-                              .toUtf8(),
+                              .toUtf8()
+                          + fakeindi::rowsOf(sunRa, dec),
                           {"--goto", "--send-site"});
     QVERIFY2(r.exitCode == 1, r.err.constData());
     QVERIFY2(r.err.contains("天体が太陽に近すぎます（太陽から 5.0°、15° 以内）。導入しません。"), r.err.constData());
