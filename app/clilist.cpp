@@ -17,6 +17,9 @@ namespace cli {
 
 namespace {
 
+// Of a line skipped, what is told: a line can be megabytes long.
+constexpr int shownLineLength = 200;
+
 QString shown(std::int64_t utcMs)
 {
     const platform::LocalReading r = platform::readingAt(utcMs);
@@ -100,7 +103,7 @@ int list(const Request &request)
         complain(QStringLiteral("%1:%2: 読めない行を飛ばしました: %3")
                      .arg(named)
                      .arg(bad.number)
-                     .arg(printable(QString::fromUtf8(bad.text))));
+                     .arg(storage::lineExcerpt(bad.text, shownLineLength)));
 
     const platform::NightSpan span = platform::nightAround(session.reading.utcMs);
     core::SkyCache sky;

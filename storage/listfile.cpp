@@ -95,18 +95,19 @@ std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &c
     return catalogItem(*o);
 }
 
-// A line's text as a message may show it: control characters as U+FFFD, and cut.
-QString shownLine(const QByteArray &bytes)
+// What a message of the window shows of a line.
+constexpr int shownInMessage = 60;
+
+} // namespace
+
+QString lineExcerpt(const QByteArray &bytes, int longest)
 {
-    QString text = QString::fromUtf8(bytes);
+    QString text = QString::fromUtf8(bytes.left(longest * 4));
     for (QChar &c : text)
         if (c.category() == QChar::Other_Control)
             c = QChar::ReplacementCharacter;
-    constexpr int longest = 60;
     return text.size() > longest ? text.left(longest - 1) + QStringLiteral("…") : text;
 }
-
-} // namespace
 
 core::LinkedObject ListItem::object() const
 {
@@ -251,12 +252,12 @@ QString badLinesText(const QString &path, const std::vector<BadLine> &bad)
         return QStringLiteral("観測リスト %1 の %2 行目を読めないので飛ばしました: %3")
             .arg(path)
             .arg(first.number)
-            .arg(shownLine(first.text));
+            .arg(lineExcerpt(first.text, shownInMessage));
     return QStringLiteral("観測リスト %1 の %2 行を読めないので飛ばしました。最初は %3 行目: %4")
         .arg(path)
         .arg(bad.size())
         .arg(first.number)
-        .arg(shownLine(first.text));
+        .arg(lineExcerpt(first.text, shownInMessage));
 }
 
 QString listFilePath(const QString &programDir, bool create)

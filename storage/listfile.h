@@ -93,6 +93,9 @@ void writeListFile(const QString &path, const std::vector<ListLine> &lines);
 QString listProblemText(const ListRead &read, const QString &path);
 // The one message for the lines that could not be read: how many, and the first.
 QString badLinesText(const QString &path, const std::vector<BadLine> &bad);
+// A line's text as a message may show it: control characters as U+FFFD, cut to
+// `longest` characters with "…".
+QString lineExcerpt(const QByteArray &bytes, int longest);
 
 // ryxlist.txt in the folder of ryx.ini, under the same rules (settingsFilePath).
 QString listFilePath(const QString &programDir, bool create = true);
