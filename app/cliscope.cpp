@@ -43,6 +43,8 @@ constexpr int siteShownMs = 2'000;
 // A command waits for the properties it reads to be defined; a mount that lacks some
 // is taken as it is once it has defined nothing new for this long.
 constexpr int settleMs = 500;
+// A driver connected to its mount by this very run reports the mount within this.
+constexpr int firstReportMs = 2'500;
 // A goto has arrived within this of its target.
 constexpr double arrivedArcmin = 1.0;
 
@@ -290,6 +292,8 @@ int connectMount(telescope::Mount &mount, const Request &request, const Session 
             return true;
         if (!mount.isConnected())
             return false;
+        if (request.scopeCommand == ScopeCommand::Status && !mount.placeKnown())
+            return sinceDefinition.elapsed() >= firstReportMs;
         return sinceDefinition.elapsed() >= settleMs
                || std::all_of(needed.begin(), needed.end(), [&](const char *p) { return mount.hasProperty(p); });
     };

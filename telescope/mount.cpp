@@ -230,6 +230,7 @@ void Mount::reset()
     heard_ = false;
     badDataSaid_ = false;
     placeStale_ = false;
+    placeReported_ = false;
     abortPending_ = false;
     unreadable_.clear();
     deviceLog_.clear();
@@ -785,8 +786,10 @@ void Mount::define(const PropertyCopy &received, bool fresh)
     if (fresh)
         emit propertyDefined();
     // The place keeps the time of the report it came from.
-    if (p.name == kCoordinates && good)
+    if (p.name == kCoordinates && good) {
         takePlace(p);
+        placeReported_ = placeReported_ || !fresh;
+    }
     if (phase_ == Phase::Waiting) {
         chooseDevice();
         return;

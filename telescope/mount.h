@@ -114,6 +114,9 @@ public:
     bool hasProperty(const char *name) const { return property(name) != nullptr; }
     // Whether an abort can be sent: the mount defines its abort, ready or not.
     bool canAbort() const;
+    // A driver RYX connected to its mount itself describes it first with what it had
+    // before (a place of 0 h, 0°); its first report after that is the mount's own.
+    bool placeKnown() const { return !askedToConnect_ || placeReported_; }
     // The mount's own messages, the last deviceLogSize of them, oldest first.
     const QStringList &deviceLog() const { return deviceLog_; }
     // Why the connection was lost, as connectionLost() said it.
@@ -216,6 +219,7 @@ private:
     bool heard_ = false;         // the server has sent something
     bool badDataSaid_ = false;   // once a connection
     bool placeStale_ = false;    // the last report of the place could not be read
+    bool placeReported_ = false; // a report of the place has come since its definition
     bool abortPending_ = false;  // an abort sent, its answer not yet come
     // Properties whose values just came unreadable, told already.
     std::map<std::pair<std::string, std::string>, bool> unreadable_;

@@ -152,6 +152,9 @@ void TestScopeSim::statusBeforeAnything()
     QVERIFY(o["ra_hours"].isDouble());
     QVERIFY(o["dec_deg"].isDouble());
     QCOMPARE(o["parked"].toBool(true), false);
+    // This very run connected the driver to its mount: what it shows is the mount's
+    // first report, not the driver's description from before it (no side of the pier).
+    QVERIFY2(o["pier_side"].isString(), r.out.constData());
 }
 
 // From the catalogue: the mount's coordinates of the date within 20″ of ERFA's
