@@ -710,7 +710,10 @@ void Mount::handle(const LinkEvent &e)
 // mount is chosen), and its values not taken. Its "nan" follows in the property.
 void Mount::note(const PropertyCopy &p, const std::string &text)
 {
-    unreadable_[{p.device, p.name}] = true;
+    constexpr std::size_t mostKept = 1000;
+    if (unreadable_.size() >= mostKept)
+        unreadable_.clear();
+    unreadable_.insert({p.device, p.name});
     if (!device_.empty() && p.device != device_)
         return;
     if (p.name == kCoordinates && p.device == device_)

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QObject>
@@ -221,8 +222,9 @@ private:
     bool placeStale_ = false;    // the last report of the place could not be read
     bool placeReported_ = false; // a report of the place has come since its definition
     bool abortPending_ = false;  // an abort sent, its answer not yet come
-    // Properties whose values just came unreadable, told already.
-    std::map<std::pair<std::string, std::string>, bool> unreadable_;
+    // Properties whose values just came unreadable, told already; a server naming ever
+    // new ones cannot grow it without end.
+    std::set<std::pair<std::string, std::string>> unreadable_;
     QStringList deviceLog_;
     QString whyLost_;
     std::map<std::string, Properties> properties_;
