@@ -367,7 +367,8 @@ std::optional<core::Site> mountSite(const telescope::Mount &mount)
 }
 
 // Whether a goto to the object where it stands now may go, at the observation point
-// and, before connecting (site unset), or at the mount's site too; a refusal is said.
+// and at the mount's own site once it is known (unset before connecting); a refusal is
+// said.
 bool gotoAllowed(const Target &t, const Session &session, const std::optional<core::Site> &site, bool force,
                  core::GotoCheck &check)
 {

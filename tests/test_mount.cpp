@@ -23,6 +23,7 @@
 #include "core/sidereal.h"
 #include "fakeindi.h"
 #include "telescope/mount.h"
+#include "telescope/serverrelay.h"
 #include "testfiles.h"
 
 using namespace fakeindi;
@@ -157,6 +158,7 @@ private slots:
     void interruptedGoto_data();
     void interruptedGoto();
     void ipv6Refused();
+    void relayTakesItsOwnClientOnly();
 
 private:
     void commandLineAgainstTheMount();
@@ -1100,6 +1102,36 @@ void TestMount::ipv6Refused()
     QVERIFY(failed.wait(1000));
     QVERIFY(failed.first().first().toString().startsWith("IPv6 のアドレスには接続できません"));
     QCOMPARE(m.state(), MountState::Disconnected);
+}
+
+// The relay between a server and libindi is for RYX's own client alone: another
+// program's connection to it gets nothing and is closed, the listener is gone once the
+// client is there, and what the server sends reaches the client.
+void TestMount::relayTakesItsOwnClientOnly()
+{
+    FakeServer server;
+    telescope::ServerRelay relay({});
+    QVERIFY(relay.open("127.0.0.1", server.port(), 3000));
+    relay.start();
+    QProcess other;
+    other.start("bash", {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && cat <&3").arg(relay.clientPort())});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return other.state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(other.readAllStandardOutput(), QByteArray());
+    QTcpSocket own;
+    own.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(relay.clientPort()));
+    QVERIFY(own.waitForConnected(3000));
+    own.write("<getProperties version=\"1.7\"/>\n");
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got += own.readAll();
+            return got.contains("<defSwitchVector device=\"Telescope Simulator\" name=\"CONNECTION\"");
+        },
+        5000));
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(relay.clientPort()));
+    QVERIFY(!late.waitForConnected(1000));
 }
 
 QTEST_GUILESS_MAIN(TestMount)

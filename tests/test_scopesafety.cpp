@@ -67,7 +67,11 @@ void answer(QMessageBox::StandardButton button, Box *box = nullptr)
                 box->alarmRed = isRed(l);
             box->byDefault = b->defaultButton() ? b->standardButton(b->defaultButton()) : QMessageBox::NoButton;
         }
-        b->button(button)->click();
+        // A box without that button is not the one expected: closed, the test fails on.
+        if (QAbstractButton *clicked = b->button(button))
+            clicked->click();
+        else
+            b->reject();
     });
     timer->start(10);
 }
