@@ -255,7 +255,9 @@ void TestScopeSim::gotoNearTheSun()
                           + fakeindi::rowsOf(sunRa, dec),
                           {"--goto", "--send-site"});
     QVERIFY2(r.exitCode == 1, r.err.constData());
-    QVERIFY2(r.err.contains("天体が太陽に近すぎます（太陽から 5.0°、15° 以内）。導入しません。"), r.err.constData());
+    const QRegularExpressionMatch m =
+        QRegularExpression("天体が太陽に近すぎます（太陽から ([0-9.]+)°、15° 以内）。導入しません。").match(QString::fromUtf8(r.err));
+    QVERIFY2(m.hasMatch() && std::fabs(m.captured(1).toDouble() - 5.0) < 0.2, r.err.constData());
     const std::optional<std::pair<double, double>> after = mountPlace();
     QVERIFY(after);
     QVERIFY2(arcsecondsBetween(after->first, after->second, before->first, before->second) < 60.0,

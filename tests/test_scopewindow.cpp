@@ -249,7 +249,10 @@ void TestScopeWindow::refusedNearTheSun()
     QString said;
     answerBox(QMessageBox::Ok, &said);
     FrmScope->B_Goto->click();
-    QCOMPARE(said, QString("天体が太陽に近すぎます（太陽から 5.0°、15° 以内）。導入しません。"));
+    // The Sun moves on while the test runs: some 5°.
+    const QRegularExpressionMatch distance =
+        QRegularExpression("^天体が太陽に近すぎます（太陽から ([0-9.]+)°、15° 以内）。導入しません。$").match(said);
+    QVERIFY2(distance.hasMatch() && std::fabs(distance.captured(1).toDouble() - 5.0) < 0.2, qPrintable(said));
     QTest::qWait(1500);
     for (const QList<QVariant> &s : states)
         QVERIFY(s.first().value<MountState>() != MountState::Slewing);
