@@ -159,6 +159,7 @@ private slots:
     void interruptedGoto();
     void ipv6Refused();
     void relayTakesItsOwnClientOnly();
+    void settingsOutOfRangeSaidOnce();
 
 private:
     void commandLineAgainstTheMount();
@@ -1132,6 +1133,22 @@ void TestMount::relayTakesItsOwnClientOnly()
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(relay.clientPort()));
     QVERIFY(!late.waitForConnected(1000));
+}
+
+// [Telescope] values out of range are said once each on standard error, their
+// defaults used.
+void TestMount::settingsOutOfRangeSaidOnce()
+{
+    FakeServer server;
+    server.site = observerSite();
+    const Run r = runAgainst(server, observer() + "[Telescope]\r\nPort=70000\r\nSendSite=2\r\nHaLimit=1e9\r\n",
+                             {"--status", "--json"});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString err = QString::fromUtf8(r.err);
+    for (const char *said : {"ryx: ryx.ini の [Telescope] Port=70000 は範囲外（1～65535）なので、7624 を使います\n",
+                             "ryx: ryx.ini の [Telescope] SendSite=2 は範囲外（0 か 1）なので、1 を使います\n",
+                             "ryx: ryx.ini の [Telescope] HaLimit=1e9 は範囲外（-60～240 の整数）なので、0 を使います\n"})
+        QVERIFY2(err.count(QString::fromUtf8(said)) == 1, qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestMount)
