@@ -671,14 +671,23 @@ Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList
     return r;
 }
 
-// A signed number after a label in a text: "赤緯 +22.4′", with − or - for minus.
-std::optional<double> numberAfter(const QString &text, const QString &label)
+// An angle after a label in a text, in minutes of arc: "赤緯 +22.4′", or from a degree
+// on "赤緯 +40°41′", with − or - for minus; and half its last digit, how far the text
+// may be from the number it shows.
+struct ShownArcmin {
+    double arcmin = 0.0;
+    double rounding = 0.0;
+};
+std::optional<ShownArcmin> arcminAfter(const QString &text, const QString &label)
 {
     const QRegularExpressionMatch m =
-        QRegularExpression(QRegularExpression::escape(label) + R"(\s*([+\-−]?[0-9.]+))").match(text);
+        QRegularExpression(QRegularExpression::escape(label) + R"(\s*([+\-−]?)([0-9.]+)(?:°([0-9]+))?′)").match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    return QString(m.captured(1)).replace(QChar(0x2212), '-').toDouble();
+    const double sign = m.captured(1).isEmpty() || m.captured(1) == "+" ? 1.0 : -1.0;
+    if (!m.captured(3).isEmpty())
+        return ShownArcmin{sign * (m.captured(2).toDouble() * 60.0 + m.captured(3).toDouble()), 0.5};
+    return ShownArcmin{sign * m.captured(2).toDouble(), 0.05};
 }
 
 } // namespace
@@ -758,11 +767,13 @@ void TestMount::commandLineTexts()
     const Run sync = runAgainst(server, overhead, {"--sync", "--force"});
     QVERIFY2(sync.exitCode == 0, sync.err.constData());
     const QString said = QString::fromUtf8(sync.out);
-    const std::optional<double> dec = numberAfter(said, "赤緯");
-    const std::optional<double> separation = numberAfter(said, "離角");
+    const std::optional<ShownArcmin> dec = arcminAfter(said, "赤緯");
+    const std::optional<ShownArcmin> separation = arcminAfter(said, "離角");
     QVERIFY2(dec && separation, qPrintable(said));
-    QVERIFY2(std::abs(*dec - o["offset_dec_arcmin"].toDouble()) < 0.2, qPrintable(said));
-    QVERIFY2(std::abs(*separation - o["separation_arcmin"].toDouble()) < 0.5, qPrintable(said));
+    // The runs are apart by some seconds, besides what the texts round off.
+    QVERIFY2(std::abs(dec->arcmin - o["offset_dec_arcmin"].toDouble()) < 0.15 + dec->rounding, qPrintable(said));
+    QVERIFY2(std::abs(separation->arcmin - o["separation_arcmin"].toDouble()) < 0.45 + separation->rounding,
+             qPrintable(said));
 }
 
 // A goto below the horizon is refused with nothing sent: not the place, nor the site
