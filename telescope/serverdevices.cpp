@@ -39,15 +39,15 @@ ServerDevices::ServerDevices(QObject *parent) : QObject(parent)
 {
     connect(&waker_, &platform::Waker::woken, this, &ServerDevices::takeEvents);
     link_ = std::make_unique<IndiLink>([w = &waker_] { w->wake(); });
-    quiet_.setSingleShot(true);
-    deadline_.setSingleShot(true);
-    connect(&quiet_, &QTimer::timeout, this, [this] {
-        if (heard_)
-            finish(QString());
-    });
-    connect(&deadline_, &QTimer::timeout, this, [this] {
+    for (QTimer *t : {&quiet_, &silent_, &deadline_})
+        t->setSingleShot(true);
+    // Quiet after describing something, it has described all it has.
+    connect(&quiet_, &QTimer::timeout, this, [this] { finish(QString()); });
+    const auto silence = [this] {
         finish(heard_ ? QString() : QStringLiteral("サーバー %1 が応答しません").arg(serverName()));
-    });
+    };
+    connect(&silent_, &QTimer::timeout, this, silence);
+    connect(&deadline_, &QTimer::timeout, this, silence);
 }
 
 ServerDevices::~ServerDevices()
@@ -81,14 +81,14 @@ void ServerDevices::ask(const QString &host, int port)
         return;
     }
     connection_ = link_->connectToServer(host_.toStdString(), port_, connectTimeoutMs);
-    deadline_.start(silentMs);
+    deadline_.start(longestMs);
 }
 
 void ServerDevices::stop()
 {
     ++refusals_;
-    quiet_.stop();
-    deadline_.stop();
+    for (QTimer *t : {&quiet_, &silent_, &deadline_})
+        t->stop();
     if (connection_ != 0)
         link_->disconnectFromServer();
     connection_ = 0;
@@ -112,7 +112,8 @@ void ServerDevices::takeEvents()
                 finish(cannotReach(host_, port_));
                 return;
             }
-            deadline_.start(longestMs);
+            if (!heard_)
+                silent_.start(silentMs);
             break;
         case K::ServerLost:
         case K::LimitPassed:
@@ -123,6 +124,7 @@ void ServerDevices::takeEvents()
         case K::Defined:
         case K::Updated: {
             heard_ = true;
+            silent_.stop();
             quiet_.start(quietMs);
             // Only what tells a mount is kept, of a bounded number of devices: a server
             // naming ever new ones cannot make the dialog take memory without end.
@@ -147,6 +149,7 @@ void ServerDevices::takeEvents()
         case K::BadData:
         case K::Unreadable:
             heard_ = true;
+            silent_.stop();
             quiet_.start(quietMs);
             break;
         case K::ServerConnected:

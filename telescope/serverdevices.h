@@ -60,6 +60,7 @@ private:
     // The server is taken to have described everything once it has been quiet this
     // long; one that says nothing at all is given up on.
     QTimer quiet_;
+    QTimer silent_;
     QTimer deadline_;
 };
 
