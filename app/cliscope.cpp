@@ -65,8 +65,11 @@ QString parseServer(const QString &text, QString &host, int &port)
     const QString wrong = QStringLiteral("--scope のサーバーが正しくありません: \"%1\"（HOST[:PORT] の形で）").arg(text);
     static const QRegularExpression form(QStringLiteral(R"(^(?:\[([^\]]+)\]|([^:\s]+))(?::([0-9]{1,5}))?$)"));
     const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.captured(1).isEmpty() || text.count(QLatin1Char(':')) > 1)
-        return telescope::refusedHost(m.captured(1).isEmpty() ? text : m.captured(1));
+    // Brackets hold an IPv6 address and nothing else: refused, or no server at all.
+    if (!m.captured(1).isEmpty() || text.count(QLatin1Char(':')) > 1) {
+        const QString why = telescope::refusedHost(m.captured(1).isEmpty() ? text : m.captured(1));
+        return why.isEmpty() ? wrong : why;
+    }
     if (!m.hasMatch())
         return wrong;
     host = m.captured(2);
