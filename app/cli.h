@@ -52,8 +52,11 @@ enum class Lst0Source { Typed, Stepped, Date };
 QString lst0SourceName(Lst0Source source);
 
 struct Session {
-    storage::SettingsRecord settings;
-    storage::ObjectRecord object;   // the rows and the memo
+    storage::SettingsRecord settings; // as read: the telescope's entries
+    // The observation of the run: the settings' with the run's options, a file's
+    // object or --object's in place of theirs, the LST(0) row for the date asked for.
+    core::Observation observation;
+    core::RowsRead rows;            // its rows, read once
     platform::LocalReading reading; // the instant asked for
     core::ObservationInput input;   // for that instant
     Lst0Source lst0Source = Lst0Source::Typed;

@@ -118,7 +118,7 @@ int list(const Request &request)
     for (const storage::ListLine &line : read.lines)
         if (line.item) {
             rows.push_back({&*line.item, core::listRow(observation, line.item->object(), span.startUtcMs,
-                                                       span.endUtcMs, session.settings.haLimit)});
+                                                       span.endUtcMs, session.observation.haLimitMinutes)});
             nights.push_back(rows.back().values.tonight);
         }
     if (rows.empty()) {

@@ -52,7 +52,7 @@ QString crossing(const core::Night &n, const std::optional<core::HorizonCrossing
 
 QString objectName(const Session &s)
 {
-    return printable(s.objectLabel.isEmpty() ? s.object.memo : s.objectLabel);
+    return printable(s.objectLabel.isEmpty() ? qstr(s.observation.object.memo) : s.objectLabel);
 }
 
 QString textOf(const Session &s, const core::Night &n)
@@ -84,7 +84,6 @@ QString textOf(const Session &s, const core::Night &n)
     };
     return labelled(lines);
 }
-
 
 QString jsonOf(const Session &s, const core::Night &n)
 {
@@ -132,7 +131,7 @@ QString tableOf(const Session &s, const platform::NightSpan &span, int stepMinut
 {
     QString out = QStringLiteral("local_time,hour_angle_h,altitude_deg,azimuth_deg\n");
     core::SkyCache sky;
-    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += std::int64_t{stepMinutes} * 60'000) {
+    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += std::int64_t{stepMinutes} * core::msPerMinute) {
         core::ObservationInput in = core::inputAt(s.input, t);
         in.sky = &sky;
         const core::ObservationResult r = core::observe(in);

@@ -110,7 +110,7 @@ Target targetNow(const Session &session)
 
 QString objectName(const Session &s)
 {
-    return printable(s.objectLabel.isEmpty() ? s.object.memo : s.objectLabel);
+    return printable(s.objectLabel.isEmpty() ? qstr(s.observation.object.memo) : s.objectLabel);
 }
 
 // Hours as the result labels show them, "hh'h' nn'm' ss's'", within one day.
@@ -153,7 +153,7 @@ Status statusOf(const telescope::Mount &mount, const Session &session)
     s.tracking = mount.tracking();
     s.parked = mount.parked();
     s.offset = mount.offsetTo(t.raHours, t.decDeg);
-    s.limitSeconds = mount.secondsToLimit(t.lstHours, session.settings.haLimit, core::siderealRate(t.input.lst0FromDate));
+    s.limitSeconds = mount.secondsToLimit(t.lstHours, session.observation.haLimitMinutes, core::siderealRate(t.input.options.lst0FromDate));
     return s;
 }
 
@@ -282,7 +282,7 @@ int follow(telescope::Mount &mount, const Session &session, const std::function<
 // Whether a goto to the object where it stands at t may go; a refusal is said.
 bool gotoAllowed(const Target &t, const Session &session, core::GotoCheck &check)
 {
-    check = core::checkGoto(t.input, t.result, session.settings.haLimit);
+    check = core::checkGoto(t.input, t.result, session.observation.haLimitMinutes);
     if (check.refusal == core::GotoRefusal::None)
         return true;
     complain(qstr(check.message));
@@ -311,7 +311,7 @@ int gotoObject(telescope::Mount &mount, const Session &session)
         return 1;
     if (check.limitWarning)
         complain(QStringLiteral("注意: ") + qstr(check.message));
-    const bool moon = t.input.linked && t.input.linked->body == core::Body::Moon;
+    const bool moon = t.input.target.is(core::Body::Moon);
     bool finished = false, reached = false;
     QString why;
     const QObject here;
@@ -465,7 +465,7 @@ int scope(const Request &request)
     // and a sync. A look at the status leaves the mount as it is.
     mount.setSendSite(session.settings.scopeSendSite
                       && (request.scopeCommand == ScopeCommand::Goto || request.scopeCommand == ScopeCommand::Sync));
-    mount.setObservationPoint(session.input.longitude, session.input.latitude,
+    mount.setObservationPoint(session.input.site.longitudeDeg, session.input.site.latitudeDeg,
                               platform::localNow().utcOffsetEast / 3600.0);
     QObject::connect(&mount, &telescope::Mount::message, [](const QString &m) { complain(m); });
 

@@ -11,6 +11,7 @@
 #include "model/observationmodel.h"
 #include "storage/objectfile.h"
 #include "storage/recentlist.h"
+#include "storage/settings.h"
 
 class QAction;
 class QFileDialog;
@@ -76,8 +77,6 @@ public:
     // kept for the altitude and azimuth window.
     void CalculateHourAngle();
     const core::ObservationResult &lastObservation() const { return m_model->lastObservation(); }
-    // The model's input at a reading of the clock: what the other windows compute with.
-    core::ObservationInput observationInput(const platform::LocalReading &now) { return m_model->inputAt(now); }
 
     // The object linked from the catalogue, if any. A fixed one fills the rows with
     // its J2000 place and checks M_J2000; a moving one (a planet, the Moon) makes the
@@ -92,8 +91,7 @@ public:
 
     // The polar view's choice (0 inverted, as in a polar scope; 1 upright), kept in
     // the settings with the rest of the window's state.
-    int polarView() const { return m_polarView; }
-    void setPolarView(int view) { m_polarView = view; }
+    int polarView() const { return m_settings.polarView; }
     double GetHourAngle() const { return HourAngleValue; }
     int GetTimeZoneOffset() const;
     void AdvanceLst0();
@@ -130,8 +128,6 @@ public:
     bool OpenObjectFile(const QString &path);
     void SaveObjectFile(const QString &path);
     void AddRecentFile(const QString &path);
-    void RemoveRecentFile(int slot);
-    int FindRecentFile(const QString &path) const;
     void OpenRecentFile(const QString &path, int slot);
     void AcceptDroppedFiles(bool on);
 
@@ -243,10 +239,10 @@ private:
     model::ObservationModel *m_model;
     model::ObservingList *m_list = nullptr;
     telescope::Mount *m_mount = nullptr;
-    // The telescope's entries of the settings ([Telescope] Host, Port, Device,
-    // SendSite), kept from start to close; its limit lives in the model.
-    storage::SettingsRecord m_scope;
-    int m_polarView = 0;      // the polar view's choice, kept in the settings
+    // The settings as read at the start; the connection dialog keeps the telescope's
+    // entries in it, the polar window its view, and the close writes it back with the
+    // observation and the window's state.
+    storage::SettingsRecord m_settings;
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings
     bool m_endingBySignal = false;

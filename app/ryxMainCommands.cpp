@@ -341,8 +341,8 @@ void TRYX::OpenPolarWindow()
         bringForward(FrmPolar);
         return;
     }
-    FrmPolar = new TFrmPolar(*m_model, core::PolarView(m_polarView), this);
-    connect(FrmPolar, &TFrmPolar::viewChosen, this, [this](core::PolarView v) { m_polarView = int(v); });
+    FrmPolar = new TFrmPolar(*m_model, core::PolarView(m_settings.polarView), this);
+    connect(FrmPolar, &TFrmPolar::viewChosen, this, [this](core::PolarView v) { m_settings.polarView = int(v); });
     FrmPolar->show();
 }
 
@@ -417,7 +417,7 @@ void TRYX::showScopeState()
 
 void TRYX::M_ConnectClick()
 {
-    FrmConnect = new TFrmConnect(*m_model, mount(), m_scope, this);
+    FrmConnect = new TFrmConnect(*m_model, mount(), m_settings, this);
     FrmConnect->exec();
     delete FrmConnect;
     FrmConnect = nullptr;

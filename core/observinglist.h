@@ -101,21 +101,9 @@ ListRow listRowAt(const ObservationInput &in, const Tonight &tonight, int limitM
 ListRow listRow(const ObservationInput &observation, const LinkedObject &object, std::int64_t startUtcMs,
                 std::int64_t endUtcMs, int limitMinutes);
 
-// ---- typed places, as list files keep them
-
-// A J2000 place as a list file writes it: "05 35 17.3" (to a tenth of a second of
-// time), "-05 23 28" (to a second of arc).
-std::string listRaText(double raRad);
-std::string listDecText(double decRad);
-// The same read back: hours, minutes and seconds (or degrees, minutes and seconds
-// after an optional sign), separated by blanks or ":"; the last field given may have
-// a fraction, the minutes and seconds default to 0. Unset for anything else, or out
-// of range (24 hours, 90 degrees).
-std::optional<double> parseListRa(std::string_view text);
-std::optional<double> parseListDec(std::string_view text);
-
-// The J2000 place of a calculation's rows: the rows themselves when they are J2000,
-// else their place of the date taken back to J2000 at the calculation's instant.
+// The J2000 place of what a calculation pointed at: a J2000 place itself (without its
+// motion), else the place of the date taken back to J2000 at the calculation's
+// instant.
 CatalogPlace rowsPlace(const ObservationInput &in, const ObservationResult &r);
 
 } // namespace core

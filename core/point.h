@@ -8,6 +8,14 @@ namespace core {
 inline constexpr double defaultLongitude = 135.15;
 inline constexpr double defaultLatitude = 34.26;
 
+// Where the observer stands: longitude and latitude in degrees, east and north
+// positive.
+struct Site {
+    double longitudeDeg = defaultLongitude;
+    double latitudeDeg = defaultLatitude;
+    friend bool operator==(const Site &, const Site &) = default;
+};
+
 struct CheckedPoint {
     double longitude;
     double latitude;

@@ -8,22 +8,11 @@
 #include "core/angles.h"
 #include "core/bodies.h"
 #include "core/hourangle.h"
+#include "core/timevalue.h"
 
 namespace core {
 
 namespace {
-
-// A value into [low, low + period).
-double wrap(double value, double low, double period)
-{
-    double v = std::fmod(value - low, period);
-    if (v < 0)
-        v += period;
-    // fmod of a value a hair below a whole period can round up to the period itself.
-    if (v >= period)
-        v = 0;
-    return v + low;
-}
 
 // "+12.3" or "−4.5" (U+2212, as the places show a minus), rounded to `digits`.
 std::string signedText(double value, int digits)
@@ -44,10 +33,7 @@ std::string fixedText(double value, int digits)
 // "0h42m": whole minutes, cut.
 std::string hoursMinutes(double seconds)
 {
-    const long minutes = static_cast<long>(std::floor(seconds / 60.0));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%ldh%02ldm", minutes / 60, minutes % 60);
-    return buf;
+    return hoursMinutesText(static_cast<std::int64_t>(std::floor(seconds / 60.0)));
 }
 
 } // namespace
@@ -148,14 +134,14 @@ GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, i
 
 double sunDistanceDeg(const ObservationInput &in, const ObservationResult &r)
 {
-    const ApparentPlace sun = bodyPlace(Body::Sun, in.utcMs, in.longitude, in.latitude);
+    const ApparentPlace sun = bodyPlace(Body::Sun, in.utcMs, in.site.longitudeDeg, in.site.latitudeDeg);
     return eraSeps(r.place.ra, r.place.dec, sun.ra, sun.dec) * degreesPerRadian;
 }
 
 GotoCheck checkGoto(const ObservationInput &in, const ObservationResult &r, int limitMinutes)
 {
-    const double haHours = hourAngleHours(r.hourAngle.hourAngleValue * 24.0, 0.0);
-    return checkGoto(r.altitude, sunDistanceDeg(in, r), haHours, limitMinutes, siderealRate(in.lst0FromDate));
+    return checkGoto(r.altitude, sunDistanceDeg(in, r), r.hourAngle.haHours(), limitMinutes,
+                     siderealRate(in.options.lst0FromDate));
 }
 
 std::string syncQuestion(const PointingOffset &offset)

@@ -20,9 +20,6 @@ TFrmChart *FrmChart = nullptr;
 
 namespace {
 
-constexpr std::int64_t msPerMinute = 60'000;
-constexpr std::int64_t msPerHour = 3'600'000;
-
 // "hh:mm" of the local clock, to the nearest minute, as an event of the night.
 QString clockText(const core::Night &n, std::int64_t utcMs)
 {
@@ -33,7 +30,7 @@ QString clockText(const core::Night &n, std::int64_t utcMs)
 std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &span)
 {
     std::vector<std::pair<std::int64_t, int>> hours;
-    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += msPerHour)
+    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += core::msPerHour)
         hours.emplace_back(t, platform::readingAt(t).hour);
     return hours;
 }
@@ -150,7 +147,7 @@ void TFrmChart::UpdateChart()
         c.limitUtcMs = core::limitInstant(in, *c.night.transit, m_model.haLimit());
     W_Chart->setNight(std::move(c));
     W_Chart->setNow(now.utcMs);
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
     showEvents();
     emit updated();
 }
@@ -164,7 +161,7 @@ void TFrmChart::MinuteTimer()
         return;
     }
     W_Chart->setNow(now.utcMs);
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
 }
 
 void TFrmChart::showEvents()

@@ -110,12 +110,7 @@ void TFrmFind::E_FindChange()
     QList<QTreeWidgetItem *> rows;
     rows.reserve(static_cast<qsizetype>(m_found.size()));
     for (const core::CatalogObject *o : m_found) {
-        if (o->body) {
-            in.linked = core::LinkedObject{o->name, {}, o->body};
-        } else {
-            in.linked = core::LinkedObject{o->name, o->place, std::nullopt};
-            in.j2000 = true;
-        }
+        in.target = o->body ? core::Target::of(*o->body) : core::Target::j2000(o->place);
         const core::ObservationResult r = core::observe(in);
         auto *item = new QTreeWidgetItem;
         item->setText(Name, qstr(core::listName(*o)));

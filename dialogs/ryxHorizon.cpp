@@ -21,9 +21,6 @@ TFrmHorizon *FrmHorizon = nullptr;
 
 namespace {
 
-constexpr std::int64_t msPerMinute = 60'000;
-constexpr std::int64_t msPerHour = 3'600'000;
-
 core::SkyPoint placeOf(const core::NightSample &s)
 {
     return {s.utcMs, s.geometricAltitude, s.azimuthDeg};
@@ -47,7 +44,7 @@ void tonightsPath(const core::Night &night, HorizonScene &scene)
         scene.path.push_back(placeOf(s[i]));
     if (scene.path.empty())
         return;
-    for (std::int64_t t = night.startUtcMs; t <= night.endUtcMs; t += msPerHour) {
+    for (std::int64_t t = night.startUtcMs; t <= night.endUtcMs; t += core::msPerHour) {
         if (t < scene.path.front().utcMs || t > scene.path.back().utcMs)
             continue;
         const auto i = std::size_t((t - night.startUtcMs + core::nightStepMs / 2) / core::nightStepMs);
@@ -132,7 +129,7 @@ void TFrmHorizon::UpdateHorizon()
     W_Horizon->setScene(std::move(scene));
     m_nightStart = span.startUtcMs;
     m_nightEnd = span.endUtcMs;
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
     emit updated();
 }
 
@@ -146,7 +143,7 @@ void TFrmHorizon::MinuteTimer()
     HorizonScene scene = W_Horizon->scene();
     scene.now = placeNow(m_model.inputAt(now));
     W_Horizon->setScene(std::move(scene));
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
 }
 
 bool TFrmHorizon::OpenHorizonFile(const QString &path)

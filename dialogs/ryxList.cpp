@@ -20,7 +20,6 @@
 #include "core/pointing.h"
 #include "core/timevalue.h"
 #include "dialogs/dialogkit.h"
-#include "model/observationinput.h"
 #include "model/observationmodel.h"
 #include "model/observinglist.h"
 #include "platform/fonts.h"
@@ -37,7 +36,6 @@ TFrmList *FrmList = nullptr;
 
 namespace {
 
-constexpr std::int64_t msPerMinute = 60'000;
 constexpr double never = std::numeric_limits<double>::infinity();
 
 } // namespace
@@ -68,7 +66,7 @@ ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row)
              fixed ? item.place.ra : never,
              fixed ? item.place.dec : never,
              row.now.altitude,
-             core::hourAngleHours(row.now.hourAngle.hourAngleValue * 24.0, 0.0),
+             row.now.hourAngle.haHours(),
              at(n.rise),
              core::transitOrderKey(n),
              at(n.set),
@@ -277,7 +275,7 @@ void TFrmList::UpdateList()
     m_shownItems = std::move(keys);
     m_table->setRows(std::move(rows), sameItems, bool(observation.horizon));
     dialogkit::showLst0Warning(L_Lst0Warning, observation);
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
     emit updated();
 }
 
@@ -346,19 +344,8 @@ void TFrmList::ChooseRow(int row)
     if (item.catalog) {
         m_model.linkObject(*item.catalog);
     } else {
-        // The user's own place: the rows at their precision, J2000, the memo its name,
-        // as a catalogue object fills them, but no link, which a name alone could not
-        // find again.
-        storage::SettingsRecord s = m_model.record();
-        s.object = m_model.object();
-        core::CatalogObject place;
-        place.name = place.label = item.name.toStdString();
-        place.magnitude = std::nan("");
-        place.place = item.place;
-        model::linkInto(s, place);
-        s.object.linkedName.clear();
-        m_model.setObject(s.object);
-        m_model.setOption(model::ObservationModel::Option::J2000, true);
+        // The user's own place, in place of the rows.
+        m_model.takePlace(item.name, item.place);
     }
     m_model.calculate();
 }

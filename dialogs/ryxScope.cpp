@@ -79,8 +79,8 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
     t.raHours = r.place.ra / core::pi * 12.0;
     t.decDeg = r.place.dec * core::degreesPerRadian;
     t.lstHours = (r.hourAngle.lstValue - std::floor(r.hourAngle.lstValue)) * 24.0;
-    t.siderealRate = core::siderealRate(in.lst0FromDate);
-    t.moon = in.linked && in.linked->body == core::Body::Moon;
+    t.siderealRate = core::siderealRate(in.options.lst0FromDate);
+    t.moon = in.target.is(core::Body::Moon);
     return t;
 }
 
@@ -100,7 +100,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    const bool moon = in.linked && in.linked->body == core::Body::Moon;
+    const bool moon = in.target.is(core::Body::Moon);
     if (!mount.gotoPlace(r.place.ra / core::pi * 12.0, r.place.dec * core::degreesPerRadian, moon))
         return; // the mount says why
 }

@@ -288,10 +288,10 @@ void TestChart::typedLst0OffItsDay()
     // The find window's altitudes and hour angles are off with it too, in the same words.
     QCOMPARE(findWarning(), FrmChart->L_Lst0Warning->text());
     // The day's own value, typed: nothing to say.
-    const core::Lst0Fields right = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    const core::TimeRowText right = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
     RYX->Lst0_Hour->setText(QString::fromStdString(right.hour));
     RYX->Lst0_Min1->setText(QString::fromStdString(right.minute));
-    RYX->Lst0_Min2->setText(QString::fromStdString(right.hundredths));
+    RYX->Lst0_Min2->setText(QString::fromStdString(right.third));
     FrmPolar->UpdatePolar();
     QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
     QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));

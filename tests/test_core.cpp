@@ -316,7 +316,8 @@ void TestCore::hourAngle()
     QFETCH(QStringList, texts);
     HourAngleInput in;
     in.lst0 = readTimeRow({lst0[0].toStdString(), lst0[1].toStdString(), lst0[2].toStdString()}, false);
-    in.ra = readTimeRow({ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()}, false);
+    const TimeRowReading raRow = readTimeRow({ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()}, false);
+    in.raDays = timeValue(raRow.hour, raRow.minute, raRow.second, 0);
     in.clock = clock;
     in.zoneOffset = zone;
     in.longitude = longitude;
@@ -326,7 +327,7 @@ void TestCore::hourAngle()
              texts);
     QCOMPARE(r.hourAngleValue, static_cast<double>(static_cast<long double>(
                                    static_cast<double>(static_cast<long double>(r.lstValue)
-                                                       - timeValue(in.ra.hour, in.ra.minute, in.ra.second, 0)))
+                                                       - timeValue(raRow.hour, raRow.minute, raRow.second, 0)))
                                    + 1.0L));
 }
 
@@ -345,9 +346,9 @@ void TestCore::advance()
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
     const auto row = readTimeRow({before[0].toStdString(), before[1].toStdString(), before[2].toStdString()}, false);
-    const Lst0Fields f = advanceLst0(row);
+    const TimeRowText f = advanceLst0(row);
     QCOMPARE((QStringList{QString::fromStdString(f.hour), QString::fromStdString(f.minute),
-                          QString::fromStdString(f.hundredths)}),
+                          QString::fromStdString(f.third)}),
              after);
 }
 

@@ -45,7 +45,7 @@ const std::vector<Change> &changes()
              o.raMin1 = "36";
              o.decDeg = "38";
              o.memo = "Vega by hand";
-             w->model().setObject(o);
+             w->model().setObject(storage::entryOf(o));
          }},
         {"the link ended", [](TRYX *w) { w->EndLink(); }},
         {"the memo", [](TRYX *w) { w->SetMemo("M42"); }},

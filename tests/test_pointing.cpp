@@ -268,23 +268,14 @@ void TestPointing::sunDistanceFromTheCalculation()
     const ApparentPlace sun = bodyPlace(Body::Sun, at, 135.15, 34.26);
     ObservationInput in;
     in.utcMs = at;
-    in.lst0FromDate = true;
-    const RowTexts rows = rowTextsOf(sun.ra, sun.dec, true);
-    in.ra = rows.ra;
-    in.raInSeconds = true;
-    in.decMinus = rows.decMinus;
-    in.decDegrees = rows.decDegrees;
-    in.decMinutes = rows.decMinutes;
+    in.options.lst0FromDate = true;
+    in.target = readRows({"00", "00", "00"}, rowTextsOf(sun.ra, sun.dec, true), false).target;
     const ObservationResult r = observe(in);
     const double d = sunDistanceDeg(in, r);
     QVERIFY2(d < 0.02, qPrintable(QString("%1°").arg(d)));
     QVERIFY(checkGoto(in, r, 0).refusal != GotoRefusal::None);
 
-    const RowTexts opposite = rowTextsOf(sun.ra + M_PI, -sun.dec, true);
-    in.ra = opposite.ra;
-    in.decMinus = opposite.decMinus;
-    in.decDegrees = opposite.decDegrees;
-    in.decMinutes = opposite.decMinutes;
+    in.target = readRows({"00", "00", "00"}, rowTextsOf(sun.ra + M_PI, -sun.dec, true), false).target;
     const double far = sunDistanceDeg(in, observe(in));
     QVERIFY2(far > 179.9, qPrintable(QString("%1°").arg(far)));
 }
