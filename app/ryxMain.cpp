@@ -557,7 +557,7 @@ void TRYX::updateAltAzWindow()
 
 void TRYX::FormCreate(const QStringList &args)
 {
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model->now();
     NowDate->setText(platform::dateText(now));
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(now))));
 

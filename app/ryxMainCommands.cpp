@@ -398,7 +398,7 @@ telescope::Mount &TRYX::mount()
         // The mount learns the observation point; it sends it with the time once it is
         // ready, unless the settings say not to.
         auto point = [this] {
-            m_mount->setObservationPoint(Longitude, Latitude, platform::localNow().utcOffsetEast / 3600.0);
+            m_mount->setObservationPoint(Longitude, Latitude, m_model->now().utcOffsetEast / 3600.0);
         };
         point();
         connect(m_model, &model::ObservationModel::pointChanged, m_mount, point);

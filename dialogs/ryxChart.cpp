@@ -130,7 +130,7 @@ TFrmChart::~TFrmChart()
 void TFrmChart::UpdateChart()
 {
     m_pending->stop();
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     const platform::NightSpan span = platform::nightAround(now.utcMs);
     // The night's date in the title: before noon the chart is of the night in
     // progress, which began the day before.
@@ -154,7 +154,7 @@ void TFrmChart::UpdateChart()
 
 void TFrmChart::MinuteTimer()
 {
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     const core::Night &n = W_Chart->night().night;
     if (now.utcMs < n.startUtcMs || now.utcMs >= n.endUtcMs) {
         UpdateChart(); // a new night (or a clock set back past its start)

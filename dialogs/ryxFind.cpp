@@ -103,7 +103,7 @@ void TFrmFind::E_FindChange()
     m_found = catalog.search(E_Find->text().toStdString(), listed);
     // Where each stands now, through the calculation the main window makes: the
     // window's point, clock and options, the object in place of the rows.
-    core::ObservationInput in = m_model.inputAt(platform::localNow());
+    core::ObservationInput in = m_model.inputNow();
     in.sky = &m_sky;
     dialogkit::showLst0Warning(L_Lst0Warning, in);
     L_Found->clear();

@@ -118,7 +118,7 @@ void TFrmHorizon::showFile()
 void TFrmHorizon::UpdateHorizon()
 {
     m_pending->stop();
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     const platform::NightSpan span = platform::nightAround(now.utcMs);
     const core::ObservationInput in = m_model.inputAt(now);
     HorizonScene scene;
@@ -135,7 +135,7 @@ void TFrmHorizon::UpdateHorizon()
 
 void TFrmHorizon::MinuteTimer()
 {
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     if (now.utcMs < m_nightStart || now.utcMs >= m_nightEnd) {
         UpdateHorizon(); // a new night (or a clock set back past its start)
         return;

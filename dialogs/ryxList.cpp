@@ -240,7 +240,7 @@ void TFrmList::showFile()
 void TFrmList::UpdateList()
 {
     m_pending->stop();
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     core::ObservationInput observation = m_model.inputAt(now);
     observation.sky = &m_sky;
     const platform::NightSpan span = platform::nightAround(now.utcMs);
@@ -303,7 +303,7 @@ void TFrmList::B_ListAddClick()
         item = storage::catalogItem(*linked);
     } else {
         // The rows as the main window reads them, kept as their J2000 place.
-        const core::ObservationInput in = m_model.inputAt(platform::localNow());
+        const core::ObservationInput in = m_model.inputNow();
         item = storage::typedItem(m_model.memo(), core::rowsPlace(in, core::observe(in)));
     }
     selectItem(m_list.add(item));

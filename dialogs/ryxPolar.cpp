@@ -274,7 +274,7 @@ core::PolarView TFrmPolar::view() const
 
 void TFrmPolar::UpdatePolar()
 {
-    updateAt(platform::localNow());
+    updateAt(m_model.now());
 }
 
 void TFrmPolar::updateAt(const platform::LocalReading &now)

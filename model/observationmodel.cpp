@@ -128,6 +128,7 @@ void ObservationModel::setField(Field f, const QString &t)
     const std::string typed = str(t);
     if (current == typed)
         return;
+    newEvent();
     current = typed;
     // The window shows the text already.
     changed(Input);
@@ -135,10 +136,11 @@ void ObservationModel::setField(Field f, const QString &t)
 
 void ObservationModel::fieldTyped(Field f)
 {
+    newEvent();
     unsigned parts = 0;
     if (f == Field::Lst0Hour || f == Field::Lst0Minute || f == Field::Lst0Hundredths) {
         // A row typed anew holds the almanac's value for the date the clock shows.
-        m_day.rowSet(platform::dayNumber(platform::localNow()));
+        m_day.rowSet(platform::dayNumber(now()));
         parts |= Input;
     } else {
         // A place typed by hand is no longer the linked object's.
@@ -151,12 +153,14 @@ void ObservationModel::setDecMinus(bool minus)
 {
     if (decMinus() == minus)
         return;
+    newEvent();
     m_state.object.rows.decMinus = minus;
     changed(Input);
 }
 
 void ObservationModel::signChosen()
 {
+    newEvent();
     unsigned parts = 0;
     endLinkQuietly(parts);
     changed(parts);
@@ -164,6 +168,7 @@ void ObservationModel::signChosen()
 
 void ObservationModel::setOption(Option o, bool on)
 {
+    newEvent();
     unsigned parts = Options | Input;
     core::Options &options = m_state.options;
     core::ObjectRows &rows = m_state.object.rows;
@@ -184,10 +189,10 @@ void ObservationModel::setOption(Option o, bool on)
         // Applied even when it stays as it was: the row belongs to today either way.
         options.lst0FromDate = on;
         if (on) {
-            showLst0OfDay(platform::dayNumber(platform::localNow()));
+            showLst0OfDay(platform::dayNumber(now()));
             parts |= Rows;
         } else {
-            m_day.rowSet(platform::dayNumber(platform::localNow()));
+            m_day.rowSet(platform::dayNumber(now()));
         }
         break;
     case Option::J2000:
@@ -213,6 +218,7 @@ void ObservationModel::setOption(Option o, bool on)
 
 int ObservationModel::setPoint(double longitude, double latitude)
 {
+    newEvent();
     const core::CheckedPoint p = core::checkPoint(longitude, latitude);
     m_state.site = {p.longitude, p.latitude};
     changed(Point | Input);
@@ -221,6 +227,7 @@ int ObservationModel::setPoint(double longitude, double latitude)
 
 void ObservationModel::setMemo(const QString &t)
 {
+    newEvent();
     m_state.object.memo = str(t);
     // The chart's legend names the object by its memo.
     changed(Memo | Input);
@@ -231,6 +238,7 @@ void ObservationModel::setHaLimit(int minutes)
     minutes = std::clamp(minutes, core::haLimitMin, core::haLimitMax);
     if (m_state.haLimitMinutes == minutes)
         return;
+    newEvent();
     m_state.haLimitMinutes = minutes;
     // The list and the chart show the limit.
     changed(Options | Input);
@@ -238,6 +246,7 @@ void ObservationModel::setHaLimit(int minutes)
 
 void ObservationModel::setObject(const core::ObjectEntry &o)
 {
+    newEvent();
     m_state.object = o;
     m_state.object.linkedName.clear();
     m_linked.reset();
@@ -259,6 +268,7 @@ QString ObservationModel::linkedName() const
 
 void ObservationModel::linkObject(const core::CatalogObject &object)
 {
+    newEvent();
     m_pendingLink.clear();
     m_linked = linkInto(m_state, object);
     m_state.object.linkedName.clear();
@@ -267,6 +277,7 @@ void ObservationModel::linkObject(const core::CatalogObject &object)
 
 void ObservationModel::takePlace(const QString &name, const core::CatalogPlace &place)
 {
+    newEvent();
     m_linked.reset();
     m_pendingLink.clear();
     model::takePlace(m_state, place, str(name));
@@ -284,6 +295,7 @@ void ObservationModel::endLinkQuietly(unsigned &parts)
 
 void ObservationModel::endLink()
 {
+    newEvent();
     unsigned parts = 0;
     endLinkQuietly(parts);
     changed(parts);
@@ -302,6 +314,7 @@ QString ObservationModel::openHorizon(const QString &path)
     const storage::HorizonRead read = storage::readHorizonFile(path);
     if (!read.ok())
         return storage::horizonProblemText(read, path);
+    newEvent();
     m_horizon = read.profile;
     m_state.horizonFile = str(path);
     changed(Horizon | Input);
@@ -312,6 +325,7 @@ void ObservationModel::clearHorizon()
 {
     if (!m_horizon && m_state.horizonFile.empty())
         return;
+    newEvent();
     m_horizon.reset();
     m_state.horizonFile.clear();
     changed(Horizon | Input);
@@ -330,6 +344,12 @@ void ObservationModel::setLst0Texts(const core::TimeRowText &row, unsigned &part
 
 void ObservationModel::advanceLst0()
 {
+    newEvent();
+    stepLst0();
+}
+
+void ObservationModel::stepLst0()
+{
     // The row as the window reads it, a bad field counting as 0, moved on by one step.
     m_state.lst0 = core::stepRow(core::readLst0Row(m_state.lst0), 1).shown;
     changed(Rows | Input);
@@ -344,15 +364,16 @@ void ObservationModel::showLst0OfDay(std::int64_t day)
 
 void ObservationModel::fillLst0FromDate()
 {
-    showLst0OfDay(platform::dayNumber(platform::localNow()));
+    newEvent();
+    showLst0OfDay(platform::dayNumber(now()));
     changed(Rows | Input);
 }
 
 void ObservationModel::reshowDate()
 {
-    const platform::LocalReading now = platform::localNow();
-    m_day.reshow(platform::dayNumber(now));
-    emit dateChanged(now, false);
+    newEvent();
+    m_day.reshow(platform::dayNumber(now()));
+    emit dateChanged(now(), false);
 }
 
 // ---------------------------------------------------------------------------
@@ -365,19 +386,21 @@ void ObservationModel::armTimer(const platform::LocalReading &now)
 
 void ObservationModel::start()
 {
-    armTimer(platform::localNow());
+    armTimer(now());
 }
 
 void ObservationModel::tick()
 {
-    const platform::LocalReading r = platform::localNow();
+    // The tick's one reading of the clock: its instant is every view's.
+    m_now = platform::localNow();
+    const platform::LocalReading r = *m_now;
     armTimer(r);
     const std::int64_t day = platform::dayNumber(r);
     const core::ObservingDay::Tick t = m_day.tick(day, m_state.options.lst0AutoStep, m_state.options.lst0FromDate);
     if (t.showDate || t.newDate)
         emit dateChanged(r, t.newDate);
     for (int i = 0; i < t.steps; ++i)
-        advanceLst0();
+        stepLst0();
     if (t.refill) {
         showLst0OfDay(day);
         changed(Rows | Input);
@@ -385,6 +408,26 @@ void ObservationModel::tick()
     emit ticked(r);
     if (m_state.realTime)
         calculateAt(r);
+}
+
+// ---------------------------------------------------------------------------
+// The instant
+
+void ObservationModel::newEvent()
+{
+    m_now.reset();
+}
+
+const platform::LocalReading &ObservationModel::now()
+{
+    if (!m_now)
+        m_now = platform::localNow();
+    return *m_now;
+}
+
+core::ObservationInput ObservationModel::inputNow()
+{
+    return inputAt(now());
 }
 
 // ---------------------------------------------------------------------------
@@ -427,7 +470,8 @@ void ObservationModel::setRowTexts(const core::ObjectRows &rows, unsigned &parts
 
 void ObservationModel::calculate()
 {
-    calculateAt(platform::localNow());
+    newEvent();
+    calculateAt(now());
 }
 
 void ObservationModel::calculateAt(const platform::LocalReading &now)
@@ -476,9 +520,9 @@ void ObservationModel::fixMovingRows()
 {
     if (!linksMovingObject())
         return;
-    const platform::LocalReading now = platform::localNow();
+    newEvent();
     const core::ApparentPlace p =
-        m_sky.body(*m_linked->body, now.utcMs, m_state.site.longitudeDeg, m_state.site.latitudeDeg);
+        m_sky.body(*m_linked->body, now().utcMs, m_state.site.longitudeDeg, m_state.site.latitudeDeg);
     unsigned parts = 0;
     setRowTexts(core::rowTextsOf(p.ra, p.dec, m_state.object.rows.raInSeconds), parts);
     changed(parts);

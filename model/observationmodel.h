@@ -112,8 +112,16 @@ public:
     // calculation in real-time mode.
     void tick();
 
+    // ---- the instant
+    // The reading of the clock the latest event is computed at: a tick's own, or for
+    // any other event (a change, a calculation asked for) the first reading taken
+    // once it began. Every view computes at it, so all of them show one instant.
+    const platform::LocalReading &now();
+    // The input at that instant.
+    core::ObservationInput inputNow();
+
     // ---- the calculation
-    // The input at a reading of the clock: what every window computes with.
+    // The input at a reading of the clock.
     core::ObservationInput inputAt(const platform::LocalReading &now);
     // A calculation now (計算, Enter), or at a reading (a tick), shown by the rows and
     // told to the windows.
@@ -159,6 +167,9 @@ private:
     void setLst0Texts(const core::TimeRowText &row, unsigned &parts);
     core::ObservationInput inputFrom(const core::RowsRead &rows, const platform::LocalReading &now);
     void endLinkQuietly(unsigned &parts);
+    // An event of the model's own begins: its instant is read when first needed.
+    void newEvent();
+    void stepLst0();
     void armTimer(const platform::LocalReading &now);
 
     // The observation's values; the link's name is m_linked's or m_pendingLink.
@@ -169,6 +180,7 @@ private:
     QTimer *m_timer;
     core::SkyCache m_sky; // places of the date, from one tick to the next
     std::shared_ptr<const core::HorizonProfile> m_horizon;
+    std::optional<platform::LocalReading> m_now; // the latest event's instant, once read
     core::ObservationInput m_input;
     core::ObservationResult m_observation;
     bool m_placeOfDateShown = false;

@@ -228,11 +228,11 @@ void TestChart::followsTheMainWindowAndTheClock()
 
     // Each minute the line of the present moves; at noon the next night comes.
     platform::advanceFakeClock(60'000);
-    FrmChart->MinuteTimer();
+    RYX->TimerTimer();
     QCOMPARE(FrmChart->W_Chart->now(), instant(2026, 12, 16, 21, 1, 0, 0, 9 * 3600));
     const std::int64_t firstNight = FrmChart->W_Chart->night().night.startUtcMs;
     platform::setFakeClock(instant(2026, 12, 17, 12, 0, 30, 0, 9 * 3600));
-    FrmChart->MinuteTimer();
+    RYX->TimerTimer();
     QCOMPARE(FrmChart->W_Chart->night().night.startUtcMs, firstNight + 86'400'000);
     QCOMPARE(FrmChart->L_ChartRise->text(), QString("出 17:46"));
     QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度 — 2026/12/17（木）の夜"));
