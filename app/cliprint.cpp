@@ -60,7 +60,7 @@ Shown shownOf(const Session &session, const core::ObservationResult &r)
 
     const core::Transit transit = core::nextTransit(in, r);
     const platform::LocalReading t = platform::readingAt(transit.utcMs);
-    s.transit = platform::dateText(t) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(t)));
+    s.transit = dateClockText(transit.utcMs);
     s.transitIso = isoLocal(t);
     s.transitUtc = isoUtc(transit.utcMs);
     s.transitAltitude = qstr(transit.altitudeText);

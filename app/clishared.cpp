@@ -92,6 +92,27 @@ QJsonArray spansJson(const std::vector<core::VisibleSpan> &spans)
     return all;
 }
 
+QJsonValue stamp(const std::optional<std::int64_t> &utcMs)
+{
+    return utcMs ? QJsonValue(isoLocal(platform::readingAt(*utcMs))) : QJsonValue();
+}
+
+QString dateClockText(std::int64_t utcMs)
+{
+    const platform::LocalReading r = platform::readingAt(utcMs);
+    return platform::dateText(r) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(r)));
+}
+
+std::optional<std::int64_t> instantOf(const std::optional<core::HorizonCrossing> &c)
+{
+    return c ? std::optional<std::int64_t>(c->utcMs) : std::nullopt;
+}
+
+std::optional<std::int64_t> instantOf(const std::optional<core::Transit> &t)
+{
+    return t ? std::optional<std::int64_t>(t->utcMs) : std::nullopt;
+}
+
 QString lst0SourceName(Lst0Source source)
 {
     switch (source) {

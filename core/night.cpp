@@ -67,6 +67,15 @@ std::optional<std::int64_t> event(const std::vector<std::int64_t> &times, const 
 
 } // namespace
 
+std::string noEventText(const ObjectEvents &events)
+{
+    if (events.circumpolar)
+        return "沈まない";
+    if (events.neverRises)
+        return "昇らない";
+    return "なし";
+}
+
 double horizonOf(const ObservationInput &in)
 {
     if (in.target.is(Body::Moon))

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "core/angles.h"
+#include "core/crossing.h"
 #include "core/hourangle.h"
 #include "core/night.h"
 #include "core/pointing.h"
@@ -13,47 +14,6 @@
 #include "core/timevalue.h"
 
 namespace core {
-
-namespace {
-
-const std::string dash = "—";
-
-// The instant where f changes sign between a and b (f(a) and f(b) of opposite
-// signs, f(b) >= 0 on the side it ends): regula falsi, with the Illinois rule halving
-// the end that stays, until the bracket is under a second; then the straight line
-// through its ends, which the altitude follows there to far better than a
-// millisecond. An altitude near the horizon is close to straight over an hour, so a
-// few calculations do what halving the hour would take twelve for.
-template <class F>
-std::int64_t crossingBetween(F &&f, std::int64_t a, double fa, std::int64_t b, double fb)
-{
-    double weightA = fa, weightB = fb; // the ends' values, one of them halved while it stays
-    int stays = 0;                     // -1: a stayed last, +1: b stayed last
-    for (int i = 0; i < 60 && b - a > 1000; ++i) {
-        const double part = weightA / (weightA - weightB);
-        // Never on an end, so that the bracket shrinks at every step.
-        const std::int64_t m =
-            std::clamp<std::int64_t>(a + std::llround(part * static_cast<double>(b - a)), a + 250, b - 250);
-        const double fm = f(m);
-        if ((fm >= 0.0) == (fb >= 0.0)) {
-            b = m;
-            fb = weightB = fm;
-            if (stays == -1)
-                weightA /= 2;
-            stays = -1;
-        } else {
-            a = m;
-            fa = weightA = fm;
-            if (stays == +1)
-                weightB /= 2;
-            stays = +1;
-        }
-    }
-    const double part = fa == fb ? 0.5 : fa / (fa - fb);
-    return a + std::llround(part * static_cast<double>(b - a));
-}
-
-} // namespace
 
 ObservationInput listInput(const ObservationInput &observation, const LinkedObject &object)
 {
@@ -163,14 +123,16 @@ Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::i
         places.push_back({ms, r.hourAngle.hourAngleValue * twoPi, r.place.dec});
     }
 
-    // The first crossing of each direction in the night.
+    // The first crossing of each direction in the night, and where it is.
     for (std::size_t i = 0; i + 1 < times.size() && !(t.rise && t.set); ++i) {
         const bool before = values[i] >= 0.0, after = values[i + 1] >= 0.0;
         if (before == after)
             continue;
-        std::optional<std::int64_t> &event = after ? t.rise : t.set;
-        if (!event)
-            event = crossingBetween(above, times[i], values[i], times[i + 1], values[i + 1]);
+        std::optional<HorizonCrossing> &event = after ? t.rise : t.set;
+        if (!event) {
+            const std::int64_t at = crossingBetween(above, times[i], values[i], times[i + 1], values[i + 1]);
+            event = HorizonCrossing{at, observe(inputAt(in, at)).altAz.azimuth};
+        }
     }
     if (!t.rise && !t.set) {
         t.circumpolar = values.front() >= 0.0;
@@ -195,19 +157,10 @@ std::optional<std::string> transitRemark(const Tonight &t)
     if (t.neverRises)
         return std::string("昇らない");
     if (!t.transit)
-        return dash;
+        return std::string("なし");
     if (t.transitInDaylight)
         return std::string("昼");
     return std::nullopt;
-}
-
-std::string noCrossingText(const Tonight &t)
-{
-    if (t.circumpolar)
-        return "沈まない";
-    if (t.neverRises)
-        return "昇らない";
-    return dash;
 }
 
 double transitOrderKey(const Tonight &t)
@@ -245,7 +198,7 @@ std::optional<double> secondsToLimitTonight(const ObservationInput &in, const Ob
 std::string limitCellText(std::optional<double> seconds)
 {
     if (!seconds)
-        return dash;
+        return "—";
     if (*seconds <= 0)
         return "超過";
     return hoursMinutesText(static_cast<std::int64_t>(std::floor(*seconds / 60.0)));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/horizon.h"
+#include "core/night.h"
 #include "core/observation.h"
 #include "core/place.h"
 
@@ -27,21 +28,10 @@ ObservationInput listInput(const ObservationInput &observation, const LinkedObje
 // LST(0), options and horizon, whatever their instants, rows and objects.
 bool sameListInput(const ObservationInput &a, const ObservationInput &b);
 
-// One object's night, from one instant to another (a local noon to the next).
-struct Tonight {
-    std::int64_t startUtcMs = 0;
-    std::int64_t endUtcMs = 0;
-    // The first rise and the first set in the night, on the horizon computeNight
-    // takes, and the upper culmination when it falls in the night.
-    std::optional<std::int64_t> rise, set;
-    std::optional<Transit> transit;
-    bool circumpolar = false; // above the horizon all night
-    bool neverRises = false;  // below it all night
-    bool transitInDaylight = false; // the Sun is up at the transit
-    // With the observer's own horizon in force: the spans above it, as the night's
-    // chart finds them.
-    bool hasHorizon = false;
-    std::vector<VisibleSpan> visible;
+// One object's night, from one instant to another (a local noon to the next): its
+// events, and whether the Sun is up at its transit.
+struct Tonight : ObjectEvents {
+    bool transitInDaylight = false;
 };
 
 // The same events as computeNight finds, to within a second, from far fewer
@@ -55,12 +45,9 @@ struct Tonight {
 Tonight tonightOf(const ObservationInput &in, std::int64_t startUtcMs, std::int64_t endUtcMs);
 
 // What 南中 says instead of a time: "昇らない" for an object below the horizon all
-// night, "—" when it does not culminate in the night (the Moon, whose day is longer),
-// "昼" when the Sun is up then. Unset: the time is shown.
+// night, "なし" when it does not culminate in the night (the Moon, whose day is
+// longer), "昼" when the Sun is up then. Unset: the time is shown.
 std::optional<std::string> transitRemark(const Tonight &t);
-// What 出 or 入 says when the object does not rise or set in the night: "沈まない",
-// "昇らない", or "—".
-std::string noCrossingText(const Tonight &t);
 
 // Where an object stands in the list's order: the objects that rise, by their
 // transit counted from the night's start; then those that never rise, by theirs;

@@ -38,13 +38,7 @@ std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &
 // An event of the object: its time, or why there is none.
 QString objectEvent(const core::Night &n, const std::optional<std::int64_t> &t)
 {
-    if (t)
-        return clockText(n, *t);
-    if (n.circumpolar)
-        return QStringLiteral("沈まない");
-    if (n.neverRises)
-        return QStringLiteral("昇らない");
-    return QStringLiteral("なし");
+    return t ? clockText(n, *t) : QString::fromStdString(core::noEventText(n));
 }
 
 std::optional<std::int64_t> when(const std::optional<core::HorizonCrossing> &c)

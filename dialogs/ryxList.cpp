@@ -59,7 +59,7 @@ ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row)
     const core::CatalogObject *o = item.catalog;
     const bool fixed = !o || !o->body;
     const core::Tonight &n = row.tonight;
-    auto at = [&n](const std::optional<std::int64_t> &t) { return t ? double(*t - n.startUtcMs) : never; };
+    auto at = [&n](const std::optional<core::HorizonCrossing> &c) { return c ? double(c->utcMs - n.startUtcMs) : never; };
     c.key = {t.name.toCaseFolded(),
              t.type,
              o && !std::isnan(o->magnitude) ? o->magnitude : never,

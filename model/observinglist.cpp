@@ -35,8 +35,8 @@ ListRowText rowText(const storage::ListItem &item, const core::ListRow &row)
     t.hourAngle = qstr(row.now.hourAngle.haText);
     const core::Tonight &n = row.tonight;
     const platform::NightSpan night{n.startUtcMs, n.endUtcMs};
-    t.rise = n.rise ? platform::nightClockText(*n.rise, night) : qstr(core::noCrossingText(n));
-    t.set = n.set ? platform::nightClockText(*n.set, night) : qstr(core::noCrossingText(n));
+    t.rise = n.rise ? platform::nightClockText(n.rise->utcMs, night) : qstr(core::noEventText(n));
+    t.set = n.set ? platform::nightClockText(n.set->utcMs, night) : qstr(core::noEventText(n));
     const std::optional<std::string> remark = core::transitRemark(n);
     t.transit = remark ? qstr(*remark) : platform::nightClockText(n.transit->utcMs, night);
     if (n.transit)

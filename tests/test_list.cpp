@@ -193,9 +193,9 @@ void TestList::tonightAgreesWithTheNightChart()
     const auto transit = [](const std::optional<Transit> &c) {
         return c ? std::optional<std::int64_t>(c->utcMs) : std::nullopt;
     };
-    QVERIFY2(near(t.rise, when(n.rise)) && near(t.set, when(n.set)) && near(transit(t.transit), transit(n.transit)),
+    QVERIFY2(near(when(t.rise), when(n.rise)) && near(when(t.set), when(n.set)) && near(transit(t.transit), transit(n.transit)),
              qPrintable(QString("list: rise %1, transit %2, set %3; chart: %4, %5, %6")
-                            .arg(stamp(t.rise), stamp(transit(t.transit)), stamp(t.set), stamp(when(n.rise)),
+                            .arg(stamp(when(t.rise)), stamp(transit(t.transit)), stamp(when(t.set)), stamp(when(n.rise)),
                                  stamp(transit(n.transit)), stamp(when(n.set)))));
     QCOMPARE(t.circumpolar, n.circumpolar);
     QCOMPARE(t.neverRises, n.neverRises);
@@ -288,11 +288,11 @@ void TestList::transitAndCrossingTexts_data()
     QTest::addColumn<QString>("crossing"); // 出 and 入 without a time
     Tonight circumpolar = night(600);
     circumpolar.circumpolar = true;
-    QTest::newRow("at night") << night(600) << "" << "—";
-    QTest::newRow("in daylight") << night(90, false, true) << "昼" << "—";
+    QTest::newRow("at night") << night(600) << "" << "なし";
+    QTest::newRow("in daylight") << night(90, false, true) << "昼" << "なし";
     QTest::newRow("never rises") << night(600, true) << "昇らない" << "昇らない";
     QTest::newRow("never rises, in daylight") << night(60, true, true) << "昇らない" << "昇らない";
-    QTest::newRow("no transit in the night") << night(std::nullopt) << "—" << "—";
+    QTest::newRow("no transit in the night") << night(std::nullopt) << "なし" << "なし";
     QTest::newRow("never sets") << circumpolar << "" << "沈まない";
 }
 
@@ -303,7 +303,7 @@ void TestList::transitAndCrossingTexts()
     QFETCH(QString, crossing);
     const std::optional<std::string> remark = transitRemark(tonight);
     QCOMPARE(remark ? QString::fromStdString(*remark) : QString(), transit);
-    QCOMPARE(QString::fromStdString(noCrossingText(tonight)), crossing);
+    QCOMPARE(QString::fromStdString(noEventText(tonight)), crossing);
 }
 
 void TestList::limit_data()
