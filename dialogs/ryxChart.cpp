@@ -16,8 +16,6 @@
 using platform::Face;
 using platform::uiFont;
 
-TFrmChart *FrmChart = nullptr;
-
 namespace {
 
 // "hh:mm" of the local clock, to the nearest minute, as an event of the night.
@@ -113,12 +111,6 @@ TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(
     m_pending = dialogkit::updateAfterChanges(m_model, this, &TFrmChart::UpdateChart);
 
     UpdateChart();
-}
-
-TFrmChart::~TFrmChart()
-{
-    if (FrmChart == this)
-        FrmChart = nullptr;
 }
 
 void TFrmChart::UpdateChart()

@@ -25,8 +25,6 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmFind *FrmFind = nullptr;
-
 namespace {
 
 const QString ofDateHint = QStringLiteral("移動天体: いまの日付の視位置（J2000 ではありません）");

@@ -17,8 +17,6 @@
 using platform::Face;
 using platform::uiFont;
 
-TFrmHorizon *FrmHorizon = nullptr;
-
 namespace {
 
 core::SkyPoint placeOf(const core::NightSample &s)
@@ -97,12 +95,6 @@ TFrmHorizon::TFrmHorizon(model::ObservationModel &model, QWidget *parent) : QWid
 
     showFile();
     UpdateHorizon();
-}
-
-TFrmHorizon::~TFrmHorizon()
-{
-    if (FrmHorizon == this)
-        FrmHorizon = nullptr;
 }
 
 void TFrmHorizon::showFile()

@@ -32,8 +32,6 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmList *FrmList = nullptr;
-
 namespace {
 
 constexpr double never = std::numeric_limits<double>::infinity();
@@ -222,12 +220,6 @@ TFrmList::TFrmList(model::ObservationModel &model, model::ObservingList &list, Q
 
     showFile();
     UpdateList();
-}
-
-TFrmList::~TFrmList()
-{
-    if (FrmList == this)
-        FrmList = nullptr;
 }
 
 void TFrmList::showFile()

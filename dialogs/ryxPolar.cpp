@@ -29,8 +29,6 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmPolar *FrmPolar = nullptr;
-
 namespace {
 
 
@@ -259,12 +257,6 @@ TFrmPolar::TFrmPolar(model::ObservationModel &model, core::PolarView view, QWidg
     connect(&m_model, &model::ObservationModel::ticked, this, &TFrmPolar::updateAt);
     m_pending = dialogkit::updateAfterChanges(m_model, this, &TFrmPolar::UpdatePolar);
     UpdatePolar();
-}
-
-TFrmPolar::~TFrmPolar()
-{
-    if (FrmPolar == this)
-        FrmPolar = nullptr;
 }
 
 core::PolarView TFrmPolar::view() const

@@ -1178,15 +1178,15 @@ void TestCommandLine::polarWindowAgrees()
     {
         const WindowOver w(folder, tz, wallClock);
         w->OpenPolarWindow();
-        QVERIFY(FrmPolar);
-        upright = FrmPolar->R_Upright->isChecked();
-        const QString clock = FrmPolar->L_PolarClock->text();
-        (upright ? FrmPolar->R_Inverted : FrmPolar->R_Upright)->click();
-        shown = {{"星", FrmPolar->L_PolarStar->text()},
-                 {"時角", FrmPolar->L_PolarHA->text()},
-                 {"極からの距離", FrmPolar->L_PolarDist->text()},
+        QVERIFY(RYX->polarWindow());
+        upright = RYX->polarWindow()->R_Upright->isChecked();
+        const QString clock = RYX->polarWindow()->L_PolarClock->text();
+        (upright ? RYX->polarWindow()->R_Inverted : RYX->polarWindow()->R_Upright)->click();
+        shown = {{"星", RYX->polarWindow()->L_PolarStar->text()},
+                 {"時角", RYX->polarWindow()->L_PolarHA->text()},
+                 {"極からの距離", RYX->polarWindow()->L_PolarDist->text()},
                  {upright ? "時計の位置（正立）" : "時計の位置（倒立）", clock},
-                 {upright ? "時計の位置（倒立）" : "時計の位置（正立）", FrmPolar->L_PolarClock->text()}};
+                 {upright ? "時計の位置（倒立）" : "時計の位置（正立）", RYX->polarWindow()->L_PolarClock->text()}};
     }
     QCOMPARE(upright, settingsText.contains("View=1"));
     const QStringList apart = disagreements(o, shown);
@@ -1869,8 +1869,8 @@ void TestCommandLine::listAgreesWithPrintAndTheWindow()
     {
         const WindowOver w(folder, tz, wallClock);
         w->OpenListWindow();
-        QVERIFY(FrmList);
-        const QAbstractItemModel *m = FrmList->T_List->model();
+        QVERIFY(RYX->listWindow());
+        const QAbstractItemModel *m = RYX->listWindow()->T_List->model();
         for (int row = 0; row < m->rowCount(); ++row) {
             QStringList cells;
             for (int c = 0; c < m->columnCount(); ++c)
@@ -1929,8 +1929,8 @@ void TestCommandLine::horizonAgreesWithTheWindow()
 
     // The chart's spans are those of --night, to the second of its stamps.
     w->OpenChartWindow();
-    const core::Night &n = FrmChart->W_Chart->night().night;
-    QCOMPARE(FrmChart->L_ChartVisible->text(), "見える: " + nightText.value("見える"));
+    const core::Night &n = RYX->chartWindow()->W_Chart->night().night;
+    QCOMPARE(RYX->chartWindow()->L_ChartVisible->text(), "見える: " + nightText.value("見える"));
     const QJsonArray spans = night.value("visible").toArray();
     QCOMPARE(spans.size(), qsizetype(n.visible.size()));
     for (qsizetype i = 0; i < spans.size(); ++i) {
@@ -1949,7 +1949,7 @@ void TestCommandLine::horizonAgreesWithTheWindow()
 
     // The list's 見える column, in the window and in the text; the spans in the JSON.
     w->OpenListWindow();
-    const QAbstractItemModel *m = FrmList->T_List->model();
+    const QAbstractItemModel *m = RYX->listWindow()->T_List->model();
     QCOMPARE(m->headerData(m->columnCount() - 1, Qt::Horizontal).toString(), QString("見える"));
     const QStringList lines = list.lines().mid(2);
     QCOMPARE(list.lines().value(1).section('\t', -1), QString("見える"));

@@ -50,10 +50,10 @@ const core::CatalogObject &catalogued(const char *name)
 void find(TRYX *w, const QString &text, std::function<void(TFrmFind *)> act)
 {
     whenModal([text, act](QWidget *) {
-        QVERIFY(FrmFind);
+        QVERIFY(RYX->findWindow());
         // Typed as an input method delivers it: the text arrives whole.
-        FrmFind->E_Find->insert(text);
-        act(FrmFind);
+        RYX->findWindow()->E_Find->insert(text);
+        act(RYX->findWindow());
     });
     w->M_FindClick();
 }
@@ -258,9 +258,9 @@ void TestObjects::findDialogKeys()
     // An empty text lists the Moon, the planets and the Messier objects; no Sun.
     QStringList empty;
     whenModal([&](QWidget *) {
-        for (int i = 0; i < FrmFind->L_Found->topLevelItemCount(); ++i)
-            empty << FrmFind->L_Found->topLevelItem(i)->text(0);
-        FrmFind->reject();
+        for (int i = 0; i < RYX->findWindow()->L_Found->topLevelItemCount(); ++i)
+            empty << RYX->findWindow()->L_Found->topLevelItem(i)->text(0);
+        RYX->findWindow()->reject();
     });
     w->RA_Hour->setFocus();
     QTest::keyClick(w->RA_Hour, Qt::Key_F, Qt::ControlModifier); // Ctrl+F from an entry field
