@@ -154,7 +154,7 @@ public:
     // first use (never at start-up).
     model::ObservingList &observingList();
 
-    // Text of the status bar.
+    // Text of the status bar, for the tests.
     QString statusText() const;
 
     // Controls.
