@@ -24,7 +24,7 @@ struct CheckedPoint {
 
 // Longitude within -180..180 and latitude within -90..90, else (or when not a
 // number) the default.
-CheckedPoint checkPoint(double longitude, double latitude);
+CheckedPoint checkPoint(double longitudeDeg, double latitudeDeg);
 
 struct PointFields {
     bool negative;          // west, or south

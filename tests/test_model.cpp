@@ -63,6 +63,7 @@ private slots:
     void changeReachesEveryWindowOnce_data();
     void changeReachesEveryWindowOnce();
     void tickReachesEveryWindowOnce();
+    void oneInstantPerEvent();
 
 private:
     TRYX *open();
@@ -172,6 +173,34 @@ void TestModel::tickReachesEveryWindowOnce()
     QCOMPARE(polar.count(), 2);
     QCOMPARE(chart.count(), 0);
     QVERIFY(RYX->chartWindow()->W_Chart->now() > nowLine);
+}
+
+void TestModel::oneInstantPerEvent()
+{
+    // A tick's reading is the instant until the next event; a change is computed at
+    // the first reading taken after it, whoever asks, and by every window alike.
+    TRYX *w = open();
+    model::ObservationModel &m = w->model();
+    platform::advanceFakeClock(1000);
+    w->TimerTimer();
+    const std::int64_t tick = platform::localNow().utcMs;
+    QCOMPARE(m.now().utcMs, tick);
+    platform::advanceFakeClock(400);
+    QCOMPARE(m.now().utcMs, tick);
+    QCOMPARE(m.inputNow().utcMs, tick);
+
+    QSignalSpy polar(RYX->polarWindow(), &TFrmPolar::updated);
+    QSignalSpy chart(RYX->chartWindow(), &TFrmChart::updated);
+    w->M_Refract->trigger();
+    QTRY_VERIFY(polar.count() == 1 && chart.count() == 1);
+    const std::int64_t change = m.now().utcMs;
+    QVERIFY(change > tick);
+    platform::advanceFakeClock(300);
+    QCOMPARE(m.now().utcMs, change);
+    QCOMPARE(RYX->chartWindow()->W_Chart->now(), change);
+    QCOMPARE(RYX->polarWindow()->reading()->observation.hourAngle.hourAngleValue,
+             core::observePole(m.inputAt(platform::readingAt(change)), storage::builtInCatalog())
+                 ->observation.hourAngle.hourAngleValue);
 }
 
 QTEST_MAIN(TestModel)
