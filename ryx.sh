@@ -157,7 +157,7 @@ case "$cmd" in
   bench)
     # Start-up, memory, real-time CPU and storage timings against a bare Qt program of
     # the same shape, under Xvfb (bench/README.md). Never part of the tests.
-    install_missing "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev \
+    install_missing "${BUILD_PACKAGES[@]}" xvfb xauth xdotool x11-utils libx11-dev libxdamage-dev indi-bin iproute2 \
                     clang libclang-rt-14-dev
     exec bench/run.sh "$@"
     ;;

@@ -11,11 +11,15 @@
 #include "core/timevalue.h"
 #include "model/observinglist.h"
 #include "platform/paths.h"
+#include "storage/filetext.h"
 #include "storage/listfile.h"
 
 namespace cli {
 
 namespace {
+
+// Of a line skipped, what is told: a line can be megabytes long.
+constexpr int shownLineLength = 200;
 
 struct Row {
     const storage::ListItem *item;
@@ -96,7 +100,7 @@ int list(const Request &request)
         complain(QStringLiteral("%1:%2: 読めない行を飛ばしました: %3")
                      .arg(named)
                      .arg(bad.number)
-                     .arg(printable(QString::fromUtf8(bad.text))));
+                     .arg(storage::shownLine(QString::fromUtf8(bad.text.left(4 * shownLineLength)), shownLineLength)));
 
     const platform::NightSpan span = platform::nightAround(session.reading.utcMs);
     core::SkyCache sky;

@@ -1,6 +1,8 @@
 // --scope: the mount on an INDI server, read and driven from the command line.
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include "core/pointing.h"
 #include "core/timevalue.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 #include "telescope/mount.h"
 
 namespace cli {
@@ -28,15 +31,20 @@ constexpr int defaultPort = 7624;
 // Exit status when the server or its mount cannot be reached, or the connection is
 // lost.
 constexpr int unreachable = 3;
-// How long the mount may take: to appear on the server, to finish a goto or a park,
-// to stop, and to show a sync.
+// How long the mount may take: to appear on the server, to finish a goto or a park
+// (the mount gives a goto up itself then; the command line waits a little longer), to
+// answer an abort, and to show a sync.
 constexpr int readyMs = 10'000;
 constexpr int moveMs = 300'000;
+constexpr int moveWaitMs = moveMs + 15'000;
 constexpr int stopMs = 5'000;
-// The definitions a server sends on connecting come in one burst: the mount's report
-// is complete once it has been quiet this long (or after settleMaxMs).
-constexpr int quietMs = 300;
-constexpr int settleMaxMs = 3'000;
+// How long a mount may take to show the site it was sent.
+constexpr int siteShownMs = 2'000;
+// A command waits for the properties it reads to be defined; a mount that lacks some
+// is taken as it is once it has defined nothing new for this long.
+constexpr int settleMs = 500;
+// A driver connected to its mount by this very run reports the mount within this.
+constexpr int firstReportMs = 2'500;
 // A goto has arrived within this of its target.
 constexpr double arrivedArcmin = 1.0;
 
@@ -50,21 +58,25 @@ Request scopeUsageError(const QString &message)
     return r;
 }
 
-// "HOST", "HOST:PORT", "[v6 address]:PORT".
-bool parseServer(const QString &text, QString &host, int &port)
+// "HOST" or "HOST:PORT"; an IPv6 address ("[::1]:7624") is refused, since libindi
+// connects over IPv4 alone. The reason when it is not one of them.
+QString parseServer(const QString &text, QString &host, int &port)
 {
+    const QString wrong = QStringLiteral("--scope のサーバーが正しくありません: \"%1\"（HOST[:PORT] の形で）").arg(text);
     static const QRegularExpression form(QStringLiteral(R"(^(?:\[([^\]]+)\]|([^:\s]+))(?::([0-9]{1,5}))?$)"));
     const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.captured(1).isEmpty() || text.count(QLatin1Char(':')) > 1)
+        return telescope::refusedHost(m.captured(1).isEmpty() ? text : m.captured(1));
     if (!m.hasMatch())
-        return false;
-    host = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        return wrong;
+    host = m.captured(2);
     port = defaultPort;
     if (!m.captured(3).isEmpty()) {
         port = m.captured(3).toInt();
         if (port < 1 || port > 65535)
-            return false;
+            return wrong;
     }
-    return true;
+    return {};
 }
 
 // Runs the event loop until done() holds or the time is up; done() then.
@@ -125,6 +137,7 @@ struct Status {
     QString device;
     telescope::MountState state = telescope::MountState::Disconnected;
     std::optional<telescope::MountPlace> place;
+    bool placeOld = false;
     std::optional<double> haHours;
     core::PierSide pier = core::PierSide::Unknown;
     std::optional<bool> tracking;
@@ -148,6 +161,7 @@ Status statusOf(const telescope::Mount &mount, const Session &session)
     if (!s.connected)
         return s;
     s.place = mount.place();
+    s.placeOld = mount.placeIsOld();
     s.haHours = mount.hourAngleHours(t.lstHours);
     s.pier = mount.pierSide();
     s.tracking = mount.tracking();
@@ -162,50 +176,68 @@ QJsonValue orNull(const std::optional<double> &v)
     return v ? QJsonValue(*v) : QJsonValue();
 }
 
+QJsonObject targetJson(const QString &name, double raHours, double decDeg)
+{
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("ra_hours"), raHours},
+                       {QStringLiteral("dec_deg"), decDeg}};
+}
+
+void addOffset(QJsonObject &o, const std::optional<core::PointingOffset> &offset)
+{
+    const auto value = [&offset](double core::PointingOffset::*field) {
+        return offset ? QJsonValue((*offset).*field) : QJsonValue();
+    };
+    o.insert(QStringLiteral("offset_ha_s"), value(&core::PointingOffset::haSeconds));
+    o.insert(QStringLiteral("offset_dec_arcmin"), value(&core::PointingOffset::decArcmin));
+    o.insert(QStringLiteral("separation_arcmin"), value(&core::PointingOffset::separationArcmin));
+}
+
+QString jsonText(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
+}
+
 QString jsonOf(const Status &s)
 {
-    const auto offset = [&s](double core::PointingOffset::*field) {
-        return s.offset ? QJsonValue((*s.offset).*field) : QJsonValue();
-    };
-    const QJsonObject o{
+    QJsonObject o{
         {QStringLiteral("connected"), s.connected},
         {QStringLiteral("device"), s.device.isEmpty() ? QJsonValue() : QJsonValue(s.device)},
         {QStringLiteral("state"), telescope::stateName(s.state)},
         {QStringLiteral("ra_hours"), s.place ? QJsonValue(s.place->raHours) : QJsonValue()},
         {QStringLiteral("dec_deg"), s.place ? QJsonValue(s.place->decDeg) : QJsonValue()},
+        {QStringLiteral("place_old"), s.placeOld},
         {QStringLiteral("ha_hours"), s.haHours ? QJsonValue(hoursOfDay(*s.haHours / 24.0)) : QJsonValue()},
         {QStringLiteral("pier_side"), s.pier == core::PierSide::Unknown ? QJsonValue() : QJsonValue(telescope::pierName(s.pier))},
         {QStringLiteral("tracking"), s.tracking ? QJsonValue(*s.tracking) : QJsonValue()},
         {QStringLiteral("parked"), s.parked},
-        {QStringLiteral("target"), QJsonObject{{QStringLiteral("name"), s.target},
-                                               {QStringLiteral("ra_hours"), s.targetRa},
-                                               {QStringLiteral("dec_deg"), s.targetDec}}},
-        {QStringLiteral("offset_ha_s"), offset(&core::PointingOffset::haSeconds)},
-        {QStringLiteral("offset_dec_arcmin"), offset(&core::PointingOffset::decArcmin)},
-        {QStringLiteral("separation_arcmin"), offset(&core::PointingOffset::separationArcmin)},
+        {QStringLiteral("target"), targetJson(s.target, s.targetRa, s.targetDec)},
         {QStringLiteral("limit_in_s"), orNull(s.limitSeconds)},
     };
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
+    addOffset(o, s.offset);
+    return jsonText(o);
 }
 
 QString textOf(const Status &s, const QString &server)
 {
     const QString none = QStringLiteral("なし");
     const QString unknown = QStringLiteral("不明");
+    // A place the mount reported before one that could not be read.
+    const QString old = s.placeOld ? QStringLiteral("（古い値）") : QString();
     QList<std::pair<const char16_t *, QString>> lines = {
         {u"望遠鏡", printable(s.device.isEmpty() ? none : s.device) + QStringLiteral("（%1）").arg(server)},
         {u"状態", telescope::stateText(s.state)},
     };
     if (s.connected) {
         lines += {
-            {u"赤経", s.place ? qstr(core::raText(s.place->raHours * pi / 12.0)) : unknown},
-            {u"赤緯", s.place ? qstr(core::decText(s.place->decDeg * pi / 180.0)) : unknown},
-            {u"時角", s.haHours ? hoursText(*s.haHours) : unknown},
+            {u"赤経", s.place ? qstr(core::raText(s.place->raHours * pi / 12.0)) + old : unknown},
+            {u"赤緯", s.place ? qstr(core::decText(s.place->decDeg * pi / 180.0)) + old : unknown},
+            {u"時角", s.haHours ? hoursText(*s.haHours) + old : unknown},
             {u"ピアの側", s.pier == core::PierSide::Unknown ? unknown : telescope::pierText(s.pier)},
             {u"追尾", !s.tracking ? unknown : *s.tracking ? QStringLiteral("入") : QStringLiteral("切")},
             {u"パーク", s.parked ? QStringLiteral("はい") : QStringLiteral("いいえ")},
             {u"天体", s.target},
-            {u"差", s.offset ? qstr(core::offsetText(*s.offset)) : unknown},
+            {u"差", s.offset ? qstr(core::offsetText(*s.offset)) + old : unknown},
             {u"限界", s.limitSeconds ? qstr(core::limitText(s.limitSeconds)) : none},
         };
     }
@@ -215,11 +247,32 @@ QString textOf(const Status &s, const QString &server)
     return out;
 }
 
-// Connects and waits for the mount's report to be complete. 0, or the exit status.
+// The properties each command reads, that it waits for.
+QList<const char *> readBy(ScopeCommand c)
+{
+    switch (c) {
+    case ScopeCommand::Status:
+        return {"TELESCOPE_PIER_SIDE", "TELESCOPE_TRACK_STATE", "TELESCOPE_PARK"};
+    case ScopeCommand::Goto:
+        return {"GEOGRAPHIC_COORD", "TIME_UTC",         "TELESCOPE_TRACK_STATE", "TELESCOPE_TRACK_MODE",
+                "ON_COORD_SET",     "TELESCOPE_PARK",   "TELESCOPE_PIER_SIDE"};
+    case ScopeCommand::Sync:
+        return {"GEOGRAPHIC_COORD", "TIME_UTC", "ON_COORD_SET"};
+    case ScopeCommand::Park:
+        return {"TELESCOPE_PARK"};
+    case ScopeCommand::Abort:
+        break;
+    }
+    return {};
+}
+
+// Connects, and waits until the mount has defined what the command reads: for an
+// abort only the abort itself, which goes out before anything else. 0, or the exit
+// status with why.
 int connectMount(telescope::Mount &mount, const Request &request, const Session &session, QString &why)
 {
-    QElapsedTimer sinceChange;
-    sinceChange.start();
+    QElapsedTimer sinceDefinition;
+    sinceDefinition.start();
     bool failed = false;
     // The mount outlives this function, and reports on: what is connected here goes
     // with the function's own variables.
@@ -228,23 +281,31 @@ int connectMount(telescope::Mount &mount, const Request &request, const Session 
         failed = true;
         why = w;
     });
-    QObject::connect(&mount, &telescope::Mount::placeChanged, &here, [&] { sinceChange.restart(); });
-    QObject::connect(&mount, &telescope::Mount::devicesChanged, &here, [&] { sinceChange.restart(); });
+    QObject::connect(&mount, &telescope::Mount::propertyDefined, &here, [&] { sinceDefinition.restart(); });
+    QObject::connect(&mount, &telescope::Mount::connected, &here, [&] { sinceDefinition.restart(); });
     const QString device = request.scopeDevice.isEmpty() ? session.settings.scopeDevice : request.scopeDevice;
-    mount.setTimeouts(readyMs, stopMs);
+    mount.setTimeouts(readyMs, stopMs, moveMs);
     mount.connectTo(request.scopeHost, request.scopePort, device);
-    runUntil([&] { return failed || mount.isConnected(); }, readyMs + 5'000);
-    if (!mount.isConnected()) {
-        if (why.isEmpty())
-            why = QStringLiteral("望遠鏡に接続できません");
+    const QList<const char *> needed = readBy(request.scopeCommand);
+    const auto settled = [&] {
+        if (request.scopeCommand == ScopeCommand::Abort && mount.canAbort())
+            return true;
+        if (!mount.isConnected())
+            return false;
+        if (request.scopeCommand == ScopeCommand::Status && !mount.placeKnown())
+            return sinceDefinition.elapsed() >= firstReportMs;
+        return sinceDefinition.elapsed() >= settleMs
+               || std::all_of(needed.begin(), needed.end(), [&](const char *p) { return mount.hasProperty(p); });
+    };
+    const auto lost = [&] { return mount.state() == telescope::MountState::Lost; };
+    runUntil([&] { return failed || lost() || settled(); }, readyMs + 5'000);
+    if (lost()) {
+        why = mount.whyLost();
         return unreachable;
     }
-    QElapsedTimer settling;
-    settling.start();
-    runUntil([&] { return sinceChange.elapsed() >= quietMs || settling.elapsed() >= settleMaxMs || !mount.isConnected(); },
-             settleMaxMs + 1'000);
-    if (!mount.isConnected()) {
-        why = telescope::lostText();
+    if (!settled()) {
+        if (why.isEmpty())
+            why = QStringLiteral("望遠鏡に接続できません");
         return unreachable;
     }
     return 0;
@@ -252,8 +313,7 @@ int connectMount(telescope::Mount &mount, const Request &request, const Session 
 
 QString serverText(const Request &r)
 {
-    return (r.scopeHost.contains(QLatin1Char(':')) ? QLatin1Char('[') + r.scopeHost + QLatin1Char(']') : r.scopeHost)
-           + QLatin1Char(':') + QString::number(r.scopePort);
+    return r.scopeHost + QLatin1Char(':') + QString::number(r.scopePort);
 }
 
 // Waits for a move to end, showing on standard error how far the mount still is.
@@ -273,20 +333,55 @@ int follow(telescope::Mount &mount, const Session &session, const std::function<
     progress.start();
     const bool ended = runUntil([&] { return done() || mount.state() == telescope::MountState::Lost; }, timeoutMs);
     if (mount.state() == telescope::MountState::Lost) {
-        complain(telescope::lostText());
+        complain(mount.whyLost());
         return unreachable;
     }
     return ended ? 0 : 1;
 }
 
-// Whether a goto to the object where it stands at t may go; a refusal is said.
-bool gotoAllowed(const Target &t, const Session &session, core::GotoCheck &check)
+// SIGINT (Ctrl+C) and SIGTERM while the mount moves: the stop goes out first, is
+// said, and the program ends with 128 + the signal's number.
+struct StopOnSignal {
+    explicit StopOnSignal(telescope::Mount &mount)
+    {
+        QObject::connect(&signals_, &platform::TerminationSignals::received, &signals_, [this, &mount](int n) {
+            if (signal != 0)
+                return;
+            signal = n;
+            if (mount.abort())
+                complain(QStringLiteral("中断しました。望遠鏡に停止を送りました"));
+            else
+                complain(QStringLiteral("中断しました。望遠鏡に停止を送れませんでした"));
+        });
+    }
+    int status() const { return 128 + signal; }
+    int signal = 0;
+    platform::TerminationSignals signals_;
+};
+
+// The mount's own site, where it reports one.
+std::optional<core::Site> mountSite(const telescope::Mount &mount)
 {
-    check = core::checkGoto(t.input, t.result, session.observation.haLimitMinutes);
-    if (check.refusal == core::GotoRefusal::None)
-        return true;
-    complain(qstr(check.message));
-    return false;
+    const std::optional<telescope::MountSite> s = mount.site();
+    return s ? std::optional<core::Site>(core::Site{s->longitude, s->latitude}) : std::nullopt;
+}
+
+// Whether a goto to the object where it stands now may go, at the observation point
+// and at the mount's own site once it is known (unset before connecting); a refusal is
+// said.
+bool gotoAllowed(const Target &t, const Session &session, const std::optional<core::Site> &site, bool force,
+                 core::GotoCheck &check)
+{
+    check = core::checkGoto(t.input, session.observation.haLimitMinutes, site);
+    if (check.refusal != core::GotoRefusal::None) {
+        complain(qstr(check.message));
+        return false;
+    }
+    if (check.low && !force) {
+        complain(qstr(check.lowMessage) + QStringLiteral("導入しません（--force で導入します）"));
+        return false;
+    }
+    return true;
 }
 
 int status(telescope::Mount &mount, const Request &request, const Session &session, int connectStatus,
@@ -302,13 +397,16 @@ int status(telescope::Mount &mount, const Request &request, const Session &sessi
     return output(request.json ? jsonOf(s) : textOf(s, serverText(request)));
 }
 
-int gotoObject(telescope::Mount &mount, const Session &session)
+int gotoObject(telescope::Mount &mount, const Request &request, const Session &session)
 {
-    // The place at the instant of sending, checked there.
+    // Judged again where the mount stands, and sent the place at the instant of
+    // sending.
     const Target t = targetNow(session);
     core::GotoCheck check;
-    if (!gotoAllowed(t, session, check))
+    if (!gotoAllowed(t, session, mountSite(mount), request.force, check))
         return 1;
+    if (check.low)
+        complain(QStringLiteral("注意: ") + qstr(check.lowMessage));
     if (check.limitWarning)
         complain(QStringLiteral("注意: ") + qstr(check.message));
     const bool moon = t.input.target.is(core::Body::Moon);
@@ -320,24 +418,53 @@ int gotoObject(telescope::Mount &mount, const Session &session)
         reached = ok;
         why = w;
     });
+    StopOnSignal stop(mount);
     if (!mount.gotoPlace(t.raHours, t.decDeg, moon))
         return 1;
-    if (const int st = follow(mount, session, [&] { return finished; }, moveMs))
-        return st == 1 ? (complain(QStringLiteral("導入が終わりません")), 1) : st;
+    const int st = follow(mount, session, [&] { return finished || stop.signal; }, moveWaitMs);
+    if (stop.signal)
+        return stop.status();
+    if (st == 1) {
+        // The mount gives up first; should it not have, the command line does.
+        mount.abort();
+        complain(QStringLiteral("導入が終わりません。望遠鏡に停止を送りました"));
+        return 1;
+    }
+    if (st != 0)
+        return st;
     const Target now = targetNow(session);
     const std::optional<core::PointingOffset> o = mount.offsetTo(now.raHours, now.decDeg);
     if (!reached && !why.isEmpty())
         complain(why);
-    const bool arrived = o && o->separationArcmin <= arrivedArcmin;
+    const bool arrived = reached && o && o->separationArcmin <= arrivedArcmin;
     const int written = output((arrived ? QStringLiteral("導入しました: ") : QStringLiteral("目標に届きません: "))
                                + (o ? qstr(core::offsetText(*o)) : QStringLiteral("位置不明")) + QLatin1Char('\n'));
     return written != 0 ? written : arrived ? 0 : 1;
 }
 
-int syncObject(telescope::Mount &mount, const Session &session)
+int syncObject(telescope::Mount &mount, const Request &request, const Session &session)
 {
     const Target t = targetNow(session);
+    // Which object the mount is synced on is said, whatever happens: a sync on the
+    // wrong one ruins the alignment.
+    const QString name = objectName(session);
+    const QString place = qstr(t.result.raPlaceText) + QLatin1Char(' ') + qstr(t.result.decPlaceText);
+    const QString target = (name.isEmpty() ? QString() : name + QLatin1Char(' ')) + QStringLiteral("（%1）").arg(place);
+    const core::GotoCheck check = core::checkSync(core::gotoFacts(t.input, mountSite(mount)));
+    if (check.refusal != core::GotoRefusal::None) {
+        complain(target + QStringLiteral(": ") + qstr(check.message));
+        return 1;
+    }
     const std::optional<core::PointingOffset> erased = mount.offsetTo(t.raHours, t.decDeg);
+    if (!erased) {
+        complain(QStringLiteral("望遠鏡の位置がわからないので同期しません"));
+        return 1;
+    }
+    if (core::syncTooFar(*erased) && !request.force) {
+        complain(target + QStringLiteral(": ") + qstr(core::syncTooFarText(*erased))
+                 + QStringLiteral("同期しません（--force で同期します）"));
+        return 1;
+    }
     if (!mount.sync(t.raHours, t.decDeg))
         return 1;
     runUntil(
@@ -348,7 +475,7 @@ int syncObject(telescope::Mount &mount, const Session &session)
         },
         stopMs);
     if (mount.state() == telescope::MountState::Lost) {
-        complain(telescope::lostText());
+        complain(mount.whyLost());
         return unreachable;
     }
     const Target n = targetNow(session);
@@ -357,8 +484,64 @@ int syncObject(telescope::Mount &mount, const Session &session)
         complain(QStringLiteral("望遠鏡が同期した位置を示しません"));
         return 1;
     }
-    return output(QStringLiteral("同期しました。消えた差: ")
-                  + (erased ? qstr(core::offsetText(*erased)) : QStringLiteral("不明")) + QLatin1Char('\n'));
+    if (request.json) {
+        QJsonObject j{{QStringLiteral("target"), targetJson(name, t.raHours, t.decDeg)}};
+        addOffset(j, erased);
+        return output(jsonText(j));
+    }
+    return output(QStringLiteral("同期しました。消えた差: ") + qstr(core::offsetText(*erased))
+                  + QStringLiteral("\n天体: %1\n").arg(target));
+}
+
+int abortMount(telescope::Mount &mount, const Session &session)
+{
+    bool answered = false, stopped = false;
+    const QObject here;
+    QObject::connect(&mount, &telescope::Mount::abortAnswered, &here, [&](bool s) {
+        answered = true;
+        stopped = s;
+    });
+    if (!mount.abort())
+        return 1;
+    // "停止しました" only once the mount has said so.
+    const bool lost = !runUntil([&] { return answered || mount.state() == telescope::MountState::Lost; }, stopMs)
+                      || mount.state() == telescope::MountState::Lost;
+    if (!answered) {
+        complain(QStringLiteral("望遠鏡に停止を送りましたが、%1 秒待っても返事がありません。止まったかどうかわかりません")
+                     .arg(stopMs / 1000));
+        if (lost && mount.state() == telescope::MountState::Lost)
+            complain(mount.whyLost());
+        return mount.state() == telescope::MountState::Lost ? unreachable : 1;
+    }
+    if (!stopped) {
+        complain(QStringLiteral("望遠鏡が停止できないと答えました"));
+        return 1;
+    }
+    const int st = follow(mount, session, [&] { return mount.state() != telescope::MountState::Slewing; }, stopMs);
+    if (st == 1)
+        complain(QStringLiteral("望遠鏡が止まりません"));
+    if (st != 0)
+        return st;
+    return output(mount.isConnected() ? QStringLiteral("停止しました: %1\n").arg(telescope::stateText(mount.state()))
+                                      : QStringLiteral("停止しました\n"));
+}
+
+int parkMount(telescope::Mount &mount, const Session &session)
+{
+    StopOnSignal stop(mount);
+    if (!mount.park())
+        return 1;
+    const int st = follow(
+        mount, session, [&] { return mount.state() == telescope::MountState::Parked || stop.signal; }, moveMs);
+    if (stop.signal)
+        return stop.status();
+    if (st == 1) {
+        mount.abort();
+        complain(QStringLiteral("パークが終わりません。望遠鏡に停止を送りました"));
+    }
+    if (st != 0)
+        return st;
+    return output(QStringLiteral("パークしました\n"));
 }
 
 } // namespace
@@ -391,7 +574,10 @@ Request parseScopeArguments(const QStringList &args)
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption j2000(QStringLiteral("j2000"));
     const QCommandLineOption refraction(QStringLiteral("refraction"));
-    parser.addOptions({help, scope, device, object, status, gotoOption, sync, abort, park, json, j2000, refraction});
+    const QCommandLineOption sendSite(QStringLiteral("send-site"));
+    const QCommandLineOption force(QStringLiteral("force"));
+    parser.addOptions(
+        {help, scope, device, object, status, gotoOption, sync, abort, park, json, j2000, refraction, sendSite, force});
     if (!parser.parse(QStringList{QStringLiteral("ryx")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -405,9 +591,8 @@ Request parseScopeArguments(const QStringList &args)
     }
     Request r;
     r.action = Action::Scope;
-    if (!parseServer(parser.value(scope), r.scopeHost, r.scopePort))
-        return scopeUsageError(QStringLiteral("--scope のサーバーが正しくありません: \"%1\"（HOST[:PORT] の形で）")
-                                   .arg(parser.value(scope)));
+    if (const QString why = parseServer(parser.value(scope), r.scopeHost, r.scopePort); !why.isEmpty())
+        return scopeUsageError(why);
     const QList<std::pair<const QCommandLineOption *, ScopeCommand>> commands = {
         {&status, ScopeCommand::Status}, {&gotoOption, ScopeCommand::Goto}, {&sync, ScopeCommand::Sync},
         {&abort, ScopeCommand::Abort},   {&park, ScopeCommand::Park}};
@@ -441,8 +626,13 @@ Request parseScopeArguments(const QStringList &args)
     if ((parser.isSet(j2000) || parser.isSet(refraction)) && !takesObject)
         return scopeUsageError(QStringLiteral("--j2000 と --refraction は --status, --goto, --sync と使います"));
     r.json = parser.isSet(json);
-    if (r.json && r.scopeCommand != ScopeCommand::Status)
-        return scopeUsageError(QStringLiteral("--json は --status と使います"));
+    if (r.json && r.scopeCommand != ScopeCommand::Status && r.scopeCommand != ScopeCommand::Sync)
+        return scopeUsageError(QStringLiteral("--json は --status, --sync と使います"));
+    const bool moves = r.scopeCommand == ScopeCommand::Goto || r.scopeCommand == ScopeCommand::Sync;
+    r.sendSite = parser.isSet(sendSite);
+    r.force = parser.isSet(force);
+    if ((r.sendSite || r.force) && !moves)
+        return scopeUsageError(QStringLiteral("--send-site と --force は --goto, --sync と使います"));
     r.j2000 = parser.isSet(j2000);
     r.refraction = parser.isSet(refraction);
     return r;
@@ -459,19 +649,34 @@ int scope(const Request &request)
     } else {
         session.settings = storage::readSettings(storage::settingsFilePath(platform::programDir(), false));
     }
+    for (const storage::SettingsRecord::BadEntry &b : session.settings.scopeBad)
+        complain(storage::badEntryText(session.settings, b));
 
     telescope::Mount mount;
     // The point and the time go to the mount only with what depends on them: a goto
-    // and a sync. A look at the status leaves the mount as it is.
-    mount.setSendSite(session.settings.scopeSendSite
-                      && (request.scopeCommand == ScopeCommand::Goto || request.scopeCommand == ScopeCommand::Sync));
+    // and a sync. A look at the status leaves the mount as it is, and a site the mount
+    // keeps is only overwritten with --send-site.
+    const bool moves = request.scopeCommand == ScopeCommand::Goto || request.scopeCommand == ScopeCommand::Sync;
+    mount.setSiteSending(!moves || !session.settings.scopeSendSite ? telescope::SiteSending::Never
+                         : request.sendSite                         ? telescope::SiteSending::Always
+                                                                    : telescope::SiteSending::Ask);
     mount.setObservationPoint(session.input.site.longitudeDeg, session.input.site.latitudeDeg,
                               platform::localNow().utcOffsetEast / 3600.0);
     QObject::connect(&mount, &telescope::Mount::message, [](const QString &m) { complain(m); });
+    QObject::connect(&mount, &telescope::Mount::siteDiffers, [&session](const telescope::MountSite &site) {
+        complain(QStringLiteral("望遠鏡の地点（経度 %1°、緯度 %2°）は観測地点（経度 %3°、緯度 %4°）と違います。"
+                                "望遠鏡の地点はそのままにします（観測地点を送るには --send-site）")
+                     .arg(core::siteOfMount(site.longitude, site.latitude).longitudeDeg, 0, 'f', 4)
+                     .arg(site.latitude, 0, 'f', 4)
+                     .arg(session.input.site.longitudeDeg, 0, 'f', 4)
+                     .arg(session.input.site.latitudeDeg, 0, 'f', 4));
+    });
 
     // A goto that will be refused is refused before anything reaches the mount, its
-    // site and time included; it is checked again at the instant of sending.
-    if (core::GotoCheck check; request.scopeCommand == ScopeCommand::Goto && !gotoAllowed(targetNow(session), session, check))
+    // site and time included; it is judged again where the mount stands, and at the
+    // instant of sending.
+    if (core::GotoCheck check;
+        request.scopeCommand == ScopeCommand::Goto && !gotoAllowed(targetNow(session), session, {}, request.force, check))
         return 1;
     QString why;
     const int connected = connectMount(mount, request, session, why);
@@ -481,6 +686,18 @@ int scope(const Request &request)
         complain(why);
         return connected;
     }
+    // A site sent is judged by once the mount shows it; one that keeps its own after a
+    // while is judged at both.
+    if (moves && request.sendSite && session.settings.scopeSendSite)
+        runUntil(
+            [&] {
+                const std::optional<telescope::MountSite> site = mount.site();
+                return !mount.isConnected()
+                       || (site
+                           && !core::siteDiffers(site->longitude, site->latitude, session.input.site.longitudeDeg,
+                                                 session.input.site.latitudeDeg));
+            },
+            siteShownMs);
     // From here on the mount's own words are part of the progress.
     QObject::connect(&mount, &telescope::Mount::deviceMessage,
                      [](const QString &m) { write(stderr, printable(m) + QLatin1Char('\n')); });
@@ -488,29 +705,13 @@ int scope(const Request &request)
     case ScopeCommand::Status:
         break;
     case ScopeCommand::Goto:
-        return gotoObject(mount, session);
+        return gotoObject(mount, request, session);
     case ScopeCommand::Sync:
-        return syncObject(mount, session);
-    case ScopeCommand::Abort: {
-        if (!mount.abort())
-            return 1;
-        const int st = follow(mount, session, [&] { return mount.state() != telescope::MountState::Slewing; }, stopMs);
-        if (st == 1)
-            complain(QStringLiteral("望遠鏡が止まりません"));
-        if (st != 0)
-            return st;
-        return output(QStringLiteral("停止しました: %1\n").arg(telescope::stateText(mount.state())));
-    }
-    case ScopeCommand::Park: {
-        if (!mount.park())
-            return 1;
-        const int st = follow(mount, session, [&] { return mount.state() == telescope::MountState::Parked; }, moveMs);
-        if (st == 1)
-            complain(QStringLiteral("パークが終わりません"));
-        if (st != 0)
-            return st;
-        return output(QStringLiteral("パークしました\n"));
-    }
+        return syncObject(mount, request, session);
+    case ScopeCommand::Abort:
+        return abortMount(mount, session);
+    case ScopeCommand::Park:
+        return parkMount(mount, session);
     }
     return 2;
 }

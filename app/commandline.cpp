@@ -216,11 +216,15 @@ QString usageText()
         "                          観測リスト（既定は ryx.ini の隣の ryxlist.txt）の天体を\n"
         "                          その夜の南中の順に、高度・時角・出・南中・入・限界までと表示する\n"
         "  ryx --scope HOST[:PORT] [--device 名前] --status [--json] [ファイル | --object 名前]\n"
-        "  ryx --scope HOST[:PORT] [--device 名前] --goto [ファイル | --object 名前]\n"
-        "  ryx --scope HOST[:PORT] [--device 名前] --sync [ファイル | --object 名前]\n"
+        "  ryx --scope HOST[:PORT] [--device 名前] --goto [--send-site] [--force]\n"
+        "              [ファイル | --object 名前]\n"
+        "  ryx --scope HOST[:PORT] [--device 名前] --sync [--send-site] [--force] [--json]\n"
+        "              [ファイル | --object 名前]\n"
         "  ryx --scope HOST[:PORT] [--device 名前] --abort | --park\n"
         "                          INDI サーバーの望遠鏡の位置を表示し、天体に導入・同期し、\n"
-        "                          止め、パークする（ポートは省略すると 7624）\n"
+        "                          止め、パークする（ポートは省略すると 7624、IPv6 は不可）。\n"
+        "                          導入は今の恒星時で判断し、地平線の下（5 分後も）・太陽から\n"
+        "                          15° 以内・望遠鏡の地点で地平線の下の天体は送らない\n"
         "  ryx -h | --help         この使い方を表示する\n"
         "  ryx --version           バージョンを表示する\n"
         "\n"
@@ -248,10 +252,14 @@ QString usageText()
         "                          地平線があると --night と --list はその上に見える時間（見える、\n"
         "                          JSON では visible）を、--print はその方位の地平線の高度\n"
         "                          （horizon_deg）と、その陰かどうか（behind_horizon）を出す\n"
+        "  --send-site             --goto, --sync で、望遠鏡が別の地点を持っていても観測地点を送る\n"
+        "  --force                 --goto で高度 1° 未満の天体を、--sync で 5° を超える差を\n"
+        "                          それでも送る（地平線の下と太陽の近くは送らない）\n"
         "  --                      オプションの終わり\n"
         "\n"
         "終了コード: 0 成功, 1 ファイルや天体を使えない（見つからない）・導入しない（届かない）,\n"
-        "            2 使い方の誤り, 3 望遠鏡に接続できない（接続が切れた）\n");
+        "            2 使い方の誤り, 3 望遠鏡に接続できない（接続が切れた）,\n"
+        "            130, 143 導入・パーク中に Ctrl+C, SIGTERM で止めた（停止を送ってから）\n");
 }
 
 int run(const Request &request)

@@ -44,6 +44,11 @@ struct Request {
     int scopePort = 7624;
     QString scopeDevice;
     ScopeCommand scopeCommand = ScopeCommand::Status;
+    // --send-site: a goto or a sync sends the observation point even over a site the
+    // mount keeps; --force: a sync further off than any alignment error, or a goto
+    // below 1°, is sent (never one below the horizon or near the Sun).
+    bool sendSite = false;
+    bool force = false;
     // What is wrong, for a usage error.
     QString error;
 };

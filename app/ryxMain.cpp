@@ -600,6 +600,9 @@ void TRYX::FormCreate(const QStringList &args)
                                      QMessageBox::Ok);
             });
     }
+    // Told once here, and in the connection dialog until set there.
+    for (const storage::SettingsRecord::BadEntry &b : s.scopeBad)
+        std::fprintf(stderr, "ryx: %s\n", qPrintable(storage::badEntryText(s, b)));
 
     // An installed program's folder cannot be written: its users keep their object
     // files at home, where the first save then succeeds.

@@ -38,6 +38,7 @@ class ObservingList;
 
 namespace telescope {
 class Mount;
+struct MountSite;
 }
 
 namespace platform {
@@ -150,6 +151,9 @@ public:
     void OpenScopeWindow();
     // The mount, made on first use: no INDI connection exists before one is asked for.
     telescope::Mount &mount();
+    // The mount keeps another site than the observation point: the user decides
+    // whether it is sent.
+    void askToSendSite(const telescope::MountSite &site);
     // The list the list window and the find dialog add to, read from ryxlist.txt on
     // first use (never at start-up).
     model::ObservingList &observingList();

@@ -420,15 +420,40 @@ telescope::Mount &TRYX::mount()
     if (!m_mount) {
         m_mount = new telescope::Mount(this);
         // The mount learns the observation point; it sends it with the time once it is
-        // ready, unless the settings say not to.
-        auto point = [this] {
+        // ready, unless the settings say not to, or the mount keeps another site: then
+        // the user is asked first, and again when the point changes while connected.
+        // Asked after the report at hand is taken: a question's own event loop must not
+        // take the mount's next one in the middle of it.
+        connect(m_model, &model::ObservationModel::pointChanged, m_mount, [this] {
             m_mount->setObservationPoint(Longitude, Latitude, m_model->now().utcOffsetEast / 3600.0);
-        };
-        point();
-        connect(m_model, &model::ObservationModel::pointChanged, m_mount, point);
+            const std::optional<telescope::MountSite> site = m_mount->site();
+            if (m_mount->isConnected() && m_settings.scopeSendSite && site)
+                askToSendSite(*site);
+        });
+        m_mount->setObservationPoint(Longitude, Latitude, m_model->now().utcOffsetEast / 3600.0);
+        connect(m_mount, &telescope::Mount::siteDiffers, this, &TRYX::askToSendSite, Qt::QueuedConnection);
         connect(m_mount, &telescope::Mount::stateChanged, this, &TRYX::showScopeState);
     }
     return *m_mount;
+}
+
+void TRYX::askToSendSite(const telescope::MountSite &site)
+{
+    // The question is for a site that still differs from the point.
+    const core::Site kept = core::siteOfMount(site.longitude, site.latitude);
+    if (!m_mount || !m_mount->isConnected() || !core::siteDiffers(kept.longitudeDeg, kept.latitudeDeg, Longitude, Latitude))
+        return;
+    const auto place = [](double longitude, double latitude) {
+        return QStringLiteral("経度 %1°、緯度 %2°").arg(longitude, 0, 'f', 4).arg(latitude, 0, 'f', 4);
+    };
+    QWidget *over = FrmScope ? static_cast<QWidget *>(FrmScope) : this;
+    if (platform::messageBox(over,
+                             QStringLiteral("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？\n\n"
+                                            "望遠鏡の地点: %1\n観測地点: %2")
+                                 .arg(place(kept.longitudeDeg, kept.latitudeDeg), place(Longitude, Latitude)),
+                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes)
+        m_mount->sendSiteNow();
 }
 
 void TRYX::showScopeState()

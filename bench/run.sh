@@ -383,6 +383,15 @@ echo "== tonight's altitude (night_bench)"
 echo "== fuzzing speed: the INI target, 10 s from its seeds"
 fuzz_rate=$("$root/fuzz/run.sh" speed 10 2>/dev/null | sed -n 's/^exec\/s //p' || true)
 
+# --- The telescope from the command line -------------------------------------------
+# --status and --abort against Debian's telescope simulator, in a network namespace of
+# their own as the tests run it (indiserver binds every address): start to exit.
+echo "== ryx --scope --status and --abort against the INDI simulator: $runs runs each"
+scope_line=$("$root/tests/netns.sh" "$here/scope_bench.sh" "$work/start" "$runs" 2>/dev/null || echo "error=no_network_namespace")
+scope_status=$(echo "$scope_line" | field status_ms)
+scope_abort=$(echo "$scope_line" | field abort_ms)
+scope_error=$(echo "$scope_line" | field error)
+
 # --- Table --------------------------------------------------------------------------
 row() { # name ryx-file bare-file scale target
     local r b q
@@ -454,6 +463,17 @@ if [ -n "$chart_hwm" ]; then
     echo "  (RYX with 今夜の高度 opened by Ctrl+T and drawn, against the bare program at its first paint)"
 else
     echo "peak memory with the chart open: could not be measured (the window did not open)"
+fi
+if [ -z "$scope_error" ]; then
+    for r in "--status:$scope_status" "--abort:$scope_abort"; do
+        ms=${r#*:}
+        printf '%-30s %10.1f %10s %8s %8s   %s\n' "ryx --scope ${r%%:*}, ms" "$ms" "" "" "<300" \
+            "$(awk -v v="$ms" 'BEGIN { print (v < 300 ? "ok" : "MISS") }')"
+    done
+    echo "  (wall time from start to exit against indi_simulator_telescope on loopback, median of $runs runs"
+    echo "   after one warm-up; --abort until the mount has answered the abort)"
+else
+    echo "ryx --scope: could not be measured (${scope_error//_/ })"
 fi
 if [ -n "$fuzz_rate" ]; then
     printf '%-30s %10s %10s %8s %8s   %s\n' "fuzzing, INI target, exec/s" "$fuzz_rate" "" "" ">=5000" \

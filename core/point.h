@@ -8,8 +8,8 @@ namespace core {
 inline constexpr double defaultLongitude = 135.15;
 inline constexpr double defaultLatitude = 34.26;
 
-// Where the observer stands: longitude and latitude in degrees, east and north
-// positive.
+// A place on the Earth, where the observer or the mount stands: longitude and latitude
+// in degrees, east and north positive.
 struct Site {
     double longitudeDeg = defaultLongitude;
     double latitudeDeg = defaultLatitude;

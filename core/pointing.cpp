@@ -1,5 +1,7 @@
 #include "core/pointing.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,20 +16,20 @@ namespace core {
 
 namespace {
 
+// Always with "." whatever the user's locale, as every other number RYX shows.
+std::string fixedText(double value, int digits)
+{
+    char buf[512]; // room for the largest double in full
+    const auto [end, error] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, digits);
+    return error == std::errc() ? std::string(buf, end) : std::string("nan");
+}
+
 // "+12.3" or "−4.5" (U+2212, as the places show a minus), rounded to `digits`.
 std::string signedText(double value, int digits)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, std::fabs(value));
-    const bool zero = std::string(buf).find_first_not_of("0.") == std::string::npos;
-    return (value < 0 && !zero ? "−" : "+") + std::string(buf);
-}
-
-std::string fixedText(double value, int digits)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", digits, value);
-    return buf;
+    const std::string text = fixedText(std::fabs(value), digits);
+    const bool zero = text.find_first_not_of("0.") == std::string::npos;
+    return (value < 0 && !zero ? "−" : "+") + text;
 }
 
 // "0h42m": whole minutes, cut.
@@ -107,29 +109,147 @@ bool siteDiffers(double mountLongitudeDeg, double mountLatitude, double longitud
     return dl > tolerance || std::fabs(mountLatitude - latitude) > tolerance;
 }
 
-GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, int limitMinutes, double siderealRate)
+Site siteOfMount(double mountLongitudeDeg, double latitudeDeg)
+{
+    return Site{wrap(mountLongitudeDeg, -180.0, 360.0), latitudeDeg};
+}
+
+namespace {
+
+// The object's altitude now and a little later at one place, from the true sidereal
+// time.
+Altitudes altitudesAt(const ObservationInput &trueTime, const Site &site)
+{
+    ObservationInput in = trueTime;
+    in.site = site;
+    Altitudes a;
+    a.now = observe(in).altitude;
+    a.later = observe(inputAt(in, in.utcMs + static_cast<std::int64_t>(gotoLookAheadSeconds * 1000))).altitude;
+    return a;
+}
+
+// "経度 139.7700°、緯度 35.6800°"
+std::string siteText(const Site &s)
+{
+    return "経度 " + fixedText(s.longitudeDeg, 4) + "°、緯度 " + fixedText(s.latitudeDeg, 4) + "°";
+}
+
+// Whether the object is below the horizon at one place now, or sets there before the
+// look-ahead is over; which, in refusal.
+bool setsAt(const Altitudes &a, GotoRefusal &refusal)
+{
+    if (!(a.now >= 0.0)) {
+        refusal = GotoRefusal::BelowHorizon;
+        return true;
+    }
+    if (!(a.later >= 0.0)) {
+        refusal = GotoRefusal::SetsSoon;
+        return true;
+    }
+    return false;
+}
+
+// The horizon and the Sun at each place judged, then whether the object is low; verb:
+// "導入" or "同期". lookAhead: whether the altitude later counts (a goto's, not a
+// sync's, which moves nothing).
+GotoCheck judge(const GotoFacts &f, bool lookAhead, const std::string &verb)
 {
     GotoCheck c;
-    c.altitudeDeg = altitudeDeg;
-    c.sunDistanceDeg = sunDistanceDeg;
-    if (!(altitudeDeg >= 0.0)) {
-        c.refusal = GotoRefusal::BelowHorizon;
-        c.message = "天体は地平線の下にあります（高度 " + signedText(altitudeDeg, 1) + "°、太陽から "
-                    + fixedText(sunDistanceDeg, 1) + "°）。導入しません。";
+    c.altitudeDeg = f.altitude.now;
+    c.sunDistanceDeg = f.sunDistanceDeg;
+    const Altitudes here = lookAhead ? f.altitude : Altitudes{f.altitude.now, f.altitude.now};
+    const Altitudes there = lookAhead ? f.mountAltitude : Altitudes{f.mountAltitude.now, f.mountAltitude.now};
+    const std::string refused = "。" + verb + "しません。";
+    GotoRefusal atPoint = GotoRefusal::None, atMount = GotoRefusal::None;
+    const bool downHere = setsAt(here, atPoint);
+    const bool downThere = f.mountSite && setsAt(there, atMount);
+    if (downHere || downThere) {
+        c.refusal = downHere ? atPoint : atMount;
+        const std::string later = " → " + fixedText(gotoLookAheadSeconds / 60, 0) + " 分後 ";
+        const auto altitudes = [&](const Altitudes &a) {
+            return "高度 " + signedText(a.now, 1) + "°" + (lookAhead ? later + signedText(a.later, 1) + "°" : "");
+        };
+        if (!f.mountSite) {
+            c.message = (c.refusal == GotoRefusal::BelowHorizon ? "天体は地平線の下にあります（"
+                                                                 : "天体はまもなく地平線の下に沈みます（")
+                        + (c.refusal == GotoRefusal::BelowHorizon ? "高度 " + signedText(here.now, 1) + "°"
+                                                                  : altitudes(here))
+                        + "、太陽から " + fixedText(f.sunDistanceDeg, 1) + "°）" + refused;
+        } else {
+            // The mount turns by its own site's sky: the goto must be safe at both.
+            c.message = "天体は" + std::string(downHere ? "観測地点" : "望遠鏡の地点") + "で地平線の下に"
+                        + ((downHere ? atPoint : atMount) == GotoRefusal::BelowHorizon ? "あります" : "沈みます")
+                        + "（観測地点 " + siteText(f.point) + " で" + altitudes(here) + "、望遠鏡の地点 "
+                        + siteText(*f.mountSite) + " で" + altitudes(there) + "）" + refused;
+        }
         return c;
     }
-    if (!(sunDistanceDeg >= sunAvoidanceDeg)) {
+    if (!(f.sunDistanceDeg >= sunAvoidanceDeg)) {
         c.refusal = GotoRefusal::NearSun;
-        c.message = "天体が太陽に近すぎます（太陽から " + fixedText(sunDistanceDeg, 1) + "°、"
-                    + fixedText(sunAvoidanceDeg, 0) + "° 以内）。導入しません。";
+        c.message = "天体が太陽に近すぎます（太陽から " + fixedText(f.sunDistanceDeg, 1) + "°、"
+                    + fixedText(sunAvoidanceDeg, 0) + "° 以内）" + refused;
         return c;
     }
-    c.limitSeconds = secondsToLimit(haHours, pierSideFor(haHours), limitMinutes, siderealRate);
+    double lowest = std::min(here.now, here.later);
+    if (f.mountSite)
+        lowest = std::min({lowest, there.now, there.later});
+    if (lookAhead && lowest < lowAltitudeDeg) {
+        c.low = true;
+        c.lowMessage = "天体の高度が " + fixedText(lowAltitudeDeg, 0) + "° より低くなります（最も低いところで "
+                       + signedText(lowest, 1) + "°）。";
+    }
+    return c;
+}
+
+} // namespace
+
+GotoFacts gotoFacts(const ObservationInput &in, const std::optional<Site> &mountSite)
+{
+    // The sky the mount turns in is the true one: the sidereal time of the instant from
+    // ERFA, as with the LST from the date, whatever the rows say.
+    ObservationInput trueTime = in;
+    trueTime.options.lst0FromDate = true;
+    GotoFacts f;
+    f.point = in.site;
+    const ObservationResult now = observe(trueTime);
+    f.altitude = altitudesAt(trueTime, f.point);
+    if (mountSite
+        && siteDiffers(mountSite->longitudeDeg, mountSite->latitudeDeg, in.site.longitudeDeg, in.site.latitudeDeg)) {
+        f.mountSite = siteOfMount(mountSite->longitudeDeg, mountSite->latitudeDeg);
+        f.mountAltitude = altitudesAt(trueTime, *f.mountSite);
+    }
+    f.sunDistanceDeg = sunDistanceDeg(trueTime, now);
+    f.haHours = now.hourAngle.haHours();
+    f.siderealRate = siderealRate(true);
+    return f;
+}
+
+GotoCheck checkGoto(const GotoFacts &f, int limitMinutes)
+{
+    GotoCheck c = judge(f, true, "導入");
+    if (c.refusal != GotoRefusal::None)
+        return c;
+    c.limitSeconds = secondsToLimit(f.haHours, pierSideFor(f.haHours), limitMinutes, f.siderealRate);
     c.limitWarning = limitSoon(c.limitSeconds);
     if (c.limitWarning)
         c.message = *c.limitSeconds <= 0 ? std::string("この天体は時角の限界を過ぎています。")
                                          : "この天体は " + hoursMinutes(*c.limitSeconds) + " で時角の限界に達します。";
     return c;
+}
+
+GotoCheck checkSync(const GotoFacts &f)
+{
+    return judge(f, false, "同期");
+}
+
+GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, int limitMinutes, double siderealRate)
+{
+    GotoFacts f;
+    f.altitude = Altitudes{altitudeDeg, altitudeDeg};
+    f.sunDistanceDeg = sunDistanceDeg;
+    f.haHours = haHours;
+    f.siderealRate = siderealRate;
+    return checkGoto(f, limitMinutes);
 }
 
 double sunDistanceDeg(const ObservationInput &in, const ObservationResult &r)
@@ -138,15 +258,26 @@ double sunDistanceDeg(const ObservationInput &in, const ObservationResult &r)
     return eraSeps(r.place.ra, r.place.dec, sun.ra, sun.dec) * degreesPerRadian;
 }
 
-GotoCheck checkGoto(const ObservationInput &in, const ObservationResult &r, int limitMinutes)
+GotoCheck checkGoto(const ObservationInput &in, int limitMinutes, const std::optional<Site> &mountSite)
 {
-    return checkGoto(r.altitude, sunDistanceDeg(in, r), r.hourAngle.haHours(), limitMinutes,
-                     siderealRate(in.options.lst0FromDate));
+    return checkGoto(gotoFacts(in, mountSite), limitMinutes);
+}
+
+bool syncTooFar(const PointingOffset &offset)
+{
+    return !(offset.separationArcmin <= syncLimitDeg * 60.0);
+}
+
+std::string syncTooFarText(const PointingOffset &offset)
+{
+    return "離角 " + fixedText(offset.separationArcmin / 60.0, 1) + "° は " + fixedText(syncLimitDeg, 0)
+           + "° を超えていて、どの据え付けの誤差よりも大きな差です。別の天体に向いていませんか？";
 }
 
 std::string syncQuestion(const PointingOffset &offset)
 {
-    return "望遠鏡の位置を天体の位置に合わせます。この差が消えます:\n" + offsetText(offset) + "\n同期しますか？";
+    return "望遠鏡の位置を天体の位置に合わせます。この差が消えます:\n" + offsetText(offset) + "（"
+           + fixedText(offset.separationArcmin / 60.0, 2) + "°）\n同期しますか？";
 }
 
 } // namespace core

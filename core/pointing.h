@@ -66,19 +66,60 @@ bool siteDiffers(double mountLongitude, double mountLatitude, double longitude, 
 // A longitude east positive as the mount takes it, 0 <= l < 360.
 double mountLongitude(double longitudeEast);
 
+// How a goto and a sync are judged: the object must stand above the horizon now and
+// this many seconds later (a slew takes minutes, and an object just risen may have
+// set again when the mount arrives); below lowAltitudeDeg it is low, asked about in
+// the window and refused on the command line; a sync further than syncLimitDeg from
+// where the mount points is more than any alignment error.
+inline constexpr double gotoLookAheadSeconds = 5 * 60;
+inline constexpr double lowAltitudeDeg = 1.0;
+inline constexpr double syncLimitDeg = 5.0;
+
+// The mount's site (its longitude as the mount counts it, 0..360) as a Site.
+Site siteOfMount(double mountLongitudeDeg, double latitudeDeg);
+
+// What a goto or a sync is judged on, from the true sidereal time of the instant
+// whatever the typed LST(0) says: the object's altitude (as shown: observed when the
+// refraction option is on) now and gotoLookAheadSeconds later, at the observation
+// point and, where the mount keeps another site, there too; its distance from the
+// Sun; its hour angle now at the observation point.
+struct Altitudes {
+    double now = 0.0;
+    double later = 0.0;
+};
+struct GotoFacts {
+    Site point;
+    Altitudes altitude;
+    std::optional<Site> mountSite; // set only when it differs from the point
+    Altitudes mountAltitude;
+    double sunDistanceDeg = 0.0;
+    double haHours = 0.0;
+    double siderealRate = 1.00273781191135448;
+};
+// mountSite: the site the mount reports, if any; it counts only when it differs from
+// the observation point (siteDiffers).
+GotoFacts gotoFacts(const ObservationInput &in, const std::optional<Site> &mountSite);
+
 // Whether an object may be sent to the mount, with the reason shown when not.
-enum class GotoRefusal { None, BelowHorizon, NearSun };
+enum class GotoRefusal { None, BelowHorizon, SetsSoon, NearSun };
 struct GotoCheck {
     GotoRefusal refusal = GotoRefusal::None;
     double altitudeDeg = 0.0;
     double sunDistanceDeg = 0.0;
+    // Above the horizon, but below lowAltitudeDeg now or later somewhere it is judged.
+    bool low = false;
     // The limit where the mount will take the object, and whether to warn of it.
     std::optional<double> limitSeconds;
     bool limitWarning = false;
-    std::string message; // why it is refused, or the limit's warning; empty otherwise
+    std::string message;    // why it is refused, or the limit's warning; empty otherwise
+    std::string lowMessage; // what makes it low; empty otherwise
 };
-// altitudeDeg: the altitude shown; sunDistanceDeg: from the same calculation;
-// haHours: the object's hour angle now.
+GotoCheck checkGoto(const GotoFacts &facts, int limitMinutes);
+// The same for a sync, which moves nothing: the object above the horizon now, where
+// it is judged, and away from the Sun.
+GotoCheck checkSync(const GotoFacts &facts);
+// One place alone, the altitude the same now and later: altitudeDeg the altitude
+// shown; sunDistanceDeg from the same calculation; haHours the object's hour angle now.
 GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, int limitMinutes,
                     double siderealRate);
 
@@ -86,11 +127,14 @@ GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, i
 // place at the calculation's instant against the place the calculation formed.
 double sunDistanceDeg(const ObservationInput &in, const ObservationResult &r);
 
-// Everything a goto decides from one calculation: its place, altitude, hour angle
-// and the Sun.
-GotoCheck checkGoto(const ObservationInput &in, const ObservationResult &r, int limitMinutes);
+// Everything a goto decides from one input: gotoFacts, then checkGoto.
+GotoCheck checkGoto(const ObservationInput &in, int limitMinutes, const std::optional<Site> &mountSite = {});
 
-// The text asking to sync, with the offset it will erase.
+// A sync further than syncLimitDeg: "これはどの据え付けの誤差よりも大きい差です。"
+bool syncTooFar(const PointingOffset &offset);
+std::string syncTooFarText(const PointingOffset &offset);
+
+// The text asking to sync, with the offset it will erase, its separation in degrees.
 std::string syncQuestion(const PointingOffset &offset);
 
 } // namespace core

@@ -104,13 +104,20 @@ void TFrmConnect::keepEntries()
     m_settings.scopePort = E_Port->text().toInt();
     m_settings.scopeDevice = C_Device->currentText().trimmed();
     m_model.setHaLimit(E_HaLimit->value());
+    // The user has set what the dialog shows: those entries are written as set.
+    for (const QString &key : {QStringLiteral("Port"), QStringLiteral("HaLimit")})
+        storage::entrySet(m_settings, key);
 }
 
 void TFrmConnect::showState()
 {
     const bool connected = m_mount.isConnected();
     B_Disconnect->setEnabled(connected || m_mount.state() == telescope::MountState::Connecting);
-    L_ConnectState->setText(telescope::stateText(m_mount.state()));
+    // Entries of ryx.ini out of their range are told until they are set.
+    QStringList said{telescope::stateText(m_mount.state())};
+    for (const storage::SettingsRecord::BadEntry &b : m_settings.scopeBad)
+        said << storage::badEntryText(m_settings, b);
+    L_ConnectState->setText(said.join(QLatin1Char('\n')));
 }
 
 void TFrmConnect::B_ConnectClick()
@@ -121,12 +128,16 @@ void TFrmConnect::B_ConnectClick()
         L_ConnectState->setText(QStringLiteral("サーバーとポート（1～65535）を入れてください。"));
         return;
     }
+    if (const QString why = telescope::refusedHost(host); !why.isEmpty()) {
+        L_ConnectState->setText(why);
+        return;
+    }
     keepEntries();
     // The observation point and the time go to the mount once it is ready, unless
     // the settings say not to.
     const platform::LocalReading now = platform::localNow();
     m_mount.setObservationPoint(m_model.longitude(), m_model.latitude(), now.utcOffsetEast / 3600.0);
-    m_mount.setSendSite(m_settings.scopeSendSite);
+    m_mount.setSiteSending(m_settings.scopeSendSite ? telescope::SiteSending::Ask : telescope::SiteSending::Never);
     m_mount.connectTo(host, port, m_settings.scopeDevice);
     showState();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/ryxScope.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCheckBox>
@@ -32,6 +33,8 @@ TFrmScope *FrmScope = nullptr;
 namespace {
 
 const QString noValue = QStringLiteral("—");
+// Of the mount's own messages, how many the state's tip shows.
+constexpr qsizetype shownLogLines = 10;
 
 QString raOf(double raHours)
 {
@@ -84,39 +87,77 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
     return t;
 }
 
+namespace {
+
+// The mount's own site, where it reports one: a goto is judged there too.
+std::optional<core::Site> mountSite(const telescope::Mount &mount)
+{
+    const std::optional<telescope::MountSite> s = mount.site();
+    return s ? std::optional<core::Site>(core::Site{s->longitude, s->latitude}) : std::nullopt;
+}
+
+// A typed LST(0) this far off its day asks before a goto: the goto is judged by the
+// day's own sidereal time, but what the windows show is not.
+constexpr double lst0AskSeconds = 60.0;
+
+} // namespace
+
 void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount &mount)
 {
-    // The place of the date at the instant of sending; nothing below the horizon or
-    // near the Sun leaves RYX.
+    // Nothing below the horizon (now, or when the mount gets there) or near the Sun
+    // leaves RYX, at the observation point or at the mount's own site.
     const core::ObservationInput in = model.inputAt(platform::localNow());
-    const core::ObservationResult r = core::observe(in);
-    const core::GotoCheck check = core::checkGoto(in, r, model.haLimit());
+    const core::GotoCheck check = core::checkGoto(in, model.haLimit(), mountSite(mount));
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    if (check.limitWarning
-        && platform::messageBox(parent, qstr(check.message) + QStringLiteral("\n導入しますか？"), QMessageBox::Question,
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    QStringList cautions;
+    if (const std::optional<core::Lst0Check> lst0 = core::checkLst0(in); lst0 && std::fabs(lst0->errorSeconds) > lst0AskSeconds)
+        cautions << qstr(core::lst0Warning(*lst0)) + QStringLiteral("。導入の判断にはこの日の値を使います。");
+    if (check.low)
+        cautions << qstr(check.lowMessage);
+    if (check.limitWarning)
+        cautions << qstr(check.message);
+    if (!cautions.isEmpty()
+        && platform::messageBox(parent, cautions.join(QLatin1Char('\n')) + QStringLiteral("\n導入しますか？"),
+                                QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)
         return;
-    const bool moon = in.target.is(core::Body::Moon);
+    // The place of the date at the instant of sending, judged once more then: a
+    // question can take a while.
+    const core::ObservationInput at = model.inputAt(platform::localNow());
+    const core::GotoCheck last = core::checkGoto(at, model.haLimit(), mountSite(mount));
+    if (last.refusal != core::GotoRefusal::None) {
+        platform::messageBox(parent, qstr(last.message), QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    const core::ObservationResult r = core::observe(at);
+    const bool moon = at.target.is(core::Body::Moon);
     if (!mount.gotoPlace(r.place.ra / core::pi * 12.0, r.place.dec * core::degreesPerRadian, moon))
         return; // the mount says why
 }
 
 void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount &mount)
 {
-    // Syncing on the wrong star ruins an alignment: the offset it erases is asked about.
-    const ScopeTarget t = scopeTarget(model, platform::localNow(), nullptr);
+    // Syncing on the wrong star ruins an alignment: the offset it erases is asked about,
+    // and one larger than any alignment error is said in red.
+    const platform::LocalReading now = platform::localNow();
+    const ScopeTarget t = scopeTarget(model, now, nullptr);
     const std::optional<core::PointingOffset> offset = mount.offsetTo(t.raHours, t.decDeg);
     if (!offset) {
         platform::messageBox(parent, QStringLiteral("望遠鏡の位置がまだわかりません。"), QMessageBox::Warning,
                              QMessageBox::Ok);
         return;
     }
+    const core::GotoCheck check = core::checkSync(core::gotoFacts(model.inputAt(now), mountSite(mount)));
+    if (check.refusal != core::GotoRefusal::None) {
+        platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
+        return;
+    }
+    const QString alarm = core::syncTooFar(*offset) ? qstr(core::syncTooFarText(*offset)) : QString();
     if (platform::messageBox(parent, qstr(core::syncQuestion(*offset)), QMessageBox::Question,
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No, alarm)
         == QMessageBox::Yes)
         mount.sync(t.raHours, t.decDeg);
 }
@@ -155,6 +196,7 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     L_ScopeOffset->setFont(uiFont(Face::PGothic, 16));
     values->setColumnStretch(1, 1);
     L_ScopeLimit = label(this, "L_ScopeLimit");
+    L_Lst0Warning = dialogkit::lst0WarningLabel(this);
     L_ScopeSite = label(this, "L_ScopeSite");
     L_ScopeSite->setWordWrap(true);
     L_ScopeSite->hide();
@@ -187,6 +229,7 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     layout->addWidget(L_ScopeState);
     layout->addLayout(values);
     layout->addWidget(L_ScopeLimit);
+    layout->addWidget(L_Lst0Warning);
     layout->addWidget(L_ScopeSite);
     layout->addWidget(L_ScopeMessage, 1);
     layout->addLayout(buttons);
@@ -237,6 +280,7 @@ void TFrmScope::showAt(const platform::LocalReading &now)
         w->setEnabled(connected);
     X_Track->setChecked(m_mount.tracking().value_or(false));
 
+    dialogkit::showLst0Warning(L_Lst0Warning, m_model.inputAt(now));
     const ScopeTarget target = scopeTarget(m_model, now, &m_sky);
     const std::optional<telescope::MountPlace> place = m_mount.place();
     const std::optional<double> ha = m_mount.hourAngleHours(target.lstHours);
@@ -265,6 +309,11 @@ void TFrmScope::showAt(const platform::LocalReading &now)
                                  .arg(site->longitude > 180 ? site->longitude - 360 : site->longitude, 0, 'f', 4)
                                  .arg(site->latitude, 0, 'f', 4));
     L_ScopeSite->setVisible(differs);
+    // The mount's own last words, for who looks.
+    const QStringList log = m_mount.deviceLog();
+    const QString said = log.mid(std::max<qsizetype>(0, log.size() - shownLogLines)).join(QLatin1Char('\n'));
+    if (L_ScopeState->toolTip() != said)
+        L_ScopeState->setToolTip(said);
     emit updated();
 }
 

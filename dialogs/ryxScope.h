@@ -33,9 +33,12 @@ struct ScopeTarget {
 ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalReading &now, core::SkyCache *sky);
 
 // The commands with their checks, shared by the window's buttons and the menu: a goto
-// refused below the horizon or near the Sun (nothing sent), warned of near the
-// hour-angle limit; a sync asked first, with the offset it will erase. Each says
-// why it did nothing in a message box over `parent`.
+// refused below the horizon (now or five minutes on, at the observation point and at
+// the mount's own site) or near the Sun, with nothing sent; asked about when it is
+// low, near the hour-angle limit, or the typed LST(0) is off its day; a sync refused
+// the same way, and asked first with the offset it will erase, in red when it is more
+// than any alignment error. Each says why it did nothing in a message box over
+// `parent`.
 void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount &mount);
 void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount &mount);
 
@@ -49,6 +52,8 @@ public:
     platform::Label *L_ScopeState, *L_ScopeRA, *L_ScopeDec, *L_ScopeHA, *L_ScopePier, *L_ScopeOffset, *L_ScopeLimit;
     // The mount's own site when it is not the observation point; what went wrong.
     platform::Label *L_ScopeSite, *L_ScopeMessage;
+    // A typed LST(0) that is not its day's, in red as the other windows show it.
+    platform::Label *L_Lst0Warning;
     QPushButton *B_Goto, *B_Sync, *B_Abort, *B_Park;
     QCheckBox *X_Track;
 

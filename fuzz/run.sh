@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) into build-fuzz/ at the
 # repository root and runs them for a bounded time in all: some half of it reading INI
-# files, the rest writing them, the --at value, TZ, the command line, list files and
-# horizon files.
+# files, the rest writing them, the --at value, TZ, the command line, list files,
+# horizon files and what an INDI server sends.
 # Exits non-zero on any crash, leak, sanitizer report or property violation.
 # Usage: fuzz/run.sh [seconds]        (default 20)
 #        fuzz/run.sh speed [seconds]  the INI reading target alone from its seeds, for
@@ -67,5 +67,6 @@ share fuzz_tz tz "$part"
 share fuzz_cli cli "$part"
 share fuzz_list list "$part"
 share fuzz_horizon horizon "$part"
+share fuzz_indi indi "$part"
 share fuzz_ini_write ini "$(( part * 2 ))"
-share fuzz_ini ini "$(( seconds - 7 * part > 1 ? seconds - 7 * part : 1 ))"
+share fuzz_ini ini "$(( seconds - 8 * part > 1 ? seconds - 8 * part : 1 ))"

@@ -1,8 +1,11 @@
 #include "platform/shell.h"
 
+#include "platform/look.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -44,7 +47,7 @@ void beep()
 
 QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text, QMessageBox::Icon icon,
                                        QMessageBox::StandardButtons buttons,
-                                       QMessageBox::StandardButton defaultButton)
+                                       QMessageBox::StandardButton defaultButton, const QString &alarm)
 {
     QMessageBox box(icon, appTitle, text, buttons, parent);
     if (defaultButton != QMessageBox::NoButton)
@@ -52,6 +55,15 @@ QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text, QMe
     box.setObjectName(QStringLiteral("MessageBox"));
     // Messages may carry a file's path: shown as it is, never as markup.
     box.setTextFormat(Qt::PlainText);
+    if (!alarm.isEmpty()) {
+        box.setInformativeText(alarm);
+        if (auto *l = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            l->setTextFormat(Qt::PlainText);
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, readableOn(Qt::red, p.color(QPalette::Window), normalTextContrast));
+            l->setPalette(p);
+        }
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -17,10 +17,12 @@ inline const QString appTitle = QStringLiteral("RYX");
 
 void beep();
 
-// A modal message box captioned with the application title.
+// A modal message box captioned with the application title; `alarm`, when given,
+// under the text in red.
 QMessageBox::StandardButton messageBox(QWidget *parent, const QString &text, QMessageBox::Icon icon,
                                        QMessageBox::StandardButtons buttons,
-                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+                                       QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
+                                       const QString &alarm = QString());
 
 // Failed: the desktop has no program that could be started for it.
 enum class OpenResult { Done, FileNotFound, Failed };

@@ -22,12 +22,11 @@ QString readStatusText(platform::FileReadStatus status, const QString &path, con
     return path;
 }
 
-QString shownLine(QString text)
+QString shownLine(QString text, int longest)
 {
     for (QChar &c : text)
         if (c.category() == QChar::Other_Control)
             c = QChar::ReplacementCharacter;
-    constexpr int longest = 60;
     return text.size() > longest ? text.left(longest - 1) + QStringLiteral("…") : text;
 }
 

@@ -11,7 +11,8 @@ namespace storage {
 // ("観測リスト") for a file over the largest size it may have, maxBytes.
 QString readStatusText(platform::FileReadStatus status, const QString &path, const QString &kind, qint64 maxBytes);
 
-// A line's text as a message may show it: control characters as U+FFFD, and cut.
-QString shownLine(QString text);
+// A line's text as a message may show it: control characters as U+FFFD, and cut to
+// `longest` characters with "…" (a window's message shows 60).
+QString shownLine(QString text, int longest = 60);
 
 } // namespace storage

@@ -3,6 +3,8 @@
 #include "platform/cp932.h"
 #include "platform/paths.h"
 
+#include <cmath>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -148,10 +150,23 @@ SettingsRecord readSettings(const platform::IniFile &ini)
         s.scopeHost = d.scopeHost;
     s.scopePort = readWhole(ini, kTelescope, kPort, d.scopePort, 1, 65535);
     s.scopeDevice = ini.readString(kTelescope, kDevice, d.scopeDevice);
-    s.scopeSendSite = ini.readBool(kTelescope, kSendSite, d.scopeSendSite);
+    const auto sendSite = ini.readRaw(kTelescope, kSendSite);
+    s.scopeSendSite = sendSite && (*sendSite == "0" || *sendSite == "1") ? *sendSite == "1" : d.scopeSendSite;
     s.haLimit = readWhole(ini, kTelescope, kHaLimit, d.haLimit, -60, 240);
     s.nightMode = ini.readBool(kOption, kNightMode, d.nightMode);
     s.horizonFile = readPath(ini, kFile, kHorizon, kHorizonFileMark);
+    // An entry there that did not give its value is told, and kept as it is.
+    const auto bad = [&](const QString &key, bool taken) {
+        const auto raw = ini.readRaw(kTelescope, key);
+        if (raw && !taken)
+            s.scopeBad.append({key, platform::fromCp932(*raw)});
+    };
+    const auto gave = [&](const QString &key, int value) {
+        return ini.readFloat(kTelescope, key, std::nan("")) == value;
+    };
+    bad(kPort, gave(kPort, s.scopePort));
+    bad(kSendSite, sendSite && (*sendSite == "0" || *sendSite == "1"));
+    bad(kHaLimit, gave(kHaLimit, s.haLimit));
     return s;
 }
 
@@ -184,7 +199,14 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
     writeOption(kPolar, kView, s.polarView != 0);
     // The telescope's entries, each once it is set to something else than its default.
     const SettingsRecord d;
-    const auto used = [&ini](const QString &key, bool differs) { return differs || ini.readRaw(kTelescope, key); };
+    // One that was out of its range stays as the user wrote it: the default stood in
+    // for it, and nothing the user did not set is written over it.
+    const auto used = [&ini, &s](const QString &key, bool differs) {
+        for (const SettingsRecord::BadEntry &b : s.scopeBad)
+            if (b.key == key)
+                return false;
+        return differs || ini.readRaw(kTelescope, key).has_value();
+    };
     if (used(kHost, s.scopeHost != d.scopeHost))
         ini.writeString(kTelescope, kHost, s.scopeHost);
     if (used(kPort, s.scopePort != d.scopePort))
@@ -203,6 +225,35 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
         writeUtf8Mark(ini, recentKey(i), s.recent[static_cast<std::size_t>(i)]);
     writeUtf8Mark(ini, kHorizonFileMark, s.horizonFile);
     ini.commitBatch();
+}
+
+QString badEntryText(const SettingsRecord &s, const SettingsRecord::BadEntry &entry)
+{
+    QString range, used;
+    if (entry.key == kPort) {
+        range = QStringLiteral("1～65535");
+        used = QString::number(s.scopePort);
+    } else if (entry.key == kSendSite) {
+        range = QStringLiteral("0 か 1");
+        used = s.scopeSendSite ? QStringLiteral("1") : QStringLiteral("0");
+    } else {
+        range = QStringLiteral("-60～240 の整数");
+        used = QString::number(s.haLimit);
+    }
+    QString text = entry.text;
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    constexpr int longest = 40;
+    if (text.size() > longest)
+        text = text.left(longest - 1) + QStringLiteral("…");
+    return QStringLiteral("ryx.ini の [Telescope] %1=%2 は範囲外（%3）なので、%4 を使います")
+        .arg(entry.key, text, range, used);
+}
+
+void entrySet(SettingsRecord &s, const QString &key)
+{
+    s.scopeBad.removeIf([&key](const SettingsRecord::BadEntry &b) { return b.key == key; });
 }
 
 QString settingsFilePath(const QString &programDir, bool create)

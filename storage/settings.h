@@ -2,6 +2,7 @@
 // The settings file ryx.ini: the main window's state from one run to the next.
 #include "storage/objectfile.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -34,6 +35,15 @@ struct SettingsRecord {
     bool nightMode = false;                          // [Option] NightMode: red on black
     // The observer's own horizon: the file it is read from, empty for none.
     QString horizonFile; // [Horizon] File
+    // [Telescope] entries the file holds out of their range, as they stand there: the
+    // default is used in their place, and the file keeps them as they are until the
+    // user sets the value (and takes the key out of this list).
+    struct BadEntry {
+        QString key;
+        QString text;
+        friend bool operator==(const BadEntry &, const BadEntry &) = default;
+    };
+    QList<BadEntry> scopeBad;
 
     friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
 };
@@ -64,6 +74,12 @@ SettingsRecord readSettings(const platform::IniFile &ini);
 // [Option] NightMode and [Horizon] File. Then the [Utf8] marks of the paths, the same
 // way (the horizon file's is HorizonFile).
 void writeSettings(const QString &iniPath, const SettingsRecord &s);
+
+// What the user is told of an entry out of its range: "ryx.ini の [Telescope] Port=70000
+// は範囲外（1～65535）なので、7624 を使います".
+QString badEntryText(const SettingsRecord &s, const SettingsRecord::BadEntry &entry);
+// Forgets a bad entry once the user has set its value.
+void entrySet(SettingsRecord &s, const QString &key);
 
 // Where ryx.ini lives. programDir ends with "/". The program's own folder when the
 // program keeps its files there (a copy that runs where it was put, and may create

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <ctime>
+#include <map>
 
 #include <baseclient.h>
 #include <basedevice.h>
@@ -16,6 +18,8 @@
 #include <indipropertynumber.h>
 #include <indipropertyswitch.h>
 #include <indipropertytext.h>
+
+#include "telescope/serverrelay.h"
 
 namespace telescope {
 
@@ -141,6 +145,11 @@ struct IndiLink::Client {
 
     std::mutex mutex; // guards what follows
     std::vector<LinkEvent> events;
+    // Where in events the last new values of a property wait, while nothing else about
+    // it has come since: newer values with the same state take their place. A server
+    // that floods the program with positions gives it the latest, not every one.
+    std::map<std::pair<std::string, std::string>, std::size_t> waitingUpdate;
+    std::size_t queuedBytes = 0;
     bool wakePending = false;
     int current = 0;  // the connection that callbacks now belong to
     int numbered = 0; // the last number handed out
@@ -150,6 +159,7 @@ struct IndiLink::Client {
 
     std::mutex sending; // one message at a time on the wire
     std::unique_ptr<Library> library;
+    std::unique_ptr<ServerRelay> relay; // the control thread's
     std::thread control;
 
     explicit Client(std::function<void()> w) : wake(std::move(w)), library(std::make_unique<Library>(*this))
@@ -176,18 +186,105 @@ struct IndiLink::Client {
         registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
     }
 
+    // A rough count of what an event holds, for how much waits.
+    static std::size_t bytesOf(const LinkEvent &e)
+    {
+        std::size_t n = sizeof e + e.text.size() + e.property.device.size() + e.property.name.size();
+        for (const Element &el : e.property.elements)
+            n += sizeof el + el.name.size() + el.text.size();
+        return n;
+    }
+
     void push(LinkEvent e)
     {
+        using K = LinkEvent::Kind;
         bool call = false;
         {
             std::lock_guard<std::mutex> lock(mutex);
             e.connection = current;
+            const auto key = std::make_pair(e.property.device, e.property.name);
+            if (e.kind == K::Updated) {
+                const auto w = waitingUpdate.find(key);
+                if (w != waitingUpdate.end() && events[w->second].property.state == e.property.state
+                    && events[w->second].connection == e.connection) {
+                    queuedBytes = queuedBytes - bytesOf(events[w->second]) + bytesOf(e);
+                    events[w->second].property = std::move(e.property);
+                    return;
+                }
+                waitingUpdate[key] = events.size();
+            } else if (e.kind == K::DeviceRemoved) {
+                std::erase_if(waitingUpdate, [&e](const auto &w) { return w.first.first == e.property.device; });
+            } else if (e.kind == K::Defined || e.kind == K::Removed) {
+                waitingUpdate.erase(key);
+            } else if (e.kind != K::Message && e.kind != K::BadData && e.kind != K::Unreadable) {
+                waitingUpdate.clear();
+            }
+            queuedBytes += bytesOf(e);
             events.push_back(std::move(e));
             call = !wakePending;
             wakePending = true;
         }
         if (call && wake)
             wake();
+    }
+
+    // Whether so much waits to be taken that the server is to be read no further for
+    // now: the program's memory stays bounded whatever a server sends.
+    bool congested()
+    {
+        constexpr std::size_t maxEvents = 10'000;
+        constexpr std::size_t maxBytes = 8u << 20;
+        std::lock_guard<std::mutex> lock(mutex);
+        return events.size() > maxEvents || queuedBytes > maxBytes;
+    }
+
+    std::unique_ptr<ServerRelay> newRelay()
+    {
+        ServerRelay::Listener l;
+        l.message = [this](ServerMessage m) {
+            PropertyCopy c;
+            c.device = std::move(m.device);
+            push(LinkEvent::Kind::Message, std::move(c), (m.timestamp.empty() ? nowUtc() : m.timestamp) + ": " + m.text);
+        };
+        l.unreadable = [this](UnreadableNumber u) {
+            PropertyCopy c;
+            c.device = std::move(u.device);
+            c.name = std::move(u.property);
+            push(LinkEvent::Kind::Unreadable, std::move(c), u.element + "=" + u.text);
+        };
+        l.dropped = [this] { push(LinkEvent::Kind::BadData); };
+        l.limit = [this](StreamLimit limit) {
+            LinkEvent e;
+            e.kind = LinkEvent::Kind::LimitPassed;
+            e.limit = limit;
+            push(std::move(e));
+        };
+        l.congested = [this] { return congested(); };
+        return std::make_unique<ServerRelay>(std::move(l));
+    }
+
+    static std::string nowUtc()
+    {
+        const std::time_t t = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+        return text;
+    }
+
+    // Ends the connection there is, libindi's first, so that what it wrote last
+    // (an abort on the way out) reaches the server through the relay.
+    void dropConnection()
+    {
+        // After a lost server the library still counts itself connected until told
+        // otherwise.
+        if (library->isServerConnected())
+            library->disconnectServer();
+        if (relay) {
+            relay->stop();
+            relay.reset();
+        }
     }
 
     void push(LinkEvent::Kind kind, PropertyCopy property = {}, std::string text = {}, bool ok = false)
@@ -214,24 +311,28 @@ struct IndiLink::Client {
                 c = *pending;
                 pending.reset();
             }
-            // After a lost server the library still counts itself connected until
-            // told otherwise.
-            if (library->isServerConnected())
-                library->disconnectServer();
+            dropConnection();
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 current = c.connect ? c.connection : 0;
             }
             if (!c.connect)
                 continue;
-            library->setServer(c.host.c_str(), static_cast<unsigned>(c.port));
-            library->setConnectionTimeout(static_cast<uint32_t>(c.timeoutMs / 1000),
-                                          static_cast<uint32_t>(c.timeoutMs % 1000) * 1000u);
-            const bool ok = library->connectServer();
+            // RYX reaches the server; libindi reaches RYX's relay to it.
+            relay = newRelay();
+            bool ok = relay->open(c.host, c.port, c.timeoutMs);
+            if (ok) {
+                library->setServer("127.0.0.1", static_cast<unsigned>(relay->clientPort()));
+                library->setConnectionTimeout(static_cast<uint32_t>(c.timeoutMs / 1000),
+                                              static_cast<uint32_t>(c.timeoutMs % 1000) * 1000u);
+                relay->start();
+                ok = library->connectServer();
+            }
+            if (!ok)
+                dropConnection();
             push(LinkEvent::Kind::ConnectFinished, {}, {}, ok);
         }
-        if (library->isServerConnected())
-            library->disconnectServer();
+        dropConnection();
     }
 
     void command(Command c)
@@ -243,7 +344,7 @@ struct IndiLink::Client {
         commanded.notify_all();
     }
 
-    void badData(const std::string &text) { push(LinkEvent::Kind::BadData, {}, text); }
+    void badData() { push(LinkEvent::Kind::BadData); }
 };
 
 namespace {
@@ -326,6 +427,8 @@ std::vector<LinkEvent> IndiLink::takeEvents()
 {
     std::lock_guard<std::mutex> lock(client_->mutex);
     client_->wakePending = false;
+    client_->waitingUpdate.clear();
+    client_->queuedBytes = 0;
     return std::exchange(client_->events, {});
 }
 
@@ -378,8 +481,9 @@ void IndiLink::sendTexts(const std::string &device, const std::string &property,
 
 // libindi reports what it cannot read from a server (malformed XML) only in its log,
 // through this function, and goes on. The program defines it, so those reports reach
-// the user as messages instead of a terminal nobody watches; the library's other
-// notes are for debugging it and are dropped.
+// the user as a message instead of a terminal nobody watches; the library's other
+// notes are for debugging it and are dropped. What the server sent is never shown:
+// it may hold anything, a terminal's escape sequences among it.
 extern "C" void IDLog(const char *format, ...)
 {
     char text[1024];
@@ -387,19 +491,19 @@ extern "C" void IDLog(const char *format, ...)
     va_start(ap, format);
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
-    // RYX_INDI_LOG=1 shows all of them on standard error, for finding what a server does.
+    // RYX_INDI_LOG=1 shows all of them on standard error, for finding what a server
+    // does, control characters as "?".
     static const bool logAll = std::getenv("RYX_INDI_LOG") != nullptr;
-    if (logAll)
+    if (logAll) {
+        for (char *c = text; *c; ++c)
+            if ((static_cast<unsigned char>(*c) < 0x20 && *c != '\n' && *c != '\t') || *c == 0x7f)
+                *c = '?';
         std::fputs(text, stderr);
+    }
     static constexpr char badXml[] = "Bad XML from ";
     if (std::strncmp(text, badXml, sizeof badXml - 1) != 0)
         return;
-    // "Bad XML from host/port: what was wrong\nthe data": the reason alone.
-    std::string reason(text);
-    const std::size_t colon = reason.find(": ");
-    reason = colon == std::string::npos ? reason : reason.substr(colon + 2);
-    reason = reason.substr(0, reason.find('\n'));
     std::lock_guard<std::mutex> lock(telescope::registryMutex);
     for (telescope::IndiLink::Client *c : telescope::registry)
-        c->badData(reason);
+        c->badData();
 }

@@ -7,12 +7,18 @@
 // queues them, and runs connecting and disconnecting on a thread of its own as well.
 // Whoever owns the link takes the events on its own thread, when woken. Nothing of
 // libindi shows in this header.
+//
+// libindi never reads the server itself: it reads it through a relay of RYX's own
+// (serverrelay.h), which bounds what a server may send, takes the device messages out
+// (libindi would keep every one) and reads the numbers first.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "telescope/serverreader.h"
 
 namespace telescope {
 
@@ -51,7 +57,9 @@ struct LinkEvent {
         Removed,         // property (device and name): gone
         DeviceRemoved,   // property.device: the device and all its properties gone
         Message,         // property.device, text: a device's own message
-        BadData,         // text: what the library could not read from the server
+        BadData,         // something the server sent could not be read, and was dropped
+        Unreadable,      // property (device, name), text "ELEMENT=as sent": not a number
+        LimitPassed,     // limit: the server is read no further, and the connection ends
     };
     Kind kind = Kind::Message;
     // The connection the event belongs to, as connectToServer numbered it.
@@ -59,6 +67,7 @@ struct LinkEvent {
     bool ok = false;
     PropertyCopy property;
     std::string text;
+    StreamLimit limit = StreamLimit::None;
 };
 
 class IndiLink {

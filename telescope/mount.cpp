@@ -52,6 +52,24 @@ QString numberText(double v)
     return QString::number(v, 'g', 10);
 }
 
+// A server's text as the program shows it: a control character (an escape sequence's
+// start among them) as U+FFFD.
+QString shown(const std::string &s)
+{
+    QString text = qs(s);
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            c = QChar::ReplacementCharacter;
+    return text;
+}
+
+// How long the server may go without naming a new device before a mount it does not
+// have is told.
+constexpr int deviceQuietMs = 1500;
+// A local clock further than this from UTC is a setting gone wrong: its time is not
+// sent.
+constexpr double maxUtcOffsetHours = 14.0;
+
 } // namespace
 
 namespace {
@@ -108,25 +126,38 @@ QString lostText()
     return QStringLiteral("望遠鏡との接続が切れました。望遠鏡は動いているかもしれません。");
 }
 
+QString refusedHost(const QString &host)
+{
+    if (!host.contains(QLatin1Char(':')))
+        return {};
+    return QStringLiteral("IPv6 のアドレスには接続できません: \"%1\"（IPv4 のアドレスかホスト名で）").arg(host);
+}
+
 Mount::Mount(QObject *parent) : QObject(parent)
 {
     // The link wakes the mount from the library's threads; the events are taken here,
     // on the thread the mount lives on.
     connect(&waker_, &platform::Waker::woken, this, &Mount::takeEvents);
     link_ = std::make_unique<IndiLink>([w = &waker_] { w->wake(); });
-    readyTimer_.setSingleShot(true);
-    reactionTimer_.setSingleShot(true);
+    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_})
+        t->setSingleShot(true);
     connect(&readyTimer_, &QTimer::timeout, this, [this] {
-        if (phase_ == Phase::Connecting) {
-            fail(QStringLiteral("サーバー %1:%2 が応答しません").arg(host_).arg(port_));
+        // A server that took the connection and said nothing is not a server without
+        // a mount.
+        if (phase_ == Phase::Connecting || (phase_ == Phase::Waiting && !heard_)) {
+            fail(QStringLiteral("サーバー %1 が応答しません").arg(serverName()));
         } else if (phase_ == Phase::Waiting) {
             if (!wanted_.empty() && !devices_.contains(qs(wanted_)))
-                fail(QStringLiteral("サーバーに望遠鏡「%1」がありません").arg(qs(wanted_)));
+                deviceMissing();
             else if (devices_.isEmpty())
                 fail(QStringLiteral("サーバーに望遠鏡がありません"));
             else
                 fail(QStringLiteral("望遠鏡「%1」の準備ができません").arg(device()));
         }
+    });
+    connect(&deviceTimer_, &QTimer::timeout, this, [this] {
+        if (phase_ == Phase::Waiting && device_.empty() && !wanted_.empty() && heard_ && !devices_.contains(qs(wanted_)))
+            deviceMissing();
     });
     connect(&reactionTimer_, &QTimer::timeout, this, [this] {
         if (!move_ || move_->seenBusy)
@@ -134,7 +165,11 @@ Mount::Mount(QObject *parent) : QObject(parent)
         if (near(move_->raHours, move_->decDeg))
             finishMove(true, QString());
         else
-            finishMove(false, QStringLiteral("望遠鏡が導入を始めません"));
+            giveUpMove(QStringLiteral("望遠鏡が導入を始めません"));
+    });
+    connect(&moveTimer_, &QTimer::timeout, this, [this] {
+        if (move_)
+            giveUpMove(QStringLiteral("導入が %1 秒で終わりません").arg(moveMs_ / 1000.0));
     });
 }
 
@@ -151,25 +186,55 @@ void Mount::setObservationPoint(double longitudeEast, double latitude, double ut
     utcOffsetHours_ = utcOffsetHours;
 }
 
-void Mount::setSendSite(bool send)
+void Mount::setSiteSending(SiteSending sending)
 {
-    sendSite_ = send;
+    siteSending_ = sending;
 }
 
-void Mount::setTimeouts(int readyMs, int reactionMs)
+void Mount::setTimeouts(int readyMs, int reactionMs, int moveMs)
 {
     readyMs_ = readyMs;
     reactionMs_ = reactionMs;
+    moveMs_ = moveMs;
+}
+
+QString Mount::serverName() const
+{
+    return (host_.contains(QLatin1Char(':')) ? QLatin1Char('[') + host_ + QLatin1Char(']') : host_) + QLatin1Char(':')
+           + QString::number(port_);
+}
+
+void Mount::deviceMissing()
+{
+    // The devices the server has, so that a name mistyped can be put right.
+    QStringList all = devices_;
+    if (all.isEmpty())
+        for (const auto &[name, properties] : properties_)
+            all << QStringLiteral("「%1」").arg(shown(name));
+    else
+        for (QString &d : all)
+            d = QStringLiteral("「%1」").arg(shown(d.toStdString()));
+    fail(QStringLiteral("サーバーに望遠鏡「%1」がありません（サーバーにあるのは%2）")
+             .arg(shown(wanted_), all.isEmpty() ? QStringLiteral("なし") : all.join(QStringLiteral("、"))));
 }
 
 void Mount::reset()
 {
-    readyTimer_.stop();
-    reactionTimer_.stop();
+    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_})
+        t->stop();
     serverUp_ = false;
     askedToConnect_ = false;
     siteSent_ = false;
+    siteAsked_ = false;
     timeSent_ = false;
+    heard_ = false;
+    badDataSaid_ = false;
+    placeStale_ = false;
+    placeReported_ = false;
+    abortPending_ = false;
+    unreadable_.clear();
+    deviceLog_.clear();
+    whyLost_.clear();
     device_.clear();
     properties_.clear();
     devices_.clear();
@@ -180,11 +245,17 @@ void Mount::reset()
 void Mount::connectTo(const QString &host, int port, const QString &device)
 {
     if (move_)
-        finishMove(false, QStringLiteral("接続し直しました"));
+        giveUpMove(QStringLiteral("接続し直しました"));
     reset();
     host_ = host;
     port_ = port;
     wanted_ = device.trimmed().toStdString();
+    if (const QString why = refusedHost(host); !why.isEmpty()) {
+        drop();
+        updateState();
+        QTimer::singleShot(0, this, [this, why] { emit connectFailed(why); });
+        return;
+    }
     phase_ = Phase::Connecting;
     connection_ = link_->connectToServer(host.toStdString(), port, connectTimeoutMs);
     readyTimer_.start(readyMs_);
@@ -198,7 +269,7 @@ void Mount::disconnectFrom()
     if (phase_ == Phase::Idle)
         return;
     if (move_)
-        finishMove(false, QStringLiteral("切断しました"));
+        giveUpMove(QStringLiteral("切断しました"));
     drop();
     updateState();
 }
@@ -219,12 +290,15 @@ void Mount::setDevice(const QString &device)
     if (name == device_ || (phase_ != Phase::Waiting && phase_ != Phase::Ready))
         return;
     if (move_)
-        finishMove(false, QStringLiteral("望遠鏡を替えました"));
+        giveUpMove(QStringLiteral("望遠鏡を替えました"));
     wanted_ = name;
     device_.clear();
     askedToConnect_ = false;
     siteSent_ = false;
+    siteAsked_ = false;
     timeSent_ = false;
+    placeStale_ = false;
+    abortPending_ = false;
     place_.reset();
     phase_ = Phase::Waiting;
     readyTimer_.start(readyMs_);
@@ -287,6 +361,12 @@ bool Mount::offersLunarTracking() const
     return p && p->find("TRACK_LUNAR");
 }
 
+bool Mount::canAbort() const
+{
+    const PropertyCopy *p = property(kAbort);
+    return (phase_ == Phase::Ready || phase_ == Phase::Waiting) && p && p->find("ABORT");
+}
+
 std::optional<MountSite> Mount::site() const
 {
     const PropertyCopy *p = property(kSite);
@@ -322,6 +402,9 @@ std::optional<core::PointingOffset> Mount::offsetTo(double raHours, double decDe
 
 bool Mount::near(double raHours, double decDeg) const
 {
+    // A place that is only what the mount said before has arrived nowhere.
+    if (placeStale_)
+        return false;
     const std::optional<core::PointingOffset> o = offsetTo(raHours, decDeg);
     return o && o->separationArcmin <= arrivedArcmin;
 }
@@ -381,6 +464,7 @@ bool Mount::gotoPlace(double raHours, double decDeg, bool moon)
     link_->sendNumbers(device_, kCoordinates, {{"RA", raHours}, {"DEC", decDeg}});
     move_ = Move{raHours, decDeg, false};
     reactionTimer_.start(reactionMs_);
+    moveTimer_.start(moveMs_);
     updateState();
     return true;
 }
@@ -425,11 +509,27 @@ bool Mount::command(const char *action, const char *name, const char *element, c
 
 bool Mount::abort()
 {
-    if (!command("停止", kAbort, "ABORT", QStringLiteral("この望遠鏡は止められません")))
+    // A stop goes out as soon as the mount can take it, ready or not.
+    if (canAbort()) {
+        link_->sendSwitches(device_, kAbort, {{"ABORT", true}});
+    } else if (!command("停止", kAbort, "ABORT", QStringLiteral("この望遠鏡は止められません"))) {
         return false;
+    }
+    abortPending_ = true;
     if (move_)
         finishMove(false, QStringLiteral("中止しました"));
     return true;
+}
+
+void Mount::giveUpMove(const QString &why)
+{
+    // The mount may be on its way still: it is told to stop, and the user so.
+    const bool stopped = canAbort();
+    if (stopped) {
+        link_->sendSwitches(device_, kAbort, {{"ABORT", true}});
+        abortPending_ = true;
+    }
+    finishMove(false, why + (stopped ? QStringLiteral("。望遠鏡に停止を送りました") : QString()));
 }
 
 bool Mount::park()
@@ -452,27 +552,48 @@ bool Mount::setTracking(bool on)
 
 void Mount::sendSite()
 {
-    if (!sendSite_ || !pointLongitude_ || phase_ != Phase::Ready)
+    if (siteSending_ == SiteSending::Never || !pointLongitude_ || phase_ != Phase::Ready)
         return;
-    if (!siteSent_) {
-        if (const PropertyCopy *p = property(kSite)) {
-            const Element *elev = p->find("ELEV");
-            // The mount takes all three or none: its own elevation goes back unchanged.
-            link_->sendNumbers(device_, kSite,
-                               {{"LAT", *pointLatitude_},
-                                {"LONG", core::mountLongitude(*pointLongitude_)},
-                                {"ELEV", elev && std::isfinite(elev->number) ? elev->number : 0.0}});
-            siteSent_ = true;
+    if (!siteSent_ && property(kSite)) {
+        // A site the mount already keeps is not overwritten without the user's word.
+        const std::optional<MountSite> kept = site();
+        if (siteSending_ == SiteSending::Ask && kept
+            && core::siteDiffers(kept->longitude, kept->latitude, *pointLongitude_, *pointLatitude_)) {
+            if (!siteAsked_) {
+                siteAsked_ = true;
+                emit siteDiffers(*kept);
+            }
+        } else {
+            sendSiteNow();
         }
     }
-    if (!timeSent_) {
-        if (property(kTime)) {
-            const QString utc = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            link_->sendTexts(device_, kTime,
-                             {{"UTC", utc.toStdString()}, {"OFFSET", QString::number(utcOffsetHours_, 'f', 2).toStdString()}});
-            timeSent_ = true;
+    if (!timeSent_ && property(kTime)) {
+        timeSent_ = true;
+        if (!(std::fabs(utcOffsetHours_) <= maxUtcOffsetHours)) {
+            say(QStringLiteral("時計の UTC からの差 %1 時間は ±%2 時間を超えているので、望遠鏡に時刻を送りません")
+                    .arg(utcOffsetHours_, 0, 'f', 2)
+                    .arg(maxUtcOffsetHours));
+            return;
         }
+        const QString utc = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        link_->sendTexts(device_, kTime,
+                         {{"UTC", utc.toStdString()}, {"OFFSET", QString::number(utcOffsetHours_, 'f', 2).toStdString()}});
     }
+}
+
+bool Mount::sendSiteNow()
+{
+    const PropertyCopy *p = property(kSite);
+    if (phase_ != Phase::Ready || !p || !pointLongitude_)
+        return false;
+    const Element *elev = p->find("ELEV");
+    // The mount takes all three or none: its own elevation goes back unchanged.
+    link_->sendNumbers(device_, kSite,
+                       {{"LAT", *pointLatitude_},
+                        {"LONG", core::mountLongitude(*pointLongitude_)},
+                        {"ELEV", elev && std::isfinite(elev->number) ? elev->number : 0.0}});
+    siteSent_ = true;
+    return true;
 }
 
 // ---- what the server says
@@ -501,6 +622,7 @@ void Mount::handle(const LinkEvent &e)
             // mount is sent from here on cannot cut into it. The definitions that came
             // meanwhile are kept, and looked at now.
             phase_ = Phase::Waiting;
+            deviceTimer_.start(deviceQuietMs);
             chooseDevice();
             updateState();
         }
@@ -517,6 +639,7 @@ void Mount::handle(const LinkEvent &e)
         break;
     case K::Defined:
     case K::Updated:
+        heard_ = true;
         define(e.property, e.kind == K::Defined);
         break;
     case K::Removed: {
@@ -541,13 +664,62 @@ void Mount::handle(const LinkEvent &e)
             lose();
         break;
     case K::Message:
-        if (e.property.device.empty() || e.property.device == device_)
-            emit deviceMessage(qs(e.text));
+        heard_ = true;
+        if (e.property.device.empty() || e.property.device == device_ || device_.empty()) {
+            // The log RYX keeps is bounded whatever a server sends.
+            const QString text = shown(e.text);
+            deviceLog_ << text;
+            if (deviceLog_.size() > deviceLogSize)
+                deviceLog_.remove(0, deviceLog_.size() - deviceLogSize);
+            emit deviceMessage(text);
+        }
         break;
     case K::BadData:
-        say(QStringLiteral("サーバーから読めないデータが届きました（%1）。無視しました").arg(qs(e.text)));
+        heard_ = true;
+        // Once a connection: a server that keeps sending it says it once.
+        if (!badDataSaid_) {
+            badDataSaid_ = true;
+            say(QStringLiteral("サーバーから読めないデータが届きました（%1）。その部分は無視しました").arg(serverName()));
+        }
+        break;
+    case K::Unreadable:
+        heard_ = true;
+        note(e.property, e.text);
+        break;
+    case K::LimitPassed: {
+        const QString why = e.limit == StreamLimit::Nesting
+                                ? QStringLiteral("サーバー %1 から %2 段より深く入れ子になった XML が届いたので、切断しました")
+                                      .arg(serverName())
+                                      .arg(maxNesting)
+                            : e.limit == StreamLimit::ElementSize
+                                ? QStringLiteral("サーバー %1 から %2 MiB を超える要素が届いたので、切断しました")
+                                      .arg(serverName())
+                                      .arg(maxElementBytes >> 20)
+                                : QStringLiteral("サーバー %1 から BLOB が届いたので、切断しました（RYX は BLOB を受け付けません）")
+                                      .arg(serverName());
+        if (phase_ == Phase::Ready)
+            lose(why);
+        else
+            fail(why);
         break;
     }
+    }
+}
+
+// A number the server sent that is not one: told (the mount's own, or any before a
+// mount is chosen), and its values not taken. Its "nan" follows in the property.
+void Mount::note(const PropertyCopy &p, const std::string &text)
+{
+    constexpr std::size_t mostKept = 1000;
+    if (unreadable_.size() >= mostKept)
+        unreadable_.clear();
+    unreadable_.insert({p.device, p.name});
+    if (!device_.empty() && p.device != device_)
+        return;
+    if (p.name == kCoordinates && p.device == device_)
+        placeStale_ = true;
+    say(QStringLiteral("望遠鏡「%1」から読めない値が届きました（%2 %3）。無視しました")
+            .arg(shown(p.device), shown(p.name), shown(text)));
 }
 
 // Values the program uses are checked before use: a place or a site out of range, or
@@ -568,12 +740,16 @@ bool Mount::checkNumbers(PropertyCopy &p)
         good = lat && lon && std::isfinite(*lat) && std::isfinite(*lon) && *lat >= -90 && *lat <= 90 && *lon >= -180
                && *lon <= 360 && (!elev || std::isfinite(*elev));
     }
+    // A number that came unreadable has been told as such already.
+    const bool told = unreadable_.erase({p.device, p.name}) > 0;
     if (good)
         return true;
-    for (const Element &e : p.elements)
-        values += QStringLiteral(" %1=%2").arg(qs(e.name), numberText(e.number));
-    say(QStringLiteral("望遠鏡「%1」から範囲外の値が届きました（%2%3）。無視しました")
-            .arg(qs(p.device), qs(p.name), values));
+    if (!told) {
+        for (const Element &e : p.elements)
+            values += QStringLiteral(" %1=%2").arg(shown(e.name), numberText(e.number));
+        say(QStringLiteral("望遠鏡「%1」から範囲外の値が届きました（%2%3）。無視しました")
+                .arg(shown(p.device), shown(p.name), values));
+    }
     // The state stays the mount's; the values stay the last good ones, or none.
     const auto d = properties_.find(p.device);
     const PropertyCopy *old = nullptr;
@@ -583,6 +759,8 @@ bool Mount::checkNumbers(PropertyCopy &p)
             old = &o->second;
     }
     p.elements = old ? old->elements : std::vector<Element>{};
+    if (p.name == kCoordinates && p.device == device_)
+        placeStale_ = true;
     return false;
 }
 
@@ -591,18 +769,30 @@ void Mount::define(const PropertyCopy &received, bool fresh)
     PropertyCopy p = received;
     const bool good = checkNumbers(p);
     const bool mine = !device_.empty() && p.device == device_;
+    // A device not named before gives a mount asked for by name more time to appear.
+    if (!properties_.count(p.device) && phase_ == Phase::Waiting)
+        deviceTimer_.start(deviceQuietMs);
     properties_[p.device][p.name] = p;
     if (fresh && (p.name == kCoordinates || p.name == kDriverInfo))
         refreshDevices();
+    // The mount's answer to an abort, whatever phase it is in.
+    if (mine && !fresh && p.name == kAbort && abortPending_ && p.state != PropertyState::Busy) {
+        abortPending_ = false;
+        emit abortAnswered(p.state != PropertyState::Alert);
+    }
     if (phase_ == Phase::Waiting && device_.empty()) {
         chooseDevice();
         return;
     }
     if (!mine)
         return;
+    if (fresh)
+        emit propertyDefined();
     // The place keeps the time of the report it came from.
-    if (p.name == kCoordinates && good)
+    if (p.name == kCoordinates && good) {
         takePlace(p);
+        placeReported_ = placeReported_ || !fresh;
+    }
     if (phase_ == Phase::Waiting) {
         chooseDevice();
         return;
@@ -621,8 +811,10 @@ void Mount::takePlace(const PropertyCopy &coordinates)
 {
     const Element *ra = coordinates.find("RA");
     const Element *dec = coordinates.find("DEC");
-    if (ra && dec)
+    if (ra && dec) {
         place_ = MountPlace{ra->number >= 24.0 ? 0.0 : ra->number, dec->number, QDateTime::currentMSecsSinceEpoch()};
+        placeStale_ = false;
+    }
 }
 
 void Mount::refreshDevices()
@@ -705,6 +897,7 @@ void Mount::finishMove(bool reached, const QString &why)
 {
     move_.reset();
     reactionTimer_.stop();
+    moveTimer_.stop();
     emit gotoFinished(reached, why);
     updateState();
 }
@@ -716,18 +909,20 @@ void Mount::fail(const QString &why)
     updateState();
 }
 
-void Mount::lose()
+void Mount::lose(const QString &why)
 {
     // The connection is not taken up again: the observer decides.
     link_->disconnectFromServer();
     connection_ = 0;
     phase_ = Phase::Lost;
-    readyTimer_.stop();
+    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_})
+        t->stop();
+    whyLost_ = why.isEmpty() ? lostText() : why + QLatin1Char('\n') + lostText();
     if (move_)
-        finishMove(false, lostText());
+        finishMove(false, whyLost_);
     updateState();
     emit placeChanged();
-    emit connectionLost(lostText());
+    emit connectionLost(whyLost_);
 }
 
 void Mount::updateState()

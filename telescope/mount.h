@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QObject>
@@ -39,6 +40,19 @@ QString pierName(core::PierSide side);
 // What a lost connection shows.
 QString lostText();
 
+// Why RYX does not connect to a host, or empty: libindi connects over IPv4 alone, so
+// an IPv6 address is refused rather than left to fail unexplained.
+QString refusedHost(const QString &host);
+
+// Whether the observation point and the time go to the mount once it is ready. Ask:
+// they do, unless the mount keeps a site of its own that differs from the point; then
+// siteDiffers() asks, and the site stays until sendSiteNow(). The time goes with
+// either, unless its offset from UTC is beyond ±14 hours.
+enum class SiteSending { Never, Ask, Always };
+
+// How many of the mount's own messages are kept.
+inline constexpr int deviceLogSize = 100;
+
 // The mount's place of the date as it last reported it, and when (ms since 1970 UTC).
 struct MountPlace {
     double raHours = 0.0;
@@ -63,10 +77,12 @@ public:
     // local clock's offset from UTC (hours east): sent to the mount with the time
     // when it is ready, unless sending is turned off.
     void setObservationPoint(double longitudeEast, double latitude, double utcOffsetHours);
-    void setSendSite(bool send);
-    // How long a connection may take to find its mount (default 10 s), and a mount
-    // to start moving after a goto (default 5 s).
-    void setTimeouts(int readyMs, int reactionMs);
+    void setSiteSending(SiteSending sending);
+    // Sends the observation point now, when the mount is ready and keeps a site.
+    bool sendSiteNow();
+    // How long a connection may take to find its mount (default 10 s), a mount to
+    // start moving after a goto (default 5 s) and to finish it (default 300 s).
+    void setTimeouts(int readyMs, int reactionMs, int moveMs = 300'000);
 
     // Connects to a server and takes the named mount, or the first one there. Returns
     // at once; connected() or connectFailed() follows.
@@ -87,13 +103,25 @@ public:
     QStringList devices() const { return devices_; }
 
     std::optional<MountPlace> place() const { return place_; }
-    // After a lost connection the last place is only what the mount last said.
-    bool placeIsOld() const { return phase_ == Phase::Lost; }
+    // After a lost connection, or a report that could not be read, the last place is
+    // only what the mount said before.
+    bool placeIsOld() const { return phase_ == Phase::Lost || placeStale_; }
     core::PierSide pierSide() const;
     std::optional<bool> tracking() const;
     bool parked() const;
     bool offersLunarTracking() const;
     std::optional<MountSite> site() const;
+    // Whether the mount has defined a property (of the standard ones: "TELESCOPE_PARK").
+    bool hasProperty(const char *name) const { return property(name) != nullptr; }
+    // Whether an abort can be sent: the mount defines its abort, ready or not.
+    bool canAbort() const;
+    // A driver RYX connected to its mount itself describes it first with what it had
+    // before (a place of 0 h, 0°); its first report after that is the mount's own.
+    bool placeKnown() const { return !askedToConnect_ || placeReported_; }
+    // The mount's own messages, the last deviceLogSize of them, oldest first.
+    const QStringList &deviceLog() const { return deviceLog_; }
+    // Why the connection was lost, as connectionLost() said it.
+    QString whyLost() const { return whyLost_; }
 
     // From the local sidereal time in force (hours): the mount's hour angle
     // (-12..12 hours), its time to the limit (core::secondsToLimit), and an object's
@@ -104,7 +132,10 @@ public:
 
     // The commands. Each returns false, with a message(), when nothing could be sent.
     // A goto turns tracking on (lunar for the Moon where the mount offers it) and
-    // sends the place of the date; gotoFinished() follows.
+    // sends the place of the date; gotoFinished() follows. A goto given up on (the
+    // mount does not start, or takes too long, another connection or mount is taken)
+    // is aborted. An abort goes out as soon as the mount defines it, before it is
+    // ready; abortAnswered() follows when the mount answers it.
     bool gotoPlace(double raHours, double decDeg, bool moon = false);
     bool sync(double raHours, double decDeg);
     bool abort();
@@ -119,12 +150,20 @@ signals:
     void devicesChanged(const QStringList &devices);
     void connected();
     void connectFailed(const QString &why);
-    // The server or the mount went away; text is lostText().
+    // The server or the mount went away; text is lostText(), after why when RYX
+    // ended the connection itself.
     void connectionLost(const QString &text);
+    // The mount keeps a site other than the observation point, and SiteSending::Ask
+    // is in force: nothing was sent of it.
+    void siteDiffers(const telescope::MountSite &mountSite);
+    // The mount's answer to an abort: stopped, or refused (its property in alert).
+    void abortAnswered(bool stopped);
     // A problem to show: bad data from the server, a command refused.
     void message(const QString &text);
     // The mount's own messages.
     void deviceMessage(const QString &text);
+    // The mount defined a property of its own.
+    void propertyDefined();
     void gotoFinished(bool reached, const QString &why);
 
 private:
@@ -147,10 +186,15 @@ private:
     void sendSite();
     void followMove();
     void finishMove(bool reached, const QString &why);
+    // Ends a goto that RYX gives up on: the mount is told to stop.
+    void giveUpMove(const QString &why);
     void fail(const QString &why);
     // Back to no connection, forgetting the server's devices.
     void drop();
-    void lose();
+    void lose(const QString &why = QString());
+    void deviceMissing();
+    QString serverName() const;
+    void note(const PropertyCopy &p, const std::string &text);
     void reset();
     void updateState();
     void say(const QString &text);
@@ -171,7 +215,18 @@ private:
     std::string device_;
     bool askedToConnect_ = false;
     bool siteSent_ = false;
+    bool siteAsked_ = false;
     bool timeSent_ = false;
+    bool heard_ = false;         // the server has sent something
+    bool badDataSaid_ = false;   // once a connection
+    bool placeStale_ = false;    // the last report of the place could not be read
+    bool placeReported_ = false; // a report of the place has come since its definition
+    bool abortPending_ = false;  // an abort sent, its answer not yet come
+    // Properties whose values just came unreadable, told already; a server naming ever
+    // new ones cannot grow it without end.
+    std::set<std::pair<std::string, std::string>> unreadable_;
+    QStringList deviceLog_;
+    QString whyLost_;
     std::map<std::string, Properties> properties_;
     QStringList devices_;
     std::optional<MountPlace> place_;
@@ -181,11 +236,16 @@ private:
 
     std::optional<double> pointLongitude_, pointLatitude_;
     double utcOffsetHours_ = 0.0;
-    bool sendSite_ = true;
+    SiteSending siteSending_ = SiteSending::Ask;
     int readyMs_ = 10000;
     int reactionMs_ = 5000;
+    int moveMs_ = 300'000;
     QTimer readyTimer_;
     QTimer reactionTimer_;
+    QTimer moveTimer_;
+    // A named mount the server does not have is told once the server has named no
+    // new device for a while.
+    QTimer deviceTimer_;
 };
 
 } // namespace telescope

@@ -73,7 +73,11 @@ inline void answerBox(QMessageBox::StandardButton button, QString *text = nullpt
             *text = box->text();
         if (title)
             *title = box->windowTitle();
-        box->button(button)->click();
+        // A box without that button is not the one expected: closed, the test fails on.
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
     });
 }
 

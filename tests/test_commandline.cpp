@@ -1717,6 +1717,9 @@ void TestCommandLine::list_data()
     QTest::newRow("lines skipped, by number")
         << QByteArray("M42\nxyzzy\n\nVega\nNGC\n") << QStringList{"--list", "--at", at} << 0 << QStringList{header}
         << QStringList{"ryxlist.txt:2: 読めない行を飛ばしました: xyzzy", "ryxlist.txt:5: 読めない行を飛ばしました: NGC"};
+    QTest::newRow("a skipped line of 3 MB, cut")
+        << "M42\n" + QByteArray(3'000'000, 'x') + "\nVega\n" << QStringList{"--list", "--at", at} << 0 << QStringList{header}
+        << QStringList{"ryxlist.txt:2: 読めない行を飛ばしました: " + QString(199, 'x') + "…\n"};
     QTest::newRow("no object") << QByteArray("# nothing yet\nxyzzy\n") << QStringList{"--list", "--at", at} << 1
                                << QStringList()
                                << QStringList{"ryxlist.txt:2: 読めない行を飛ばしました", "リストに天体がありません"};

@@ -13,6 +13,7 @@
 #include "core/hourangle.h"
 #include "core/numtext.h"
 #include "core/point.h"
+#include "core/pointing.h"
 #include "core/timevalue.h"
 
 using namespace core;
@@ -102,10 +103,13 @@ void TestCore::numbersIgnoreTheLocale()
     const std::string text = generalNumberText(135.15);
     const auto value = parseDecimal("34.26");
     const std::string small = generalNumberText(1.234e-5);
+    const std::string offset = core::offsetText({-12.34, 5.0, 6.26});
     std::setlocale(LC_ALL, "C");
     qunsetenv("LOCPATH");
     QCOMPARE(QString::fromStdString(text), QString("135.15"));
     QCOMPARE(QString::fromStdString(small), QString("1.234E-5"));
+    // The telescope's texts too: an offset, as the window and the command line show it.
+    QCOMPARE(QString::fromStdString(offset), QString("時角 −12.3s  赤緯 +5.0′  離角 6.3′"));
     QVERIFY(value.has_value());
     QCOMPARE(*value, 34.26);
 }

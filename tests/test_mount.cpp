@@ -1,8 +1,10 @@
-// The mount against a small INDI server of the test's own on 127.0.0.1, replaying what
-// Debian's telescope simulator sent (data/indi), and the faults a real server rarely
-// shows: messages split at every byte, properties deleted, malformed XML, numbers out
-// of range, silence, a server that goes away. And what the mount is sent.
+// The mount against a small INDI server of the test's own on 127.0.0.1 (fakeindi.h),
+// and the faults a real server rarely shows: messages split at every byte, properties
+// deleted, malformed XML, numbers out of range, silence, a server that goes away, and
+// the hostile ones: nesting without end, an element without end, a flood of messages,
+// a number as text. And what the mount is sent, from the program and the command line.
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <optional>
 
@@ -18,149 +20,23 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include "core/sidereal.h"
+#include "fakeindi.h"
 #include "telescope/mount.h"
+#include "telescope/serverrelay.h"
 #include "testfiles.h"
 
+using namespace fakeindi;
 using telescope::Mount;
 using telescope::MountState;
 
 namespace {
 
-const QString device = QStringLiteral("Telescope Simulator");
-
-QByteArray fixture(const QString &name)
-{
-    QFile f(QStringLiteral(RYX_TEST_DATA "/indi/") + name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A new value of one number property of the mount, as a driver sends it.
-QByteArray numbers(const QString &property, const QString &state, const QList<std::pair<QString, QString>> &values)
-{
-    QByteArray x = QStringLiteral("<setNumberVector device=\"%1\" name=\"%2\" state=\"%3\">\n")
-                       .arg(device, property, state)
-                       .toUtf8();
-    for (const auto &[name, value] : values)
-        x += QStringLiteral("  <oneNumber name=\"%1\">%2</oneNumber>\n").arg(name, value).toUtf8();
-    return x + "</setNumberVector>\n";
-}
-
-QByteArray place(const QString &state, double ra, double dec)
-{
-    return numbers("EQUATORIAL_EOD_COORD", state, {{"RA", QString::number(ra, 'g', 17)}, {"DEC", QString::number(dec, 'g', 17)}});
-}
-
-// One message the client sent: "PROPERTY ELEMENT=value ...".
-QStringList sentMessages(const QByteArray &received)
-{
-    QStringList all;
-    QXmlStreamReader xml("<stream>" + received + "</stream>");
-    QString current;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name().startsWith(QLatin1String("new"))) {
-            current = xml.attributes().value("name").toString();
-        } else if (xml.isStartElement() && xml.name().startsWith(QLatin1String("one"))) {
-            const QString element = xml.attributes().value("name").toString();
-            current += " " + element + "=" + xml.readElementText().trimmed();
-        } else if (xml.isEndElement() && xml.name().startsWith(QLatin1String("new"))) {
-            all << current;
-        }
-    }
-    return all;
-}
-
-// The server: answers getProperties with the unconnected driver and a CONNECT with the
-// connected mount, as the simulator does, unless told to stay silent.
-class FakeServer : public QObject {
-public:
-    FakeServer()
-    {
-        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            // Each connection meets the driver anew, as one program run after another.
-            received.clear();
-            defined = connectedMount = false;
-            echoed = 0;
-            client = server.nextPendingConnection();
-            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            connect(client, &QTcpSocket::readyRead, this, [this] {
-                received += client->readAll();
-                react();
-            });
-        });
-    }
-    int port() const { return server.serverPort(); }
-
-    void send(const QByteArray &bytes)
-    {
-        if (!client)
-            return;
-        if (!splitBytes) {
-            client->write(bytes);
-        } else {
-            // One byte a write, without delay: the client reads them one at a time.
-            for (char c : bytes) {
-                client->write(&c, 1);
-                client->flush();
-            }
-        }
-        client->flush();
-    }
-    void close()
-    {
-        if (client)
-            client->abort();
-    }
-    QStringList sent() const { return sentMessages(received); }
-    // What was sent since `from` messages.
-    QStringList sentSince(int from) const { return sent().mid(from); }
-
-    bool silent = false;
-    bool splitBytes = false;
-    // A mount that is where it is told at once: each new EQUATORIAL_EOD_COORD comes
-    // back as its place.
-    bool echoPlaces = false;
-    QByteArray received;
-    QPointer<QTcpSocket> client;
-
-private:
-    void react()
-    {
-        if (silent)
-            return;
-        // An eager server: it answers as soon as the request begins, so that the
-        // client's next message may come while its first is still being written.
-        if (!defined && received.contains("<getProperties")) {
-            defined = true;
-            send(fixture("unconnected.xml"));
-        }
-        if (!connectedMount && sent().contains("CONNECTION CONNECT=On")) {
-            connectedMount = true;
-            send(fixture("connected.xml"));
-        }
-        if (echoPlaces) {
-            const QStringList all = sent();
-            for (; echoed < all.size(); ++echoed) {
-                static const QRegularExpression coords(R"(^EQUATORIAL_EOD_COORD RA=(\S+) DEC=(\S+)$)");
-                const QRegularExpressionMatch m = coords.match(all[echoed]);
-                if (m.hasMatch())
-                    send(place("Ok", m.captured(1).toDouble(), m.captured(2).toDouble()));
-            }
-        }
-    }
-    qsizetype echoed = 0;
-
-    QTcpServer server;
-    bool defined = false;
-    bool connectedMount = false;
-};
-
 // A mount connected to the server, its signals recorded.
 struct Connected {
-    explicit Connected(FakeServer &server, bool sendSite = false)
+    explicit Connected(FakeServer &server, telescope::SiteSending sending = telescope::SiteSending::Never)
     {
-        mount.setSendSite(sendSite);
+        mount.setSiteSending(sending);
         mount.setObservationPoint(-70.0, -30.25, -4.0);
         QSignalSpy ready(&mount, &Mount::connected);
         QSignalSpy failed(&mount, &Mount::connectFailed);
@@ -187,11 +63,57 @@ struct Connected {
     Mount mount;
     QSignalSpy messages{&mount, &Mount::message};
     QSignalSpy lost{&mount, &Mount::connectionLost};
+    QSignalSpy siteQuestions{&mount, &Mount::siteDiffers};
 };
+
+// Memory a hostile server may make the program take, at most: the release build's;
+// the sanitizers keep freed memory for a while on purpose.
+constexpr double maxPeakRssMb = 100.0;
+#ifdef RYX_SANITIZED
+constexpr bool measuresMemory = false;
+#else
+constexpr bool measuresMemory = true;
+#endif
+
+// Bytes a hostile server sends: "<a>" nested 300,000 deep; an attribute that never ends;
+// a BLOB of 1.2 GB (RYX asks for none); two million device messages.
+QByteArray nestedWithoutEnd()
+{
+    return QByteArray("<a>").repeated(300'000);
+}
+bool sendEndlessAttribute(FakeServer &server)
+{
+    server.send("<setTextVector device=\"" + device.toUtf8() + "\" name=\"X\" label=\"");
+    return server.sendStream(256, [](int) { return QByteArray(64 * 1024, 'x'); });
+}
+bool sendBlob(FakeServer &server)
+{
+    server.send("<setBLOBVector device=\"" + device.toUtf8() + "\" name=\"CCD1\" state=\"Ok\"><oneBLOB name=\"CCD1\" "
+                "size=\"1200000000\" format=\".fits\">");
+    return server.sendStream(1'200'000'000 >> 20, [](int) { return QByteArray(1 << 20, 'A'); });
+}
+QByteArray messages(int from, int count)
+{
+    QByteArray x;
+    for (int i = from; i < from + count; ++i)
+        x += "<message device=\"" + device.toUtf8() + "\" timestamp=\"2026-12-16T16:35:41\" message=\"flood "
+             + QByteArray::number(i) + "\"/>\n";
+    return x;
+}
+constexpr int floodMessages = 2'000'000;
+bool sendFlood(FakeServer &server)
+{
+    constexpr int perChunk = 10'000;
+    return server.sendStream(floodMessages / perChunk, [](int i) { return messages(i * perChunk, perChunk); });
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<bool(Mount &)>)
+Q_DECLARE_METATYPE(fakeindi::Goto)
+Q_DECLARE_METATYPE(std::function<void(FakeServer &)>)
+using Settings = std::function<QByteArray()>;
+Q_DECLARE_METATYPE(Settings)
 
 class TestMount : public QObject {
     Q_OBJECT
@@ -202,6 +124,9 @@ private slots:
     void badServer_data();
     void badServer();
     void lostMidSlew();
+    void placeInSexagesimal();
+    void hostileServer_data();
+    void hostileServer();
     void cannotConnect_data();
     void cannotConnect();
     void gotoSends_data();
@@ -212,10 +137,32 @@ private slots:
     void commandsSend();
     void siteAndTime_data();
     void siteAndTime();
+    void siteAsked_data();
+    void siteAsked();
+    void givenUp_data();
+    void givenUp();
     void commandLine_data();
     void commandLine();
     void commandLineTexts();
     void refusedGotoSendsNothing();
+    void commandLineStops_data();
+    void commandLineStops() { commandLineAgainstTheMount(); }
+    void commandLineGotoChecks_data();
+    void commandLineGotoChecks() { commandLineAgainstTheMount(); }
+    void commandLineSites_data();
+    void commandLineSites() { commandLineAgainstTheMount(); }
+    void commandLineSyncAndTime_data();
+    void commandLineSyncAndTime() { commandLineAgainstTheMount(); }
+    void commandLineHostile_data();
+    void commandLineHostile();
+    void interruptedGoto_data();
+    void interruptedGoto();
+    void ipv6Refused();
+    void relayTakesItsOwnClientOnly();
+    void settingsOutOfRangeSaidOnce();
+
+private:
+    void commandLineAgainstTheMount();
 };
 
 void TestMount::initTestCase()
@@ -269,25 +216,32 @@ void TestMount::badServer_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message"); // a part of it; empty: none
     QTest::addColumn<MountState>("state");
+    QTest::addColumn<bool>("old"); // the place shown is only the last good one until the next
 
     QTest::newRow("malformed XML") << QByteArray("<setNumberVector device=\"Telescope Simulator\" "
                                                  "name=\"EQUATORIAL_EOD_COORD\" state=\"Busy\"><oneNumber name=\"RA\">6"
                                                  "<oneNumber></setNumberVector>\n<<<>>>&&\n")
-                                   << "サーバーから読めないデータが届きました" << MountState::Stopped;
-    QTest::newRow("right ascension 25 h") << place("Ok", 25.0, 1.0) << "範囲外の値が届きました" << MountState::Stopped;
+                                   << "サーバーから読めないデータが届きました" << MountState::Stopped << false;
+    QTest::newRow("right ascension 25 h") << place("Ok", 25.0, 1.0) << "範囲外の値が届きました" << MountState::Stopped << true;
     QTest::newRow("declination not a number")
-        << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "7"}, {"DEC", "nan"}}) << "範囲外の値" << MountState::Stopped;
+        << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "7"}, {"DEC", "nan"}}) << "読めない値" << MountState::Stopped << true;
+    for (const char *text : {"abc", "", "&lol9;", "1 2", "0x10"})
+        QTest::addRow("right ascension \"%s\"", text)
+            << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", text}, {"DEC", "-4"}})
+            << QStringLiteral("望遠鏡「Telescope Simulator」から読めない値が届きました（EQUATORIAL_EOD_COORD RA=%1）。無視しました")
+                   .arg(text)
+            << MountState::Stopped << true;
     QTest::newRow("a site out of range")
         << numbers("GEOGRAPHIC_COORD", "Ok", {{"LAT", "95"}, {"LONG", "10"}, {"ELEV", "0"}}) << "範囲外の値"
-        << MountState::Stopped;
+        << MountState::Stopped << false;
     QTest::newRow("the pier side deleted")
         << QByteArray("<delProperty device=\"Telescope Simulator\" name=\"TELESCOPE_PIER_SIDE\"/>\n") << ""
-        << MountState::Stopped;
+        << MountState::Stopped << false;
     QTest::newRow("the coordinates deleted")
         << QByteArray("<delProperty device=\"Telescope Simulator\" name=\"EQUATORIAL_EOD_COORD\"/>\n") << ""
-        << MountState::Lost;
+        << MountState::Lost << true;
     QTest::newRow("the device deleted") << QByteArray("<delProperty device=\"Telescope Simulator\"/>\n") << ""
-                                        << MountState::Lost;
+                                        << MountState::Lost << true;
 }
 
 // A fault is reported and its values ignored; the mount goes on with what comes next.
@@ -297,6 +251,7 @@ void TestMount::badServer()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     QFETCH(MountState, state);
+    QFETCH(bool, old);
     FakeServer server;
     Connected c(server);
     Mount &m = c.mount;
@@ -320,6 +275,10 @@ void TestMount::badServer()
     QCOMPARE(m.place()->raHours, 5.5);
     QCOMPARE(m.place()->decDeg, -5.0);
     QCOMPARE(m.place()->utcMs, reported);
+    QTRY_COMPARE(m.placeIsOld(), old);
+    // A place that is only the last good one has arrived nowhere.
+    if (old)
+        QCOMPARE(m.offsetTo(5.5, -5.0)->separationArcmin, 0.0);
     if (m.site())
         QVERIFY(m.site()->latitude <= 90);
     server.send(place("Ok", 6.25, -4.5));
@@ -327,6 +286,18 @@ void TestMount::badServer()
     QCOMPARE(m.place()->decDeg, -4.5);
     QCOMPARE(m.state(), state);
     QVERIFY(!m.placeIsOld());
+}
+
+// A number with colons is a number: hours, minutes and seconds.
+void TestMount::placeInSexagesimal()
+{
+    FakeServer server;
+    Connected c(server);
+    server.send(numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "5:45:00"}, {"DEC", "-4:30"}}));
+    QTRY_COMPARE(c.mount.place()->raHours, 5.75);
+    QCOMPARE(c.mount.place()->decDeg, -4.5);
+    QVERIFY(!c.mount.placeIsOld());
+    QVERIFY(c.messages.isEmpty());
 }
 
 // The server goes away mid-slew: 切断 at once, the goto ended, the place old.
@@ -353,12 +324,78 @@ void TestMount::lostMidSlew()
     QVERIFY(!m.isConnected());
 }
 
+void TestMount::hostileServer_data()
+{
+    QTest::addColumn<std::function<void(FakeServer &)>>("attack");
+    QTest::addColumn<QString>("said");    // a part of what the program says
+    QTest::addColumn<bool>("disconnects"); // else it goes on with the server
+    const QString server = QStringLiteral("サーバー 127.0.0.1:");
+    QTest::newRow("nesting 300,000 deep") << std::function<void(FakeServer &)>([](FakeServer &s) { s.send(nestedWithoutEnd()); })
+                                          << "から 16 段より深く入れ子になった XML が届いたので、切断しました" << true;
+    QTest::newRow("an attribute without end")
+        << std::function<void(FakeServer &)>([](FakeServer &s) { sendEndlessAttribute(s); })
+        << "から 1 MiB を超える要素が届いたので、切断しました" << true;
+    QTest::newRow("a BLOB of 1.2 GB") << std::function<void(FakeServer &)>([](FakeServer &s) { sendBlob(s); })
+                                      << "から BLOB が届いたので、切断しました（RYX は BLOB を受け付けません）" << true;
+    QTest::newRow("two million messages") << std::function<void(FakeServer &)>([](FakeServer &s) { sendFlood(s); })
+                                          << "" << false;
+    QTest::newRow("malformed XML among good")
+        << std::function<void(FakeServer &)>([](FakeServer &s) {
+               s.send(place("Ok", 6.0, -4.0) + "<setNumberVector device=\"Telescope Simulator\"><oneNumber>7<<</x>\n"
+                      + place("Ok", 6.25, -4.5) + "\x1b[31m junk </setNumberVector>" + place("Ok", 6.25, -4.5));
+           })
+        << "サーバーから読めないデータが届きました（127.0.0.1:" << false;
+}
+
+// A server that sends what no mount would: the program stays up, its memory bounded,
+// and says what happened; past a limit it drops the server, naming it and the limit.
+void TestMount::hostileServer()
+{
+    QFETCH(std::function<void(FakeServer &)>, attack);
+    QFETCH(QString, said);
+    QFETCH(bool, disconnects);
+    FakeServer server;
+    Connected c(server);
+    Mount &m = c.mount;
+    attack(server);
+    if (disconnects) {
+        QTRY_VERIFY_WITH_TIMEOUT(!c.lost.isEmpty(), 20000);
+        const QString text = c.lost.first().first().toString();
+        QVERIFY2(text.startsWith(QStringLiteral("サーバー 127.0.0.1:%1 ").arg(server.port())) && text.contains(said)
+                     && text.endsWith(telescope::lostText()),
+                 qPrintable(text));
+        QCOMPARE(m.state(), MountState::Lost);
+        QCOMPARE(m.whyLost(), text);
+        QVERIFY(m.placeIsOld());
+    } else {
+        if (!said.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!c.messages.isEmpty(), 5000);
+            QVERIFY2(c.messages.first().first().toString().contains(said),
+                     qPrintable(c.messages.first().first().toString()));
+        }
+        // It goes on with what comes next.
+        server.send(place("Ok", 6.5, -4.75));
+        QTRY_COMPARE_WITH_TIMEOUT(m.place()->raHours, 6.5, 60000);
+        QCOMPARE(m.state(), MountState::Stopped);
+        QVERIFY(c.lost.isEmpty());
+        // Said once, whatever the server goes on sending.
+        QVERIFY(c.messages.size() <= 1);
+    }
+    if (QTest::currentDataTag() == QLatin1String("two million messages")) {
+        // Of the mount's messages the last hundred are kept.
+        QTRY_COMPARE_WITH_TIMEOUT(m.deviceLog().size(), telescope::deviceLogSize, 5000);
+        QCOMPARE(m.deviceLog().last(), QStringLiteral("2026-12-16T16:35:41: flood %1").arg(floodMessages - 1));
+    }
+    if (measuresMemory)
+        QVERIFY2(peakRssMb() < maxPeakRssMb, qPrintable(QString("%1 MB").arg(peakRssMb())));
+}
+
 void TestMount::cannotConnect_data()
 {
     QTest::addColumn<bool>("listening");
     QTest::addColumn<QString>("why");
     QTest::newRow("nothing listens") << false << "に接続できません";
-    QTest::newRow("a server that never answers") << true << "望遠鏡がありません";
+    QTest::newRow("a server that never answers") << true << "が応答しません";
 }
 
 // Refused or met with silence, the attempt ends with a reason and nothing left
@@ -493,7 +530,7 @@ void TestMount::siteAndTime()
 {
     QFETCH(bool, sendSite);
     FakeServer server;
-    Connected c(server, sendSite);
+    Connected c(server, sendSite ? telescope::SiteSending::Always : telescope::SiteSending::Never);
     const auto siteSent = [&server] {
         QStringList site;
         for (const QString &s : server.sent())
@@ -518,6 +555,81 @@ void TestMount::siteAndTime()
     QCOMPARE(site[1], QStringLiteral("GEOGRAPHIC_COORD LAT=-30.25 LONG=290 ELEV=0"));
 }
 
+void TestMount::siteAsked_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the mount keeps a site of its own") << 35.68 << 139.77 << true;
+    QTest::newRow("the mount keeps the point already") << -30.25 << 290.0 << false;
+}
+
+// A site the mount keeps is not overwritten unasked: the question goes to whoever
+// shows the mount, and the site goes only when it says so; the time goes as before.
+void TestMount::siteAsked()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(bool, asked);
+    FakeServer server;
+    server.site = std::make_pair(latitude, longitude);
+    Connected c(server, telescope::SiteSending::Ask);
+    Mount &m = c.mount;
+    QTRY_VERIFY(server.sentStarting("TIME_UTC UTC="));
+    QCOMPARE(c.siteQuestions.size(), asked ? 1 : 0);
+    if (!asked) {
+        QTRY_VERIFY(server.sentStarting("GEOGRAPHIC_COORD LAT=-30.25 LONG=290"));
+        return;
+    }
+    const auto kept = qvariant_cast<telescope::MountSite>(c.siteQuestions.first().first());
+    QCOMPARE(kept.latitude, 35.68);
+    QCOMPARE(kept.longitude, 139.77);
+    QTest::qWait(200);
+    QVERIFY(!server.sentStarting("GEOGRAPHIC_COORD"));
+    QVERIFY(m.sendSiteNow());
+    QTRY_VERIFY(server.sentStarting("GEOGRAPHIC_COORD LAT=-30.25 LONG=290 ELEV=0"));
+    QTRY_COMPARE(m.site()->latitude, -30.25);
+    QCOMPARE(c.siteQuestions.size(), 1);
+}
+
+void TestMount::givenUp_data()
+{
+    QTest::addColumn<Goto>("goTo");
+    QTest::addColumn<std::function<bool(Mount &)>>("giveUp"); // after the goto; false: the mount's own time
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a goto that takes too long") << Goto::StayBusy << std::function<bool(Mount &)>()
+                                                << "導入が 1.5 秒で終わりません。望遠鏡に停止を送りました";
+    QTest::newRow("a goto the mount never starts") << Goto::Nothing << std::function<bool(Mount &)>()
+                                                   << "望遠鏡が導入を始めません。望遠鏡に停止を送りました";
+    QTest::newRow("disconnected on the way") << Goto::StayBusy << std::function<bool(Mount &)>([](Mount &m) {
+        m.disconnectFrom();
+        return true;
+    }) << "切断しました。望遠鏡に停止を送りました";
+}
+
+// A goto RYX gives up on leaves no mount moving: the abort goes out, and is said.
+void TestMount::givenUp()
+{
+    QFETCH(Goto, goTo);
+    QFETCH(std::function<bool(Mount &)>, giveUp);
+    QFETCH(QString, why);
+    FakeServer server;
+    server.goTo = goTo;
+    Connected c(server);
+    Mount &m = c.mount;
+    m.setTimeouts(10'000, 1'000, 1'500);
+    QSignalSpy finished(&m, &Mount::gotoFinished);
+    QVERIFY(m.gotoPlace(8.0, 20.0));
+    if (goTo == Goto::StayBusy)
+        QTRY_COMPARE(m.place()->raHours, 8.0);
+    if (giveUp)
+        QVERIFY(giveUp(m));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QCOMPARE(finished.first().at(1).toString(), why);
+    QTRY_VERIFY(server.sentStarting("TELESCOPE_ABORT_MOTION ABORT=On"));
+}
+
 namespace {
 
 struct Run {
@@ -527,7 +639,10 @@ struct Run {
 
 // The program in a folder of its own with these settings (none when null), run
 // against the server; exitCode -1 when it could not start, crashed or hung.
-Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args)
+// `env`: NAME=value pairs added to the program's environment; `during`, when given, is
+// called as it runs until it returns true.
+Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args,
+               const QStringList &env = {}, const std::function<bool(QProcess &)> &during = {})
 {
     QTemporaryDir dir;
     Run r;
@@ -536,8 +651,18 @@ Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList
         return r;
     QProcess ryx;
     ryx.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &e : env)
+        environment.insert(e.section('=', 0, 0), e.section('=', 1));
+    ryx.setProcessEnvironment(environment);
     ryx.start(dir.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(server.port())} + args);
-    if (!QTest::qWaitFor([&] { return ryx.state() == QProcess::NotRunning; }, 30000)
+    bool done = !during;
+    if (!QTest::qWaitFor(
+            [&] {
+                done = done || during(ryx);
+                return ryx.state() == QProcess::NotRunning;
+            },
+            60000)
         || ryx.exitStatus() != QProcess::NormalExit)
         return r;
     r.exitCode = ryx.exitCode();
@@ -555,8 +680,6 @@ std::optional<double> numberAfter(const QString &text, const QString &label)
         return std::nullopt;
     return QString(m.captured(1)).replace(QChar(0x2212), '-').toDouble();
 }
-
-const QByteArray tokyo = "[Point]\r\nLongitude=139.77\r\nLatitude=35.68\r\n[Option]\r\nLst0FromDate=1\r\n";
 
 } // namespace
 
@@ -585,7 +708,7 @@ void TestMount::commandLine()
     if (exitCode != 0)
         return;
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-    const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg",
+    const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg", "place_old",
                            "ha_hours",   "pier_side",   "tracking",       "parked",            "target",
                            "offset_ha_s", "offset_dec_arcmin", "separation_arcmin", "limit_in_s"};
     QStringList got = o.keys();
@@ -614,11 +737,15 @@ void TestMount::commandLine()
 void TestMount::commandLineTexts()
 {
     FakeServer server;
-    server.echoPlaces = true;
-    const Run json = runAgainst(server, tokyo, {"--status", "--json", "--object", "M42"});
+    server.goTo = Goto::Arrive;
+    server.site = observerSite();
+    // An object overhead: a sync needs it above the horizon, and it is far from where
+    // the mount points (so --force).
+    const QByteArray overhead = observerAt(0.0, 35.68);
+    const Run json = runAgainst(server, overhead, {"--status", "--json"});
     QVERIFY2(json.exitCode == 0, json.err.constData());
     const QJsonObject o = QJsonDocument::fromJson(json.out).object();
-    const Run text = runAgainst(server, tokyo, {"--status", "--object", "M42"});
+    const Run text = runAgainst(server, overhead, {"--status"});
     QVERIFY2(text.exitCode == 0, text.err.constData());
     const QRegularExpressionMatch ha =
         QRegularExpression(R"(時角: (\d\d)h (\d\d)m (\d\d)s)").match(QString::fromUtf8(text.out));
@@ -628,7 +755,7 @@ void TestMount::commandLineTexts()
     const double apart = std::remainder(shown - o["ha_hours"].toDouble(), 24.0) * 3600.0;
     QVERIFY2(std::abs(apart) < 15.0, qPrintable(QString("%1 against %2 h").arg(QString::fromUtf8(text.out)).arg(o["ha_hours"].toDouble())));
 
-    const Run sync = runAgainst(server, tokyo, {"--sync", "--object", "M42"});
+    const Run sync = runAgainst(server, overhead, {"--sync", "--force"});
     QVERIFY2(sync.exitCode == 0, sync.err.constData());
     const QString said = QString::fromUtf8(sync.out);
     const std::optional<double> dec = numberAfter(said, "赤緯");
@@ -643,13 +770,385 @@ void TestMount::commandLineTexts()
 void TestMount::refusedGotoSendsNothing()
 {
     FakeServer server;
-    const Run r = runAgainst(server, tokyo + "[Dec]\r\nMark=0\r\nDeg=80\r\n", {"--goto"});
+    const Run r = runAgainst(server, observer() + "[Dec]\r\nMark=0\r\nDeg=80\r\n", {"--goto"});
     QVERIFY2(r.exitCode == 1, r.err.constData());
     QVERIFY2(QString::fromUtf8(r.err).contains("地平線"), r.err.constData());
     for (const QString &s : server.sent())
         QVERIFY2(!s.startsWith("GEOGRAPHIC_COORD") && !s.startsWith("TIME_UTC") && !s.startsWith("EQUATORIAL")
                      && !s.startsWith("ON_COORD_SET"),
                  qPrintable(s));
+}
+
+namespace {
+
+using Setup = std::function<void(FakeServer &)>;
+
+// The mounts and settings of the command line's tables.
+Setup arrives()
+{
+    return [](FakeServer &s) { s.goTo = Goto::Arrive; };
+}
+// A mount that keeps a site of its own, far from the observer.
+Setup farAway()
+{
+    return [](FakeServer &s) {
+        s.goTo = Goto::Arrive;
+        s.site = farSite();
+    };
+}
+Settings at(double haHours, double decDeg, const QByteArray &more = {})
+{
+    return [=] { return observerAt(haHours, decDeg) + more; };
+}
+Settings rising(double altitudeDeg)
+{
+    return [=] { return observerAt(equatorHourAngle(altitudeDeg, true), 0.0); };
+}
+Settings setting(double altitudeDeg)
+{
+    return [=] { return observerAt(equatorHourAngle(altitudeDeg, false), 0.0); };
+}
+Settings plain()
+{
+    return [] { return observer(); };
+}
+Settings up()
+{
+    return at(-2.0, 35.68);
+}
+// On the observer's meridian, 44° up there, and below the horizon at the far site.
+Settings upHereOnly()
+{
+    return at(0.0, -10.0);
+}
+const QStringList none;
+const QStringList coords{"EQUATORIAL_EOD_COORD"};
+
+// The columns of the command line's tables against the fake mount.
+void commandLineColumns()
+{
+    QTest::addColumn<Setup>("setup"); // the mount keeps the observer's site unless this says otherwise
+    // Made when the row runs: the objects are placed by the time then.
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");  // on standard output or error
+    QTest::addColumn<QString>("quiet"); // nowhere
+    QTest::addColumn<QStringList>("sent");    // messages among those the mount got, by their start
+    QTest::addColumn<QStringList>("notSent"); // none of the mount's messages starts so
+}
+
+} // namespace
+
+void TestMount::commandLineStops_data()
+{
+    commandLineColumns();
+
+    QTest::newRow("an unknown mount, named with those there are")
+        << Setup() << plain() << QStringList{"--status", "--device", "Dome"} << none << 3
+        << "サーバーに望遠鏡「Dome」がありません（サーバーにあるのは「Telescope Simulator」）" << "" << none << none;
+    QTest::newRow("an abort, answered") << Setup() << plain() << QStringList{"--abort"} << none << 0 << "停止しました"
+                                        << "" << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"} << none;
+    QTest::newRow("an abort before the mount has its place")
+        << Setup([](FakeServer &s) {
+               s.editConnected = [](QByteArray x) {
+                   const qsizetype from = x.indexOf("<defNumberVector device=\"Telescope Simulator\" name=\"EQUATORIAL_EOD_COORD\"");
+                   return x.remove(from, x.indexOf("</defNumberVector>", from) + 18 - from);
+               };
+           })
+        << plain() << QStringList{"--abort"} << none << 0 << "停止しました" << ""
+        << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"} << none;
+    QTest::newRow("an abort into a stalled stream")
+        << Setup([](FakeServer &s) { s.stalled = true; }) << plain() << QStringList{"--abort"} << none << 1
+        << "望遠鏡に停止を送りましたが、5 秒待っても返事がありません" << "停止しました" << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"}
+        << none;
+    QTest::newRow("a goto the mount never starts is stopped")
+        << Setup() << up() << QStringList{"--goto"} << none << 1 << "望遠鏡が導入を始めません。望遠鏡に停止を送りました"
+        << "" << QStringList{"EQUATORIAL_EOD_COORD", "TELESCOPE_ABORT_MOTION ABORT=On"} << none;
+    QTest::newRow("a goto that stops short")
+        << Setup([](FakeServer &s) { s.goTo = Goto::StopShort; }) << up() << QStringList{"--goto"} << none << 1
+        << "望遠鏡が目標の手前で止まりました" << "導入しました" << coords << none;
+}
+
+void TestMount::commandLineGotoChecks_data()
+{
+    commandLineColumns();
+
+    QTest::newRow("a goto that arrives") << arrives() << up() << QStringList{"--goto"} << none << 0 << "導入しました"
+                                         << "限界" << coords << none;
+    QTest::newRow("east of the meridian the limit is near")
+        << arrives() << at(-0.4, 35.68) << QStringList{"--goto"} << none << 0 << "注意: この天体は 0h23m で時角の限界に達します"
+        << "" << coords << none;
+    QTest::newRow("west of the meridian there is no limit")
+        << arrives() << at(0.4, 35.68) << QStringList{"--goto"} << none << 0 << "導入しました" << "限界" << coords << none;
+    QTest::newRow("just risen: low, refused")
+        << arrives() << rising(0.5) << QStringList{"--goto"} << none << 1
+        << "天体の高度が 1° より低くなります（最も低いところで +0.5°）。導入しません（--force で導入します）" << "" << none << coords;
+    QTest::newRow("just risen, with --force") << arrives() << rising(0.5)
+                                              << QStringList{"--goto", "--force"} << none << 0 << "導入しました" << ""
+                                              << coords << none;
+    QTest::newRow("setting within five minutes, --force or not")
+        << arrives() << setting(0.4) << QStringList{"--goto", "--force"} << none << 1
+        << "天体はまもなく地平線の下に沈みます（高度 +0.4° → 5 分後 −" << "" << none << coords;
+}
+
+void TestMount::commandLineSites_data()
+{
+    commandLineColumns();
+
+    QTest::newRow("another site at the mount: kept, said, and judged at both")
+        << farAway() << upHereOnly() << QStringList{"--goto"} << none << 1
+        << QStringLiteral("天体は望遠鏡の地点で地平線の下にあります（観測地点 %1 で高度 +44.").arg(observerText()) << ""
+        << QStringList{"TIME_UTC"} << QStringList{"GEOGRAPHIC_COORD", "EQUATORIAL_EOD_COORD"};
+    QTest::newRow("another site at the mount, said on the way")
+        << farAway() << up() << QStringList{"--status"} << none << 0 << "" << "望遠鏡の地点" << none
+        << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC"};
+    QTest::newRow("--send-site sends the point") << farAway() << upHereOnly() << QStringList{"--goto", "--send-site"} << none
+                                                 << 0 << "導入しました" << "望遠鏡の地点"
+                                                 << QStringList{"GEOGRAPHIC_COORD LAT=35.67999", "TIME_UTC"}
+                                                 << none;
+    QTest::newRow("a mount that ignores the site it is sent")
+        << Setup([](FakeServer &s) {
+               farAway()(s);
+               s.ignoresSite = true;
+           })
+        << upHereOnly() << QStringList{"--goto", "--send-site"} << none << 1 << "天体は望遠鏡の地点で地平線の下にあります" << ""
+        << QStringList{"GEOGRAPHIC_COORD LAT=35.67999"} << coords;
+    QTest::newRow("SendSite=0, another site at the mount")
+        << farAway() << at(0.0, -10.0, "[Telescope]\r\nSendSite=0\r\n") << QStringList{"--goto"} << none << 1
+        << "天体は望遠鏡の地点で地平線の下にあります" << "" << none << QStringList{"GEOGRAPHIC_COORD", "TIME_UTC", "EQUATORIAL"};
+}
+
+void TestMount::commandLineSyncAndTime_data()
+{
+    commandLineColumns();
+
+    QTest::newRow("a sync 40° off is refused, naming its target")
+        << arrives() << at(0.0, 35.68) << QStringList{"--sync"} << none << 1
+        << "° を超えていて、どの据え付けの誤差よりも大きな差です。別の天体に向いていませんか？同期しません（--force で同期します）" << ""
+        << none << QStringList{"ON_COORD_SET SYNC"};
+    QTest::newRow("a sync 40° off with --force") << arrives() << at(0.0, 35.68) << QStringList{"--sync", "--force"}
+                                                 << none << 0 << "同期しました。消えた差: " << ""
+                                                 << QStringList{"ON_COORD_SET SYNC=On"} << none;
+    QTest::newRow("a sync names its target in the JSON")
+        << Setup([](FakeServer &s) {
+               s.goTo = Goto::Arrive;
+               s.mountAt = std::make_pair(observerLst(), 37.0);
+           })
+        << at(0.0, 35.68) << QStringList{"--sync", "--json"} << none << 0 << "\"target\":{\"dec_deg\":35.68" << ""
+        << QStringList{"ON_COORD_SET SYNC=On"} << none;
+    QTest::newRow("a sync below the horizon, --force or not")
+        << arrives() << at(12.0, 0.0) << QStringList{"--sync", "--force"} << none << 1
+        << "天体は地平線の下にあります（高度 −54.3°、太陽から" << "" << none << QStringList{"ON_COORD_SET SYNC"};
+    QTest::newRow("a clock 25 hours from UTC sends no time")
+        << arrives() << up() << QStringList{"--goto"} << QStringList{"TZ=UTC+25"} << 0
+        << "時計の UTC からの差 -24.00 時間は ±14 時間を超えているので、望遠鏡に時刻を送りません" << "" << coords
+        << QStringList{"TIME_UTC"};
+}
+
+// What the command line refuses to send, and what it does when the mount does not do
+// what it is told, against the fake mount: each row's messages, exit status and what
+// reached the mount.
+void TestMount::commandLineAgainstTheMount()
+{
+    QFETCH(std::function<void(FakeServer &)>, setup);
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, env);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QFETCH(QString, quiet);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, notSent);
+    FakeServer server;
+    server.site = observerSite();
+    if (setup)
+        setup(server);
+    const Run r = runAgainst(server, settings(), args, env);
+    const QString said = QString::fromUtf8(r.out + r.err);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("%1: %2").arg(r.exitCode).arg(said)));
+    QVERIFY2(said.contains(says), qPrintable(said));
+    if (!quiet.isEmpty())
+        QVERIFY2(!said.contains(quiet), qPrintable(said));
+    for (const QString &s : sent)
+        QVERIFY2(server.sentStarting(s), qPrintable(s + " not in " + server.sent().join(" | ")));
+    for (const QString &s : notSent)
+        QVERIFY2(!server.sentStarting(s), qPrintable(s + " in " + server.sent().join(" | ")));
+}
+
+namespace {
+
+// The connected mount's description with these bytes in it before its pier side, the
+// last property --status waits for.
+std::function<void(FakeServer &)> inserting(const QByteArray &bytes)
+{
+    return [bytes](FakeServer &s) {
+        s.editConnected = [bytes](QByteArray x) {
+            return x.insert(x.indexOf("<defSwitchVector device=\"Telescope Simulator\" name=\"TELESCOPE_PIER_SIDE\""), bytes);
+        };
+    };
+}
+
+} // namespace
+
+void TestMount::commandLineHostile_data()
+{
+    using Setup = std::function<void(FakeServer &)>;
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("args"); // after --scope 127.0.0.1:PORT
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("says"); // each on standard output or error
+    const QByteArray blob = "<setBLOBVector device=\"Telescope Simulator\" name=\"CCD1\" state=\"Ok\"><oneBLOB name=\"CCD1\" "
+                            "size=\"1200000000\" format=\".fits\">";
+    const QByteArray attribute = "<setTextVector device=\"Telescope Simulator\" name=\"X\" label=\"";
+    const QStringList status{"--status", "--json"};
+    QTest::newRow("nesting 300,000 deep") << inserting(nestedWithoutEnd()) << status << 3
+                                          << QStringList{"から 16 段より深く入れ子になった XML が届いたので、切断しました"};
+    QTest::newRow("an attribute without end") << inserting(attribute + QByteArray(2 << 20, 'x')) << status << 3
+                                              << QStringList{"から 1 MiB を超える要素が届いたので、切断しました"};
+    QTest::newRow("a BLOB") << inserting(blob + QByteArray(4 << 20, 'A')) << status << 3
+                            << QStringList{"から BLOB が届いたので、切断しました（RYX は BLOB を受け付けません）"};
+    for (const char *text : {"abc", "", "1 2", "0x10", "&lol9;"})
+        QTest::addRow("a place that is no number: \"%s\"", text)
+            << inserting(numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", text}, {"DEC", "-5"}})) << status << 0
+            << QStringList{QStringLiteral("読めない値が届きました（EQUATORIAL_EOD_COORD RA=%1）").arg(text),
+                           "\"ra_hours\":5.5", "\"place_old\":true"};
+    QTest::newRow("malformed XML among good")
+        << inserting(place("Ok", 6.25, -4.5) + "<setNumberVector device=\"Telescope Simulator\"><oneNumber>7<<</x>\n"
+                     "\x1b]0;title\x07\x1b[2J<message message=\"&#27;[31m\"/><message message=\"\x1b[31m\"/>"
+                     + place("Ok", 6.25, -4.5) + "</setNumberVector>")
+        << status << 0 << QStringList{"サーバーから読めないデータが届きました（127.0.0.1:", "\"ra_hours\":6.25"};
+    QTest::newRow("a server that never answers") << Setup([](FakeServer &s) { s.silent = true; }) << status << 3
+                                                 << QStringList{"が応答しません"};
+    QTest::newRow("a flood of messages while an abort waits")
+        << Setup([](FakeServer &s) {
+               s.answersAbort = false;
+               s.afterConnect = [](FakeServer &f) {
+                   f.sendStream(20, [](int i) { return messages(i * 10'000, 10'000); });
+               };
+           })
+        << QStringList{"--abort"} << 1 << QStringList{"flood ", "望遠鏡に停止を送りましたが、5 秒待っても返事がありません"};
+}
+
+// The command line against the hostile servers: it ends in order with what happened,
+// its memory bounded, and never writes what the server sent as it came, a terminal's
+// escape sequences among it.
+void TestMount::commandLineHostile()
+{
+    QFETCH(std::function<void(FakeServer &)>, setup);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, says);
+    FakeServer server;
+    server.site = observerSite();
+    setup(server);
+    const Run r = runAgainst(server, observer(), args);
+    const QString said = QString::fromUtf8(r.out + r.err);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("%1: %2").arg(r.exitCode).arg(said.left(2000))));
+    for (const QString &s : says)
+        QVERIFY2(said.contains(s), qPrintable(s + " not in " + said.left(2000)));
+    QVERIFY2(!r.err.contains('\x1b') && !r.err.contains('\x07') && !r.err.contains("<set") && !r.err.contains("<message"),
+             r.err.left(2000).constData());
+    // What was dropped is said once a connection.
+    QVERIFY(said.count(QStringLiteral("読めないデータ")) <= 1);
+    if (measuresMemory)
+        QVERIFY2(childrenPeakRssMb() < maxPeakRssMb, qPrintable(QString("%1 MB").arg(childrenPeakRssMb())));
+}
+
+void TestMount::interruptedGoto_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("Ctrl+C") << SIGINT;
+    QTest::newRow("kill") << SIGTERM;
+}
+
+// Ctrl+C or kill during a goto: the abort goes out first and is said, then the
+// program ends with 128 + the signal.
+void TestMount::interruptedGoto()
+{
+    QFETCH(int, signalNumber);
+    FakeServer server;
+    server.site = observerSite();
+    server.goTo = Goto::StayBusy;
+    const Run r = runAgainst(server, observerAt(-2.0, 35.68), {"--goto"}, {}, [&](QProcess &ryx) {
+        if (!server.sentStarting("EQUATORIAL_EOD_COORD"))
+            return false;
+        ::kill(static_cast<pid_t>(ryx.processId()), signalNumber);
+        return true;
+    });
+    QVERIFY2(r.exitCode == 128 + signalNumber, qPrintable(QString("%1: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err))));
+    QVERIFY2(QString::fromUtf8(r.err).contains("中断しました。望遠鏡に停止を送りました"), r.err.constData());
+    const QStringList sent = server.sent();
+    QVERIFY2(sent.indexOf(QRegularExpression("^TELESCOPE_ABORT_MOTION ABORT=On$"))
+                 > sent.indexOf(QRegularExpression("^EQUATORIAL_EOD_COORD ")),
+             qPrintable(sent.join(" | ")));
+}
+
+// libindi connects over IPv4 alone: an IPv6 address is refused, saying so, before
+// anything is tried.
+void TestMount::ipv6Refused()
+{
+    for (const QString &server : {QStringLiteral("[::1]:7624"), QStringLiteral("::1")}) {
+        QProcess ryx;
+        ryx.start(RYX_EXECUTABLE, {"--scope", server, "--status"});
+        QVERIFY(ryx.waitForFinished(30000));
+        QCOMPARE(ryx.exitCode(), 2);
+        const QString err = QString::fromUtf8(ryx.readAllStandardError());
+        QVERIFY2(err.contains("IPv6 のアドレスには接続できません: \"::1\"（IPv4 のアドレスかホスト名で）"), qPrintable(err));
+    }
+    Mount m;
+    QSignalSpy failed(&m, &Mount::connectFailed);
+    m.connectTo("::1", 7624);
+    QVERIFY(failed.wait(1000));
+    QVERIFY(failed.first().first().toString().startsWith("IPv6 のアドレスには接続できません"));
+    QCOMPARE(m.state(), MountState::Disconnected);
+}
+
+// The relay between a server and libindi is for RYX's own client alone: another
+// program's connection to it gets nothing and is closed, the listener is gone once the
+// client is there, and what the server sends reaches the client.
+void TestMount::relayTakesItsOwnClientOnly()
+{
+    FakeServer server;
+    telescope::ServerRelay relay({});
+    QVERIFY(relay.open("127.0.0.1", server.port(), 3000));
+    relay.start();
+    QProcess other;
+    other.start("bash", {"-c", QStringLiteral("exec 3<>/dev/tcp/127.0.0.1/%1 && cat <&3").arg(relay.clientPort())});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return other.state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(other.readAllStandardOutput(), QByteArray());
+    QTcpSocket own;
+    own.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(relay.clientPort()));
+    QVERIFY(own.waitForConnected(3000));
+    own.write("<getProperties version=\"1.7\"/>\n");
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got += own.readAll();
+            return got.contains("<defSwitchVector device=\"Telescope Simulator\" name=\"CONNECTION\"");
+        },
+        5000));
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(relay.clientPort()));
+    QVERIFY(!late.waitForConnected(1000));
+}
+
+// [Telescope] values out of range are said once each on standard error, their
+// defaults used.
+void TestMount::settingsOutOfRangeSaidOnce()
+{
+    FakeServer server;
+    server.site = observerSite();
+    const Run r = runAgainst(server, observer() + "[Telescope]\r\nPort=70000\r\nSendSite=2\r\nHaLimit=1e9\r\n",
+                             {"--status", "--json"});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString err = QString::fromUtf8(r.err);
+    for (const char *said : {"ryx: ryx.ini の [Telescope] Port=70000 は範囲外（1～65535）なので、7624 を使います\n",
+                             "ryx: ryx.ini の [Telescope] SendSite=2 は範囲外（0 か 1）なので、1 を使います\n",
+                             "ryx: ryx.ini の [Telescope] HaLimit=1e9 は範囲外（-60～240 の整数）なので、0 を使います\n"})
+        QVERIFY2(err.count(QString::fromUtf8(said)) == 1, qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestMount)

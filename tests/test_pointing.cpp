@@ -34,6 +34,11 @@ private slots:
     void gotoCheck_data();
     void gotoCheck();
     void sunDistanceFromTheCalculation();
+    void judgedAtEachPlace_data();
+    void judgedAtEachPlace();
+    void judgedByTheTrueSiderealTime();
+    void syncTooFar_data();
+    void syncTooFar();
 };
 
 void TestPointing::hourAngle_data()
@@ -273,11 +278,127 @@ void TestPointing::sunDistanceFromTheCalculation()
     const ObservationResult r = observe(in);
     const double d = sunDistanceDeg(in, r);
     QVERIFY2(d < 0.02, qPrintable(QString("%1°").arg(d)));
-    QVERIFY(checkGoto(in, r, 0).refusal != GotoRefusal::None);
+    QVERIFY(checkGoto(in, 0).refusal != GotoRefusal::None);
 
     in.target = readRows({"00", "00", "00"}, rowTextsOf(sun.ra + M_PI, -sun.dec, true), false).target;
     const double far = sunDistanceDeg(in, observe(in));
     QVERIFY2(far > 179.9, qPrintable(QString("%1°").arg(far)));
+}
+
+namespace {
+
+GotoFacts facts(double now, double later, std::optional<Altitudes> atMount = {})
+{
+    GotoFacts f;
+    f.point = Site{139.77, 35.68};
+    f.altitude = Altitudes{now, later};
+    if (atMount) {
+        f.mountSite = Site{-70.0, -30.25};
+        f.mountAltitude = *atMount;
+    }
+    f.sunDistanceDeg = 90.0;
+    f.haHours = -3.0;
+    return f;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(core::GotoFacts)
+
+void TestPointing::judgedAtEachPlace_data()
+{
+    QTest::addColumn<GotoFacts>("facts");
+    QTest::addColumn<GotoRefusal>("goto_");
+    QTest::addColumn<bool>("low");
+    QTest::addColumn<GotoRefusal>("sync");
+    QTest::addColumn<QString>("message"); // the goto's
+    QTest::newRow("high everywhere") << facts(40, 41, Altitudes{30, 31}) << GotoRefusal::None << false
+                                     << GotoRefusal::None << "";
+    QTest::newRow("just risen: up, low") << facts(0.095, 1.1) << GotoRefusal::None << true << GotoRefusal::None << "";
+    QTest::newRow("setting within five minutes")
+        << facts(0.095, -0.31) << GotoRefusal::SetsSoon << false << GotoRefusal::None
+        << "天体はまもなく地平線の下に沈みます（高度 +0.1° → 5 分後 −0.3°、太陽から 90.0°）。導入しません。";
+    QTest::newRow("below the horizon at the mount's site")
+        << facts(69.2, 69.0, Altitudes{-59.8, -59.9}) << GotoRefusal::BelowHorizon << false << GotoRefusal::BelowHorizon
+        << "天体は望遠鏡の地点で地平線の下にあります（観測地点 経度 139.7700°、緯度 35.6800° で高度 +69.2° → 5 分後 "
+           "+69.0°、望遠鏡の地点 経度 -70.0000°、緯度 -30.2500° で高度 −59.8° → 5 分後 −59.9°）。導入しません。";
+    QTest::newRow("below the horizon at the point, up at the mount")
+        << facts(-5, -5.5, Altitudes{20, 21}) << GotoRefusal::BelowHorizon << false << GotoRefusal::BelowHorizon
+        << "天体は観測地点で地平線の下にあります（観測地点 経度 139.7700°、緯度 35.6800° で高度 −5.0° → 5 分後 −5.5°、"
+           "望遠鏡の地点 経度 -70.0000°、緯度 -30.2500° で高度 +20.0° → 5 分後 +21.0°）。導入しません。";
+    QTest::newRow("low at the mount's site") << facts(50, 50, Altitudes{0.5, 0.7}) << GotoRefusal::None << true
+                                             << GotoRefusal::None << "";
+}
+
+// A goto stays above the horizon now and five minutes on, at the observation point and
+// at the mount's own site; a sync, which moves nothing, only now.
+void TestPointing::judgedAtEachPlace()
+{
+    QFETCH(GotoFacts, facts);
+    QFETCH(GotoRefusal, goto_);
+    QFETCH(bool, low);
+    QFETCH(GotoRefusal, sync);
+    QFETCH(QString, message);
+    const GotoCheck g = checkGoto(facts, 0);
+    QCOMPARE(g.refusal, goto_);
+    QCOMPARE(g.low, low);
+    QCOMPARE(QString::fromStdString(g.lowMessage).startsWith("天体の高度が 1° より低くなります"), low);
+    QCOMPARE(QString::fromStdString(g.message), message);
+    const GotoCheck s = checkSync(facts);
+    QCOMPARE(s.refusal, sync);
+    QVERIFY(!s.low);
+    if (sync != GotoRefusal::None)
+        QVERIFY2(QString::fromStdString(s.message).endsWith("同期しません。"), s.message.c_str());
+}
+
+// Out of the box the typed LST(0) is 00h00.00m: the horizon is judged by the sidereal
+// time of the instant all the same, and the mount's site counts once it differs.
+void TestPointing::judgedByTheTrueSiderealTime()
+{
+    const std::int64_t at = 1'781'654'400'000; // 2026-06-17 00:00 UTC
+    ObservationInput in;
+    in.utcMs = at;
+    in.site = {135.15, 34.26};
+    // A place of the date on the meridian by the typed row (LST 09h00.6m at 00 UT).
+    in.target = readRows({"00", "00", "00"}, ObjectRows{{"09", "00", "36"}, false, true, "20", "00"}, false).target;
+    ObservationInput fromDate = in;
+    fromDate.options.lst0FromDate = true;
+    const double typedAltitude = observe(in).altitude;
+    const double trueAltitude = observe(fromDate).altitude;
+    QVERIFY2(typedAltitude > 30 && trueAltitude < 0, qPrintable(QString("%1° %2°").arg(typedAltitude).arg(trueAltitude)));
+    const GotoCheck c = checkGoto(in, 0);
+    QCOMPARE(c.refusal, GotoRefusal::BelowHorizon);
+    QCOMPARE(c.altitudeDeg, trueAltitude);
+
+    QVERIFY(!gotoFacts(in, Site{135.155, 34.255}).mountSite);
+    const GotoFacts far = gotoFacts(in, Site{core::mountLongitude(-70.0), -30.25});
+    QVERIFY(far.mountSite);
+    QCOMPARE(far.mountSite->longitudeDeg, -70.0);
+    ObservationInput there = fromDate;
+    there.site = {-70.0, -30.25};
+    QCOMPARE(far.mountAltitude.now, observe(there).altitude);
+}
+
+void TestPointing::syncTooFar_data()
+{
+    QTest::addColumn<double>("separationDeg");
+    QTest::addColumn<bool>("tooFar");
+    QTest::newRow("an alignment error") << 4.9 << false;
+    QTest::newRow("five degrees") << 5.0 << false;
+    QTest::newRow("another star") << 5.1 << true;
+    QTest::newRow("51 degrees") << 51.0 << true;
+    QTest::newRow("not a number") << std::nan("") << true;
+}
+
+void TestPointing::syncTooFar()
+{
+    QFETCH(double, separationDeg);
+    QFETCH(bool, tooFar);
+    PointingOffset o;
+    o.separationArcmin = separationDeg * 60.0;
+    QCOMPARE(core::syncTooFar(o), tooFar);
+    if (std::isfinite(separationDeg))
+        QVERIFY(QString::fromStdString(syncQuestion(o)).contains(QString("（%1°）").arg(separationDeg, 0, 'f', 2)));
 }
 
 QTEST_GUILESS_MAIN(TestPointing)

@@ -17,7 +17,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include "fakeindi.h"
 #include "indisim.h"
+#include "core/bodies.h"
 #include "core/catalog.h"
 #include "core/place.h"
 #include "core/sidereal.h"
@@ -53,6 +55,9 @@ private slots:
     void cleanupTestCase();
     void statusBeforeAnything();
     void gotoCatalogueObject();
+    void gotoJudgedByTheTrueSiderealTime();
+    void gotoJudgedAtTheMountsSite();
+    void gotoNearTheSun();
     void gotoTypedJ2000Rows();
     void syncMovesThePlace();
     void abortMidSlew();
@@ -63,6 +68,10 @@ private:
     // The program with a settings file that puts M42 an hour east of the meridian now;
     // `more` follows its [Option] line.
     Run ryx(const QStringList &args, const QString &more = QString());
+    // The same with settings of the test's own.
+    Run ryxWith(const QByteArray &settings, const QStringList &args);
+    // Where the simulator points now, by --status.
+    std::optional<std::pair<double, double>> mountPlace();
     bool connectMount(Mount &m);
 
     QTemporaryDir folder_;
@@ -93,13 +102,19 @@ void TestScopeSim::cleanupTestCase()
 
 Run TestScopeSim::ryx(const QStringList &args, const QString &more)
 {
+    return ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=35\r\n[Option]\r\nLst0FromDate=1\r\n%2")
+                       .arg(longitude_, 0, 'f', 6)
+                       .arg(more)
+                       .toUtf8(),
+                   args);
+}
+
+Run TestScopeSim::ryxWith(const QByteArray &settings, const QStringList &args)
+{
     QFile ini(folder_.filePath("ryx.ini"));
     if (!ini.open(QIODevice::WriteOnly))
         return {};
-    ini.write(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=35\r\n[Option]\r\nLst0FromDate=1\r\n%2")
-                  .arg(longitude_, 0, 'f', 6)
-                  .arg(more)
-                  .toUtf8());
+    ini.write(settings);
     ini.close();
     QProcess p;
     p.setWorkingDirectory(folder_.path());
@@ -110,6 +125,14 @@ Run TestScopeSim::ryx(const QStringList &args, const QString &more)
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+std::optional<std::pair<double, double>> TestScopeSim::mountPlace()
+{
+    const Run s = ryx({"--status", "--json"});
+    if (s.exitCode != 0 || !s.json()["ra_hours"].isDouble())
+        return std::nullopt;
+    return std::make_pair(s.json()["ra_hours"].toDouble(), s.json()["dec_deg"].toDouble());
 }
 
 bool TestScopeSim::connectMount(Mount &m)
@@ -129,13 +152,17 @@ void TestScopeSim::statusBeforeAnything()
     QVERIFY(o["ra_hours"].isDouble());
     QVERIFY(o["dec_deg"].isDouble());
     QCOMPARE(o["parked"].toBool(true), false);
+    // This very run connected the driver to its mount: what it shows is the mount's
+    // first report, not the driver's description from before it (no side of the pier).
+    QVERIFY2(o["pier_side"].isString(), r.out.constData());
 }
 
 // From the catalogue: the mount's coordinates of the date within 20″ of ERFA's
 // apparent place, and its hour angle within a second of time of the object's.
 void TestScopeSim::gotoCatalogueObject()
 {
-    const Run g = ryx({"--goto", "--object", "M42"});
+    // The simulator keeps a site of its own: the goto's site goes only when asked.
+    const Run g = ryx({"--goto", "--send-site", "--object", "M42"});
     QVERIFY2(g.exitCode == 0, g.err.constData());
     QVERIFY2(g.out.startsWith("導入しました"), g.out.constData());
     const Run s = ryx({"--status", "--json", "--object", "M42"});
@@ -151,6 +178,90 @@ void TestScopeSim::gotoCatalogueObject()
     // the limit.
     QCOMPARE(o["pier_side"].toString(), QStringLiteral("west"));
     QVERIFY2(std::fabs(o["limit_in_s"].toDouble() - 3590) < 120, qPrintable(QString::number(o["limit_in_s"].toDouble())));
+}
+
+namespace {
+
+// The true local sidereal time now at a longitude, hours.
+double lstHours(double longitude)
+{
+    return std::fmod(core::apparentSiderealTime(QDateTime::currentMSecsSinceEpoch()) * 24.0 + longitude / 15.0 + 48.0, 24.0);
+}
+
+} // namespace
+
+// The horizon is judged by the sidereal time of the instant, whatever the typed LST(0):
+// with the row half a day off, an object overhead by the row and 20° below the horizon
+// in the sky is refused and the mount stays; one up in the sky goes to its place of the
+// date.
+void TestScopeSim::gotoJudgedByTheTrueSiderealTime()
+{
+    const QString point = QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=35\r\n").arg(longitude_, 0, 'f', 6);
+    const std::optional<std::pair<double, double>> before = mountPlace();
+    QVERIFY(before);
+    const double ra = lstHours(longitude_) - 12.0;
+    const Run refused = ryxWith(point.toUtf8() + fakeindi::lst0Off(12.0) + fakeindi::rowsOf(ra, 35.0), {"--goto"});
+    QVERIFY2(refused.exitCode == 1, refused.err.constData());
+    QVERIFY2(refused.err.contains("天体は地平線の下にあります（高度 −20."), refused.err.constData());
+    const std::optional<std::pair<double, double>> after = mountPlace();
+    QVERIFY(after);
+    QVERIFY2(arcsecondsBetween(after->first, after->second, before->first, before->second) < 60.0,
+             qPrintable(QString("%1 %2").arg(after->first).arg(after->second)));
+
+    const double upRa = std::fmod(lstHours(longitude_) + 1.0, 24.0);
+    const Run sent = ryxWith(point.toUtf8() + fakeindi::lst0Off(12.0) + fakeindi::rowsOf(upRa, 20.0), {"--goto"});
+    QVERIFY2(sent.exitCode == 0, sent.err.constData());
+    const std::optional<std::pair<double, double>> there = mountPlace();
+    QVERIFY(there);
+    QVERIFY2(arcsecondsBetween(there->first, there->second, upRa, 20.0) < 20.0,
+             qPrintable(QString("%1 %2").arg(there->first).arg(there->second)));
+}
+
+// With SendSite=0 the simulator keeps the site it has (the test's point, since the goto
+// above): from a point far from it, an object overhead there and below the horizon
+// at the mount's site is refused, both named.
+void TestScopeSim::gotoJudgedAtTheMountsSite()
+{
+    const double far = std::remainder(longitude_ + 150.0, 360.0);
+    const Run r = ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=-35\r\n[Option]\r\nLst0FromDate=1\r\n"
+                                         "[Telescope]\r\nSendSite=0\r\n")
+                                  .arg(far, 0, 'f', 6)
+                                  .toUtf8()
+                              + fakeindi::rowsOf(lstHours(far), -35.0),
+                          {"--goto"});
+    QVERIFY2(r.exitCode == 1, r.err.constData());
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QStringLiteral("天体は望遠鏡の地点で地平線の下にあります（観測地点 経度 %1°、緯度 -35.0000° で高度 +")
+                              .arg(far, 0, 'f', 4))
+                 && err.contains(QStringLiteral("望遠鏡の地点 経度 %1°、緯度 35.0000° で高度 −").arg(longitude_, 0, 'f', 4)),
+             r.err.constData());
+}
+
+// Nothing within 15° of the Sun is sent, by the Sun's place on the day the test runs:
+// an observer with the Sun overhead, an object 5° from it.
+void TestScopeSim::gotoNearTheSun()
+{
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const core::ApparentPlace sun = core::bodyPlace(core::Body::Sun, now, 0.0, 0.0);
+    const double sunRa = sun.ra * 12.0 / pi, sunDec = sun.dec * 180.0 / pi;
+    const double longitude = std::remainder((sunRa - core::apparentSiderealTime(now) * 24.0) * 15.0, 360.0);
+    const double dec = sunDec > 0 ? sunDec - 5.0 : sunDec + 5.0;
+    const std::optional<std::pair<double, double>> before = mountPlace();
+    QVERIFY(before);
+    const Run r = ryxWith(QStringLiteral("[Point]\r\nLongitude=%1\r\nLatitude=%2\r\n[Option]\r\nLst0FromDate=1\r\n")
+                              .arg(longitude, 0, 'f', 6)
+                              .arg(sunDec, 0, 'f', 6)
+                              .toUtf8()
+                          + fakeindi::rowsOf(sunRa, dec),
+                          {"--goto", "--send-site"});
+    QVERIFY2(r.exitCode == 1, r.err.constData());
+    const QRegularExpressionMatch m =
+        QRegularExpression("天体が太陽に近すぎます（太陽から ([0-9.]+)°、15° 以内）。導入しません。").match(QString::fromUtf8(r.err));
+    QVERIFY2(m.hasMatch() && std::fabs(m.captured(1).toDouble() - 5.0) < 0.2, r.err.constData());
+    const std::optional<std::pair<double, double>> after = mountPlace();
+    QVERIFY(after);
+    QVERIFY2(arcsecondsBetween(after->first, after->second, before->first, before->second) < 60.0,
+             qPrintable(QString("%1 %2").arg(after->first).arg(after->second)));
 }
 
 // Typed J2000 rows go to the same place of the date the program shows for them.

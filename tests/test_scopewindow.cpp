@@ -15,6 +15,7 @@
 
 #include "app/ryxMain.h"
 #include "core/angles.h"
+#include "core/bodies.h"
 #include "core/angletext.h"
 #include "core/catalog.h"
 #include "core/place.h"
@@ -63,6 +64,7 @@ private slots:
     void escapeStopsASlew();
     void syncAskedFirst();
     void refusedBelowTheHorizon();
+    void refusedNearTheSun();
     void serverKilledMidSlew();
     void connectionKeptInTheSettings();
 
@@ -70,6 +72,7 @@ private:
     QTemporaryDir m_dir;
     indisim::Simulator m_server;
     std::unique_ptr<TRYX> m_window;
+    double m_longitude = 0.0;
 };
 
 void TestScopeWindow::initTestCase()
@@ -82,10 +85,10 @@ void TestScopeWindow::initTestCase()
     const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
     const core::ApparentPlace m42 = core::apparentPlace(catalogued("M42").place, now);
     const double lstHours = m42.ra * 12 / core::pi - 1.0;
-    const double longitude = std::remainder((lstHours / 24.0 - core::apparentSiderealTime(now)) * 360.0, 360.0);
+    m_longitude = std::remainder((lstHours / 24.0 - core::apparentSiderealTime(now)) * 360.0, 360.0);
     m_window = std::make_unique<TRYX>();
     TRYX *w = m_window.get();
-    w->SetObservationPoint(longitude, 35.0);
+    w->SetObservationPoint(m_longitude, 35.0);
     w->M_Lst0Date->trigger();
     w->LinkObject(catalogued("M42"));
     // Nothing to command before a mount is there.
@@ -102,7 +105,7 @@ void TestScopeWindow::cleanupTestCase()
 void TestScopeWindow::connectThroughTheDialog()
 {
     TRYX *w = m_window.get();
-    QString title;
+    QString title, asked;
     whenModal([&](QWidget *d) {
         auto *c = qobject_cast<TFrmConnect *>(d);
         if (!c)
@@ -114,8 +117,15 @@ void TestScopeWindow::connectThroughTheDialog()
         c->B_Connect->click();
         // Connected, the dialog has done its job and closes itself.
         QVERIFY(QTest::qWaitFor([c] { return !c->isVisible(); }, 20000));
+        // The simulator keeps a site of its own: the observation point is sent once
+        // the user says so.
+        answerBox(QMessageBox::Yes, &asked);
     });
     w->M_Connect->trigger();
+    QTRY_VERIFY(!asked.isEmpty());
+    QVERIFY2(asked.startsWith("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？"), qPrintable(asked));
+    // The simulator takes the point: gotos are judged there alone from then on.
+    QTRY_VERIFY_WITH_TIMEOUT(w->mount().site() && std::fabs(w->mount().site()->latitude - 35.0) < 0.01, 10000);
     QCOMPARE(title, QString("望遠鏡に接続"));
     QVERIFY(w->mount().isConnected());
     QCOMPARE(w->mount().device(), QString("Telescope Simulator"));
@@ -208,6 +218,49 @@ void TestScopeWindow::refusedBelowTheHorizon()
     QVERIFY(m.state() != MountState::Slewing);
     for (const QList<QVariant> &s : states)
         QVERIFY(s.first().value<MountState>() != MountState::Slewing);
+    w->LinkObject(catalogued("M42"));
+}
+
+// Nothing within 15° of the Sun is sent, by the Sun's place on the day the test runs:
+// from a point with the Sun overhead (sent to the mount when asked), typed rows 5° from
+// it are refused, and the mount stays where it was.
+void TestScopeWindow::refusedNearTheSun()
+{
+    TRYX *w = m_window.get();
+    telescope::Mount &m = w->mount();
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    const core::ApparentPlace sun = core::bodyPlace(core::Body::Sun, now, 0.0, 0.0);
+    const double sunRa = sun.ra * 12.0 / core::pi, sunDec = sun.dec * core::degreesPerRadian;
+    const double longitude = std::remainder((sunRa - core::apparentSiderealTime(now) * 24.0) * 15.0, 360.0);
+    answerBox(QMessageBox::Yes);
+    w->SetObservationPoint(longitude, sunDec);
+    QTRY_VERIFY_WITH_TIMEOUT(m.site() && std::fabs(m.site()->latitude - sunDec) < 0.01, 10000);
+    // A mount not tracking points elsewhere in the sky of its new site: where, it says
+    // within a moment.
+    QTest::qWait(1000);
+    const int seconds = static_cast<int>(std::lround(sunRa * 3600.0)) % 86400;
+    const double dec = sunDec > 0 ? sunDec - 5.0 : sunDec + 5.0;
+    const int arcmin = static_cast<int>(std::lround(std::fabs(dec) * 60.0));
+    w->model().setObject(storage::entryOf(storage::ObjectRecord{
+        QString::number(seconds / 3600), QString::number(seconds / 60 % 60), QString::number(seconds % 60), true,
+        dec >= 0, QString::number(arcmin / 60), QString::number(arcmin % 60), "near the Sun"}));
+    const telescope::MountPlace before = *m.place();
+    QSignalSpy states(&m, &telescope::Mount::stateChanged);
+    QString said;
+    answerBox(QMessageBox::Ok, &said);
+    FrmScope->B_Goto->click();
+    // The Sun moves on while the test runs: some 5°.
+    const QRegularExpressionMatch distance =
+        QRegularExpression("^天体が太陽に近すぎます（太陽から ([0-9.]+)°、15° 以内）。導入しません。$").match(said);
+    QVERIFY2(distance.hasMatch() && std::fabs(distance.captured(1).toDouble() - 5.0) < 0.2, qPrintable(said));
+    QTest::qWait(1500);
+    for (const QList<QVariant> &s : states)
+        QVERIFY(s.first().value<MountState>() != MountState::Slewing);
+    const double moved = core::pointingOffset(m.place()->raHours, m.place()->decDeg, before.raHours, before.decDeg)
+                             .separationArcmin;
+    QVERIFY2(moved < 1.0, qPrintable(QString("%1′").arg(moved)));
+    answerBox(QMessageBox::Yes);
+    w->SetObservationPoint(m_longitude, 35.0);
     w->LinkObject(catalogued("M42"));
 }
 

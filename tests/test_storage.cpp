@@ -86,6 +86,7 @@ private slots:
     void optionAfterTheDescribedEntries();
     void telescopeAfterTheDescribedEntries();
     void horizonAfterTheDescribedEntries();
+    void telescopeValuesOutOfRangeKept();
     void settingsReplacedInPlace();
     void settingsRoundTrip();
     void observationOfTheSettings();
@@ -191,9 +192,14 @@ void TestStorage::readSettings_data()
                s.haLimit = -60;
            });
     QTest::newRow("telescope numbers out of range give defaults")
-        << QByteArray("[Telescope]\r\nHost=\r\nPort=70000\r\nHaLimit=241\r\n") << SettingsChange([](SettingsRecord &) {});
+        << QByteArray("[Telescope]\r\nHost=\r\nPort=70000\r\nHaLimit=241\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.scopeBad = {{"Port", "70000"}, {"HaLimit", "241"}}; });
     QTest::newRow("a limit that is no whole number gives the default")
-        << QByteArray("[Telescope]\r\nPort=7624.5\r\nHaLimit=30.5\r\n") << SettingsChange([](SettingsRecord &) {});
+        << QByteArray("[Telescope]\r\nPort=7624.5\r\nHaLimit=30.5\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.scopeBad = {{"Port", "7624.5"}, {"HaLimit", "30.5"}}; });
+    QTest::newRow("sending the site neither on nor off")
+        << QByteArray("[Telescope]\r\nSendSite=2\r\nHaLimit=1e9\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.scopeBad = {{"SendSite", "2"}, {"HaLimit", "1e9"}}; });
     QTest::newRow("the observer's horizon")
         << QByteArray("[Horizon]\r\nFile=/obs/\x92\xEB.hrz\r\n")
         << SettingsChange([](SettingsRecord &s) { s.horizonFile = QStringLiteral("/obs/庭.hrz"); });
@@ -303,6 +309,33 @@ void TestStorage::horizonAfterTheDescribedEntries()
     storage::writeSettings(path, SettingsRecord{});
     QCOMPARE(readBytes(path), described + "[Horizon]\r\nFile=\r\n[Utf8]\r\nHorizonFile=0\r\n");
     QCOMPARE(storage::readSettings(path), SettingsRecord{});
+}
+
+// [Telescope] values out of range are said, and left in the file as they are at the
+// next write, until the user sets them.
+void TestStorage::telescopeValuesOutOfRangeKept()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ryx.ini");
+    const QByteArray bad = "[Telescope]\r\nPort=70000\r\nSendSite=2\r\nHaLimit=1e9\r\n";
+    QVERIFY(writeBytes(path, bad));
+    SettingsRecord s = storage::readSettings(path);
+    QCOMPARE(s.scopePort, 7624);
+    QCOMPARE(s.scopeSendSite, true);
+    QCOMPARE(s.haLimit, 0);
+    QStringList said;
+    for (const SettingsRecord::BadEntry &b : s.scopeBad)
+        said << storage::badEntryText(s, b);
+    QCOMPARE(said, (QStringList{"ryx.ini の [Telescope] Port=70000 は範囲外（1～65535）なので、7624 を使います",
+                                "ryx.ini の [Telescope] SendSite=2 は範囲外（0 か 1）なので、1 を使います",
+                                "ryx.ini の [Telescope] HaLimit=1e9 は範囲外（-60～240 の整数）なので、0 を使います"}));
+    storage::writeSettings(path, s);
+    QVERIFY2(readBytes(path).startsWith(bad), readBytes(path).constData());
+    s.scopePort = 7625;
+    storage::entrySet(s, "Port");
+    storage::writeSettings(path, s);
+    QVERIFY2(readBytes(path).startsWith("[Telescope]\r\nPort=7625\r\nSendSite=2\r\nHaLimit=1e9\r\n"),
+             readBytes(path).constData());
 }
 
 void TestStorage::settingsReplacedInPlace()

@@ -1,0 +1,408 @@
+// What the telescope's windows refuse to send and ask about, against the fake mount of
+// fakeindi.h on 127.0.0.1: the mount's own site asked about before it is overwritten,
+// on connecting and when the point changes; a goto judged at both sites, by the true
+// sidereal time whatever the typed LST(0), low objects and the limit asked about; a
+// sync's question in degrees, in red past any alignment error; a goto that stops short
+// or is given up told as such; what a hostile server does shown; an IPv6 address and
+// settings out of range told in the connection dialog.
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/ryxMain.h"
+#include "core/observation.h"
+#include "dialogs/ryxConnect.h"
+#include "dialogs/ryxScope.h"
+#include "fakeindi.h"
+#include "guitest.h"
+#include "platform/paths.h"
+#include "platform/widgets.h"
+#include "telescope/mount.h"
+#include "testfiles.h"
+
+using namespace fakeindi;
+using namespace guitest;
+using telescope::MountState;
+
+namespace {
+
+bool isRed(const QWidget *w)
+{
+    const QColor c = w->palette().color(w->foregroundRole()).toHsv();
+    return (c.hsvHue() <= 10 || c.hsvHue() >= 350) && c.hsvSaturationF() > 0.5;
+}
+
+// A message box as the user met it: its text, the red line under it, the button
+// that was the default.
+struct Box {
+    QString text;
+    QString alarm;
+    bool alarmRed = false;
+    QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+};
+
+// Answers the next message box with `button`, recording it in `box`; other modal
+// windows (the connection dialog) are left to whoever waits for them.
+void answer(QMessageBox::StandardButton button, Box *box = nullptr)
+{
+    auto *timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto *b = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!b || !b->isVisible()) {
+            if (++*tries > 1000) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (box) {
+            box->text = b->text();
+            box->alarm = b->informativeText();
+            if (auto *l = b->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel")))
+                box->alarmRed = isRed(l);
+            box->byDefault = b->defaultButton() ? b->standardButton(b->defaultButton()) : QMessageBox::NoButton;
+        }
+        // A box without that button is not the one expected: closed, the test fails on.
+        if (QAbstractButton *clicked = b->button(button))
+            clicked->click();
+        else
+            b->reject();
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+class TestScopeSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void siteAskedOnConnecting_data();
+    void siteAskedOnConnecting();
+    void siteAskedWhenThePointChanges();
+    void judgedByTheTrueSiderealTime();
+    void gotoAsksFirst_data();
+    void gotoAsksFirst();
+    void syncQuestion_data();
+    void syncQuestion();
+    void gotoEnds_data();
+    void gotoEnds();
+    void hostileServerShown_data();
+    void hostileServerShown();
+    void connectionDialogTells();
+
+private:
+    // The main window over settings of its own, its telescope window open, connected
+    // to the server through the dialog (answering nothing else).
+    void start(const QByteArray &settings);
+    void connect();
+    QStringList sentSince(int from) const { return m_server->sentSince(from); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeServer> m_server;
+};
+
+void TestScopeSafety::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    platform::setProgramDirOverride(m_dir->path());
+    m_server = std::make_unique<FakeServer>();
+    m_server->site = observerSite();
+    m_server->goTo = Goto::Arrive;
+}
+
+void TestScopeSafety::cleanup()
+{
+    delete RYX;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_server.reset();
+}
+
+void TestScopeSafety::start(const QByteArray &settings)
+{
+    QVERIFY(testfiles::writeBytes(m_dir->filePath("ryx.ini"), settings));
+    new TRYX(QStringList());
+    QVERIFY(RYX);
+    RYX->OpenScopeWindow();
+    QVERIFY(FrmScope);
+}
+
+void TestScopeSafety::connect()
+{
+    whenModal([this](QWidget *d) {
+        auto *c = qobject_cast<TFrmConnect *>(d);
+        if (!c)
+            return;
+        c->E_Host->setText("127.0.0.1");
+        c->E_Port->setText(QString::number(m_server->port()));
+        c->B_Connect->click();
+        QVERIFY(QTest::qWaitFor([c] { return !c->isVisible(); }, 20000));
+    });
+    RYX->M_Connect->trigger();
+    QVERIFY(RYX->mount().isConnected());
+    QTRY_VERIFY(RYX->mount().pierSide() != core::PierSide::Unknown);
+    // What goes to the mount on connecting has gone.
+    QTRY_VERIFY(m_server->sentStarting("TIME_UTC"));
+    QTest::qWait(300);
+}
+
+void TestScopeSafety::siteAskedOnConnecting_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("button");
+    QTest::newRow("いいえ keeps the mount's") << QMessageBox::No;
+    QTest::newRow("はい sends the point") << QMessageBox::Yes;
+}
+
+// A mount that keeps another site than the observation point is asked about, both
+// named, いいえ the default; the time goes either way.
+void TestScopeSafety::siteAskedOnConnecting()
+{
+    QFETCH(QMessageBox::StandardButton, button);
+    m_server->site = farSite();
+    start(observer());
+    Box asked;
+    answer(button, &asked);
+    connect();
+    QTRY_VERIFY(!asked.text.isEmpty());
+    QCOMPARE(asked.text, QStringLiteral("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？\n\n"
+                                        "望遠鏡の地点: %1\n観測地点: %2")
+                             .arg(farText(), observerText()));
+    QCOMPARE(asked.byDefault, QMessageBox::No);
+    QTRY_VERIFY(m_server->sentStarting("TIME_UTC"));
+    if (button == QMessageBox::No) {
+        QTest::qWait(200);
+        QVERIFY(!m_server->sentStarting("GEOGRAPHIC_COORD"));
+        QTRY_VERIFY(FrmScope->L_ScopeSite->isVisible());
+        QVERIFY(FrmScope->L_ScopeSite->text().contains("観測地点と違います"));
+    } else {
+        QTRY_VERIFY(m_server->sentStarting("GEOGRAPHIC_COORD LAT=35.67999"));
+        QTRY_VERIFY(!FrmScope->L_ScopeSite->isVisible());
+    }
+}
+
+// Moving the observation point while connected asks whether the mount is to have it;
+// kept, a goto is judged at both places, and refused naming both.
+void TestScopeSafety::siteAskedWhenThePointChanges()
+{
+    // On the observer's meridian, 44° up; below the horizon at the far site.
+    start(observerAt(0.0, -10.0));
+    connect();
+    QVERIFY(!FrmScope->L_ScopeSite->isVisible());
+    Box asked;
+    answer(QMessageBox::No, &asked);
+    RYX->SetObservationPoint(farLongitude(), -30.25);
+    QTRY_VERIFY(!asked.text.isEmpty());
+    QVERIFY2(asked.text.startsWith("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？"), qPrintable(asked.text));
+    QTRY_VERIFY(FrmScope->L_ScopeSite->isVisible());
+    // Back where the mount is: nothing to ask.
+    RYX->SetObservationPoint(observerLongitude(), observerLatitude);
+    QTRY_VERIFY(!FrmScope->L_ScopeSite->isVisible());
+    // Far away again, the mount's site kept: the object is up at the mount's site only.
+    answer(QMessageBox::No);
+    RYX->SetObservationPoint(farLongitude(), -30.25);
+    QTRY_VERIFY(FrmScope->L_ScopeSite->isVisible());
+    const int before = m_server->sent().size();
+    Box refused;
+    answer(QMessageBox::Ok, &refused);
+    FrmScope->B_Goto->click();
+    QVERIFY2(refused.text.startsWith(QStringLiteral("天体は観測地点で地平線の下にあります（観測地点 %1 で").arg(farText()))
+                 && refused.text.contains(QStringLiteral("望遠鏡の地点 %1 で高度 +44.").arg(observerText())),
+             qPrintable(refused.text));
+    QTest::qWait(200);
+    QCOMPARE(sentSince(before), QStringList());
+}
+
+// The horizon is judged by the sidereal time of the instant: with a typed LST(0) half
+// a day off, an object up by the rows but down in the sky is refused, and one up in
+// the sky is asked about with the same red warning the list shows.
+void TestScopeSafety::judgedByTheTrueSiderealTime()
+{
+    // Overhead by the typed row, 18.6° below the horizon in the sky.
+    start(withTypedLst0(observerAt(12.0, 35.68), 12.0));
+    QTRY_VERIFY(FrmScope->L_Lst0Warning->isVisible());
+    QVERIFY(isRed(FrmScope->L_Lst0Warning));
+    const std::optional<core::Lst0Check> check = core::checkLst0(RYX->model().inputAt(platform::localNow()));
+    QVERIFY(check && check->off());
+    QCOMPARE(FrmScope->L_Lst0Warning->text(), QString::fromStdString(core::lst0Warning(*check)));
+    connect();
+    const int before = m_server->sent().size();
+    Box refused;
+    answer(QMessageBox::Ok, &refused);
+    FrmScope->B_Goto->click();
+    QVERIFY2(refused.text.startsWith("天体は地平線の下にあります（高度 −18."), qPrintable(refused.text));
+    QTest::qWait(200);
+    QCOMPARE(sentSince(before), QStringList());
+}
+
+void TestScopeSafety::gotoAsksFirst_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("asked"); // empty: it goes without a question
+    QTest::newRow("a typed LST(0) off its day")
+        << withTypedLst0(observerAt(-2.0, 35.68), 0.5) << "違います（この日の値 ";
+    QTest::newRow("just risen") << observerAt(equatorHourAngle(0.5, true), 0.0)
+                                << "天体の高度が 1° より低くなります（最も低いところで +0.5°）。";
+    QTest::newRow("east of the meridian, the limit near")
+        << observerAt(-0.4, 35.68) << "この天体は 0h23m で時角の限界に達します。\n導入しますか？";
+    QTest::newRow("west of the meridian, no limit") << observerAt(0.4, 35.68) << "";
+}
+
+// What is asked before a goto: いいえ sends nothing, はい the goto.
+void TestScopeSafety::gotoAsksFirst()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, asked);
+    start(settings);
+    connect();
+    for (const QMessageBox::StandardButton button : {QMessageBox::No, QMessageBox::Yes}) {
+        const int before = m_server->sent().size();
+        Box box;
+        if (!asked.isEmpty())
+            answer(button, &box);
+        FrmScope->B_Goto->click();
+        if (!asked.isEmpty()) {
+            QVERIFY2(box.text.contains(asked) && box.text.endsWith("導入しますか？"), qPrintable(box.text));
+            QCOMPARE(box.byDefault, QMessageBox::No);
+        }
+        const bool sends = asked.isEmpty() || button == QMessageBox::Yes;
+        QTRY_COMPARE(RYX->mount().state() == MountState::Slewing || m_server->sentSince(before).size() > 0, sends);
+        if (!sends) {
+            QTest::qWait(200);
+            QCOMPARE(sentSince(before), QStringList());
+            continue;
+        }
+        QTRY_COMPARE(FrmScope->L_ScopeMessage->text(), QString("導入しました。"));
+        break;
+    }
+}
+
+void TestScopeSafety::syncQuestion_data()
+{
+    QTest::addColumn<double>("offDeg"); // where the mount points, north of the object
+    QTest::addColumn<bool>("alarm");
+    QTest::newRow("an alignment error") << 2.0 << false;
+    QTest::newRow("another star") << 35.0 << true;
+}
+
+// The sync's question shows the separation in degrees; past 5° it says in red that
+// this is no alignment error, いいえ the default.
+void TestScopeSafety::syncQuestion()
+{
+    QFETCH(double, offDeg);
+    QFETCH(bool, alarm);
+    m_server->mountAt = std::make_pair(observerLst(), 20.0 + offDeg);
+    start(observerAt(0.0, 20.0));
+    connect();
+    const int before = m_server->sent().size();
+    Box box;
+    answer(QMessageBox::No, &box);
+    FrmScope->B_Sync->click();
+    QVERIFY2(box.text.startsWith("望遠鏡の位置を天体の位置に合わせます。この差が消えます:\n")
+                 && box.text.contains(QStringLiteral("（%1.").arg(static_cast<int>(offDeg))) && box.text.endsWith("°）\n同期しますか？"),
+             qPrintable(box.text));
+    QCOMPARE(box.byDefault, QMessageBox::No);
+    QCOMPARE(!box.alarm.isEmpty(), alarm);
+    if (alarm) {
+        QVERIFY2(box.alarm.contains("° を超えていて、どの据え付けの誤差よりも大きな差です"), qPrintable(box.alarm));
+        QVERIFY(box.alarmRed);
+    }
+    QTest::qWait(200);
+    QCOMPARE(sentSince(before), QStringList());
+}
+
+void TestScopeSafety::gotoEnds_data()
+{
+    QTest::addColumn<Goto>("goTo");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("aborted");
+    QTest::newRow("arrived") << Goto::Arrive << "導入しました。" << false;
+    QTest::newRow("stopped a degree short") << Goto::StopShort << "望遠鏡が目標の手前で止まりました" << false;
+    QTest::newRow("never started") << Goto::Nothing << "望遠鏡が導入を始めません。望遠鏡に停止を送りました" << true;
+}
+
+// How a goto ended is told in the telescope window, in red unless it arrived; one
+// given up on is stopped.
+void TestScopeSafety::gotoEnds()
+{
+    QFETCH(Goto, goTo);
+    QFETCH(QString, said);
+    QFETCH(bool, aborted);
+    m_server->goTo = goTo;
+    start(observerAt(-2.0, 35.68));
+    connect();
+    RYX->mount().setTimeouts(10'000, 1'000);
+    FrmScope->B_Goto->click();
+    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeMessage->text(), said, 5000);
+    QCOMPARE(isRed(FrmScope->L_ScopeMessage), goTo != Goto::Arrive);
+    QTRY_COMPARE(m_server->sentStarting("TELESCOPE_ABORT_MOTION"), aborted);
+}
+
+void TestScopeSafety::hostileServerShown_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("nesting 300,000 deep") << QByteArray("<a>").repeated(300'000)
+                                          << "から 16 段より深く入れ子になった XML が届いたので、切断しました" << true;
+    QTest::newRow("a place as text") << numbers("EQUATORIAL_EOD_COORD", "Ok", {{"RA", "abc"}, {"DEC", "-5"}})
+                                     << "望遠鏡「Telescope Simulator」から読めない値が届きました（EQUATORIAL_EOD_COORD RA=abc）。無視しました"
+                                     << false;
+}
+
+// The window shows what a hostile server did, and the place it can no longer trust
+// greyed, the program running on.
+void TestScopeSafety::hostileServerShown()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, said);
+    QFETCH(bool, lost);
+    start(observer());
+    connect();
+    QTRY_VERIFY(FrmScope->L_ScopeRA->isEnabled());
+    m_server->send(bytes);
+    QTRY_VERIFY2_WITH_TIMEOUT(FrmScope->L_ScopeMessage->text().contains(said), qPrintable(FrmScope->L_ScopeMessage->text()),
+                              10000);
+    QTRY_VERIFY(!FrmScope->L_ScopeRA->isEnabled());
+    QCOMPARE(FrmScope->L_ScopeState->text(), lost ? QStringLiteral("切断") : QStringLiteral("停止"));
+    QCOMPARE(isRed(FrmScope->L_ScopeMessage), lost);
+}
+
+// The connection dialog refuses an IPv6 address, and tells the [Telescope] entries
+// out of range, which ryx.ini keeps as they are.
+void TestScopeSafety::connectionDialogTells()
+{
+    const QByteArray bad = "[Telescope]\r\nPort=70000\r\nSendSite=2\r\nHaLimit=1e9\r\n";
+    start(observer() + bad);
+    QString told, refused;
+    bool connecting = true;
+    whenModal([&](QWidget *d) {
+        auto *c = qobject_cast<TFrmConnect *>(d);
+        if (!c)
+            return;
+        told = c->L_ConnectState->text();
+        QCOMPARE(c->E_Port->text(), QString("7624"));
+        c->E_Host->setText("::1");
+        c->B_Connect->click();
+        refused = c->L_ConnectState->text();
+        connecting = RYX->mount().state() != MountState::Disconnected;
+        c->B_Cancel->click();
+    });
+    RYX->M_Connect->trigger();
+    for (const char *entry : {"Port=70000 は範囲外（1～65535）なので、7624 を使います", "SendSite=2 は範囲外（0 か 1）なので、1 を使います",
+                              "HaLimit=1e9 は範囲外（-60～240 の整数）なので、0 を使います"})
+        QVERIFY2(told.contains(QStringLiteral("ryx.ini の [Telescope] ") + entry), qPrintable(told));
+    QVERIFY2(refused.startsWith("IPv6 のアドレスには接続できません: \"::1\""), qPrintable(refused));
+    QVERIFY(!connecting);
+    QVERIFY(RYX->close());
+    QVERIFY2(testfiles::readBytes(m_dir->filePath("ryx.ini")).contains(bad), testfiles::readBytes(m_dir->filePath("ryx.ini")).constData());
+}
+
+QTEST_MAIN(TestScopeSafety)
+#include "test_scopesafety.moc"
