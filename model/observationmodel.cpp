@@ -372,8 +372,9 @@ void ObservationModel::fillLst0FromDate()
 void ObservationModel::reshowDate()
 {
     newEvent();
-    m_day.reshow(platform::dayNumber(now()));
-    emit dateChanged(now(), false);
+    const platform::LocalReading at = now();
+    m_day.reshow(platform::dayNumber(at));
+    emit dateChanged(at, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -418,7 +419,7 @@ void ObservationModel::newEvent()
     m_now.reset();
 }
 
-const platform::LocalReading &ObservationModel::now()
+platform::LocalReading ObservationModel::now()
 {
     if (!m_now)
         m_now = platform::localNow();

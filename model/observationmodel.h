@@ -116,7 +116,7 @@ public:
     // The reading of the clock the latest event is computed at: a tick's own, or for
     // any other event (a change, a calculation asked for) the first reading taken
     // once it began. Every view computes at it, so all of them show one instant.
-    const platform::LocalReading &now();
+    platform::LocalReading now();
     // The input at that instant.
     core::ObservationInput inputNow();
 
