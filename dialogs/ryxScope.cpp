@@ -82,8 +82,8 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
     t.raHours = r.place.ra / core::pi * 12.0;
     t.decDeg = r.place.dec * core::degreesPerRadian;
     t.lstHours = (r.hourAngle.lstValue - std::floor(r.hourAngle.lstValue)) * 24.0;
-    t.siderealRate = core::siderealRate(in.lst0FromDate);
-    t.moon = in.linked && in.linked->body == core::Body::Moon;
+    t.siderealRate = core::siderealRate(in.options.lst0FromDate);
+    t.moon = in.target.is(core::Body::Moon);
     return t;
 }
 
@@ -133,7 +133,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
         return;
     }
     const core::ObservationResult r = core::observe(at);
-    const bool moon = at.linked && at.linked->body == core::Body::Moon;
+    const bool moon = at.target.is(core::Body::Moon);
     if (!mount.gotoPlace(r.place.ra / core::pi * 12.0, r.place.dec * core::degreesPerRadian, moon))
         return; // the mount says why
 }

@@ -241,9 +241,9 @@ void TestScopeWindow::refusedNearTheSun()
     const int seconds = static_cast<int>(std::lround(sunRa * 3600.0)) % 86400;
     const double dec = sunDec > 0 ? sunDec - 5.0 : sunDec + 5.0;
     const int arcmin = static_cast<int>(std::lround(std::fabs(dec) * 60.0));
-    w->model().setObject(storage::ObjectRecord{QString::number(seconds / 3600), QString::number(seconds / 60 % 60),
-                                               QString::number(seconds % 60), true, dec >= 0,
-                                               QString::number(arcmin / 60), QString::number(arcmin % 60), "near the Sun"});
+    w->model().setObject(storage::entryOf(storage::ObjectRecord{
+        QString::number(seconds / 3600), QString::number(seconds / 60 % 60), QString::number(seconds % 60), true,
+        dec >= 0, QString::number(arcmin / 60), QString::number(arcmin % 60), "near the Sun"}));
     const telescope::MountPlace before = *m.place();
     QSignalSpy states(&m, &telescope::Mount::stateChanged);
     QString said;
