@@ -12,6 +12,7 @@
 
 #include "app/commandline.h"
 #include "core/horizon.h"
+#include "core/night.h"
 #include "core/observation.h"
 #include "platform/clock.h"
 #include "platform/text.h"
@@ -44,6 +45,13 @@ QString isoLocal(const platform::LocalReading &t);
 QString isoUtc(std::int64_t utcMs);
 // Spans above the observer's horizon, each as {"from": …, "to": …} in isoLocal's form.
 QJsonArray spansJson(const std::vector<core::VisibleSpan> &spans);
+// An instant in isoLocal's form for JSON, or null.
+QJsonValue stamp(const std::optional<std::int64_t> &utcMs);
+// An instant as the text shows it: the date and the wall clock, "2026/12/16(水) 22：51：55".
+QString dateClockText(std::int64_t utcMs);
+// When an event of a night happens, if it does.
+std::optional<std::int64_t> instantOf(const std::optional<core::HorizonCrossing> &c);
+std::optional<std::int64_t> instantOf(const std::optional<core::Transit> &t);
 
 // ---- the inputs as the window would have them
 
@@ -52,8 +60,11 @@ enum class Lst0Source { Typed, Stepped, Date };
 QString lst0SourceName(Lst0Source source);
 
 struct Session {
-    storage::SettingsRecord settings;
-    storage::ObjectRecord object;   // the rows and the memo
+    storage::SettingsRecord settings; // as read: the telescope's entries
+    // The observation of the run: the settings' with the run's options, a file's
+    // object or --object's in place of theirs, the LST(0) row for the date asked for.
+    core::Observation observation;
+    core::RowsRead rows;            // its rows, read once
     platform::LocalReading reading; // the instant asked for
     core::ObservationInput input;   // for that instant
     Lst0Source lst0Source = Lst0Source::Typed;

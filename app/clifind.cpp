@@ -35,9 +35,10 @@ public:
     {
         if (!o.body)
             return {o.place.ra, o.place.dec};
-        if (!m_settings)
-            m_settings = storage::readSettings(storage::settingsFilePath(platform::programDir(), false));
-        core::ObservationInput in = model::inputOf(*m_settings, core::LinkedObject{o.name, {}, o.body}, m_reading,
+        if (!m_observation)
+            m_observation =
+                storage::observationOf(storage::readSettings(storage::settingsFilePath(platform::programDir(), false)));
+        core::ObservationInput in = model::inputOf(*m_observation, core::LinkedObject{o.name, {}, o.body}, m_reading,
                                                    platform::dayNumber(m_reading));
         in.sky = &m_sky;
         return core::observe(in).place;
@@ -45,7 +46,7 @@ public:
 
 private:
     platform::LocalReading m_reading;
-    std::optional<storage::SettingsRecord> m_settings;
+    std::optional<core::Observation> m_observation;
     core::SkyCache m_sky;
 };
 
@@ -74,7 +75,7 @@ int find(const Request &request)
             const core::ApparentPlace p = places.of(*o);
             j.insert(QStringLiteral("ra"), qstr(core::raText(p.ra)));
             j.insert(QStringLiteral("dec"), qstr(core::decText(p.dec)));
-            j.insert(QStringLiteral("ra_hours"), p.ra * 12.0 / core::pi);
+            j.insert(QStringLiteral("ra_hours"), core::hoursFromRadians(p.ra));
             j.insert(QStringLiteral("dec_deg"), p.dec * core::degreesPerRadian);
             all.append(j);
         }

@@ -21,17 +21,6 @@ namespace {
 // Of a line skipped, what is told: a line can be megabytes long.
 constexpr int shownLineLength = 200;
 
-QString shown(std::int64_t utcMs)
-{
-    const platform::LocalReading r = platform::readingAt(utcMs);
-    return platform::dateText(r) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(r)));
-}
-
-QJsonValue stamp(const std::optional<std::int64_t> &t)
-{
-    return t ? QJsonValue(isoLocal(platform::readingAt(*t))) : QJsonValue();
-}
-
 struct Row {
     const storage::ListItem *item;
     core::ListRow values;
@@ -41,7 +30,7 @@ struct Row {
 // cell as the list window shows it; 見える last, with the observer's horizon in force.
 QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows, bool horizon)
 {
-    QString out = QStringLiteral("夜: ") + shown(span.startUtcMs) + QStringLiteral(" から ") + shown(span.endUtcMs)
+    QString out = QStringLiteral("夜: ") + dateClockText(span.startUtcMs) + QStringLiteral(" から ") + dateClockText(span.endUtcMs)
                   + QStringLiteral("\n名前\t種類\t等級\t赤経(J2000)\t赤緯(J2000)\t高度\t時角\t出\t南中\t入\t南中高度\t限界まで")
                   + (horizon ? QStringLiteral("\t見える\n") : QStringLiteral("\n"));
     for (const Row &row : rows) {
@@ -71,9 +60,9 @@ QString jsonOf(const Session &session, const std::vector<Row> &rows)
             {QStringLiteral("dec_deg"), dec * core::degreesPerRadian},
             {QStringLiteral("altitude_deg"), v.now.altitude},
             {QStringLiteral("ha_hours"), hoursOfDay(v.now.hourAngle.hourAngleValue)},
-            {QStringLiteral("rise"), stamp(n.rise)},
-            {QStringLiteral("transit"), stamp(n.transit ? std::optional<std::int64_t>(n.transit->utcMs) : std::nullopt)},
-            {QStringLiteral("set"), stamp(n.set)},
+            {QStringLiteral("rise"), stamp(instantOf(n.rise))},
+            {QStringLiteral("transit"), stamp(instantOf(n.transit))},
+            {QStringLiteral("set"), stamp(instantOf(n.set))},
             {QStringLiteral("transit_altitude_deg"), n.transit ? QJsonValue(n.transit->altitude) : QJsonValue()},
             {QStringLiteral("never_rises"), n.neverRises},
             {QStringLiteral("circumpolar"), n.circumpolar},
@@ -122,7 +111,7 @@ int list(const Request &request)
     for (const storage::ListLine &line : read.lines)
         if (line.item) {
             rows.push_back({&*line.item, core::listRow(observation, line.item->object(), span.startUtcMs,
-                                                       span.endUtcMs, session.settings.haLimit)});
+                                                       span.endUtcMs, session.observation.haLimitMinutes)});
             nights.push_back(rows.back().values.tonight);
         }
     if (rows.empty()) {

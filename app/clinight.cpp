@@ -19,18 +19,12 @@ const QString none = QStringLiteral("なし");
 // --print.
 QString shown(std::int64_t utcMs)
 {
-    const platform::LocalReading r = platform::readingAt(utcMs);
-    return platform::dateText(r) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(r)));
+    return dateClockText(utcMs);
 }
 
 QString shown(const std::optional<std::int64_t> &t)
 {
     return t ? shown(*t) : none;
-}
-
-QJsonValue stamp(const std::optional<std::int64_t> &t)
-{
-    return t ? QJsonValue(isoLocal(platform::readingAt(*t))) : QJsonValue();
 }
 
 QString degrees(double value)
@@ -43,16 +37,12 @@ QString crossing(const core::Night &n, const std::optional<core::HorizonCrossing
 {
     if (c)
         return shown(c->utcMs) + QStringLiteral("  方位角 ") + degrees(c->azimuth);
-    if (n.circumpolar)
-        return QStringLiteral("沈まない");
-    if (n.neverRises)
-        return QStringLiteral("昇らない");
-    return none;
+    return qstr(core::noEventText(n));
 }
 
 QString objectName(const Session &s)
 {
-    return printable(s.objectLabel.isEmpty() ? s.object.memo : s.objectLabel);
+    return printable(s.objectLabel.isEmpty() ? qstr(s.observation.object.memo) : s.objectLabel);
 }
 
 QString textOf(const Session &s, const core::Night &n)
@@ -85,12 +75,8 @@ QString textOf(const Session &s, const core::Night &n)
     return labelled(lines);
 }
 
-
 QString jsonOf(const Session &s, const core::Night &n)
 {
-    auto when = [](const std::optional<core::HorizonCrossing> &c) {
-        return c ? std::optional<std::int64_t>(c->utcMs) : std::nullopt;
-    };
     auto azimuth = [](const std::optional<core::HorizonCrossing> &c) { return c ? QJsonValue(c->azimuth) : QJsonValue(); };
     QJsonObject o{
         {QStringLiteral("sun_set"), stamp(n.sunSet)},
@@ -101,12 +87,12 @@ QString jsonOf(const Session &s, const core::Night &n)
         {QStringLiteral("nautical_dawn"), stamp(n.nauticalDawn)},
         {QStringLiteral("civil_dawn"), stamp(n.civilDawn)},
         {QStringLiteral("sun_rise"), stamp(n.sunRise)},
-        {QStringLiteral("rise"), stamp(when(n.rise))},
+        {QStringLiteral("rise"), stamp(instantOf(n.rise))},
         {QStringLiteral("rise_azimuth_deg"), azimuth(n.rise)},
-        {QStringLiteral("transit"), stamp(n.transit ? std::optional<std::int64_t>(n.transit->utcMs) : std::nullopt)},
+        {QStringLiteral("transit"), stamp(instantOf(n.transit))},
         {QStringLiteral("transit_utc"), n.transit ? QJsonValue(isoUtc(n.transit->utcMs)) : QJsonValue()},
         {QStringLiteral("transit_altitude_deg"), n.transit ? QJsonValue(n.transit->altitude) : QJsonValue()},
-        {QStringLiteral("set"), stamp(when(n.set))},
+        {QStringLiteral("set"), stamp(instantOf(n.set))},
         {QStringLiteral("set_azimuth_deg"), azimuth(n.set)},
         {QStringLiteral("circumpolar"), n.circumpolar},
         {QStringLiteral("never_rises"), n.neverRises},
@@ -132,7 +118,7 @@ QString tableOf(const Session &s, const platform::NightSpan &span, int stepMinut
 {
     QString out = QStringLiteral("local_time,hour_angle_h,altitude_deg,azimuth_deg\n");
     core::SkyCache sky;
-    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += std::int64_t{stepMinutes} * 60'000) {
+    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += std::int64_t{stepMinutes} * core::msPerMinute) {
         core::ObservationInput in = core::inputAt(s.input, t);
         in.sky = &sky;
         const core::ObservationResult r = core::observe(in);

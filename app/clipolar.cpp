@@ -52,7 +52,7 @@ int polar(const Request &request)
         return status;
     const std::optional<core::PolarReading> r = core::observePole(session.input, storage::builtInCatalog());
     if (!r) {
-        complain(QStringLiteral("カタログに %1 がありません").arg(QString::fromUtf8(core::poleStarFor(session.input.latitude).catalogName)));
+        complain(QStringLiteral("カタログに %1 がありません").arg(QString::fromUtf8(core::poleStarFor(session.input.site.latitudeDeg).catalogName)));
         return 1;
     }
     return output(request.json ? jsonOf(session, *r) : textOf(*r));

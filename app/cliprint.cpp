@@ -34,23 +34,18 @@ Shown shownOf(const Session &session, const core::ObservationResult &r)
     Shown s;
     s.date = platform::dateText(reading);
     s.time = qstr(core::formatClock(platform::wallTimeValue(reading)));
-    s.lst0 = qstr(r.lst0Fields.hour) + QLatin1Char('h') + qstr(r.lst0Fields.minute) + QLatin1Char('.')
-             + qstr(r.lst0Fields.hundredths) + QLatin1Char('m');
+    s.lst0 = qstr(core::lst0Text(r.lst0Fields));
     s.lst = qstr(r.hourAngle.lstText);
     // The rows as the window shows them: a moving object's place of the date.
-    core::TimeRowText ra = r.raFields;
-    bool minus = in.decMinus;
-    std::string degrees = r.decDegreesField, minutes = r.decMinutesField;
-    if (r.movingRows) {
-        ra = r.movingRows->ra;
-        minus = r.movingRows->decMinus;
-        degrees = r.movingRows->decDegrees;
-        minutes = r.movingRows->decMinutes;
-    }
-    s.ra = qstr(ra.hour) + QLatin1Char('h') + qstr(ra.minute) + (in.raInSeconds ? QLatin1Char('m') : QLatin1Char('.'))
-           + qstr(ra.third) + (in.raInSeconds ? QLatin1Char('s') : QLatin1Char('m'));
-    s.dec = (minus ? QStringLiteral("－") : QStringLiteral("＋")) + qstr(degrees) + QString::fromUtf8(core::degreeMark)
-            + qstr(minutes) + QLatin1Char('\'');
+    const core::Observation &o = session.observation;
+    core::ObjectRows rows = session.rows.shown;
+    if (in.target.moving())
+        rows = core::rowTextsOf(r.place.ra, r.place.dec, o.object.rows.raInSeconds);
+    const bool seconds = rows.raInSeconds;
+    s.ra = qstr(rows.ra.hour) + QLatin1Char('h') + qstr(rows.ra.minute) + (seconds ? QLatin1Char('m') : QLatin1Char('.'))
+           + qstr(rows.ra.third) + (seconds ? QLatin1Char('s') : QLatin1Char('m'));
+    s.dec = (rows.decMinus ? QStringLiteral("－") : QStringLiteral("＋")) + qstr(rows.decDegrees)
+            + QString::fromUtf8(core::degreeMark) + qstr(rows.decMinutes) + QLatin1Char('\'');
     s.apparent = core::usesApparentPlace(in);
     s.raApparent = qstr(r.raPlaceText);
     s.decApparent = qstr(r.decPlaceText);
@@ -60,12 +55,12 @@ Shown shownOf(const Session &session, const core::ObservationResult &r)
     s.haLower = qstr(r.hourAngle.ha2Text);
     s.altitude = qstr(r.altitudeText);
     s.azimuth = qstr(r.altAz.azimuthText);
-    s.memo = session.object.memo;
+    s.memo = qstr(o.object.memo);
     s.object = session.objectLabel;
 
     const core::Transit transit = core::nextTransit(in, r);
     const platform::LocalReading t = platform::readingAt(transit.utcMs);
-    s.transit = platform::dateText(t) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(t)));
+    s.transit = dateClockText(transit.utcMs);
     s.transitIso = isoLocal(t);
     s.transitUtc = isoUtc(transit.utcMs);
     s.transitAltitude = qstr(transit.altitudeText);
@@ -76,8 +71,8 @@ Shown shownOf(const Session &session, const core::ObservationResult &r)
     s.altitudeDeg = r.altitude;
     s.azimuthDeg = r.altAz.azimuth;
     s.transitAltitudeDeg = transit.altitude;
-    s.j2000 = in.j2000;
-    s.refraction = in.refraction;
+    s.j2000 = in.options.j2000;
+    s.refraction = in.options.refraction;
     s.lst0Source = session.lst0Source;
     if (in.horizon) {
         s.horizonDeg = core::horizonAltitudeAt(*in.horizon, r.altAz);

@@ -65,8 +65,11 @@ QString parseServer(const QString &text, QString &host, int &port)
     const QString wrong = QStringLiteral("--scope のサーバーが正しくありません: \"%1\"（HOST[:PORT] の形で）").arg(text);
     static const QRegularExpression form(QStringLiteral(R"(^(?:\[([^\]]+)\]|([^:\s]+))(?::([0-9]{1,5}))?$)"));
     const QRegularExpressionMatch m = form.match(text.trimmed());
-    if (!m.captured(1).isEmpty() || text.count(QLatin1Char(':')) > 1)
-        return telescope::refusedHost(m.captured(1).isEmpty() ? text : m.captured(1));
+    // Brackets hold an IPv6 address and nothing else: refused, or no server at all.
+    if (!m.captured(1).isEmpty() || text.count(QLatin1Char(':')) > 1) {
+        const QString why = telescope::refusedHost(m.captured(1).isEmpty() ? text : m.captured(1));
+        return why.isEmpty() ? wrong : why;
+    }
     if (!m.hasMatch())
         return wrong;
     host = m.captured(2);
@@ -122,7 +125,7 @@ Target targetNow(const Session &session)
 
 QString objectName(const Session &s)
 {
-    return printable(s.objectLabel.isEmpty() ? s.object.memo : s.objectLabel);
+    return printable(s.objectLabel.isEmpty() ? qstr(s.observation.object.memo) : s.objectLabel);
 }
 
 // Hours as the result labels show them, "hh'h' nn'm' ss's'", within one day.
@@ -168,7 +171,7 @@ Status statusOf(const telescope::Mount &mount, const Session &session)
     s.tracking = mount.tracking();
     s.parked = mount.parked();
     s.offset = mount.offsetTo(t.raHours, t.decDeg);
-    s.limitSeconds = mount.secondsToLimit(t.lstHours, session.settings.haLimit, core::siderealRate(t.input.lst0FromDate));
+    s.limitSeconds = mount.secondsToLimit(t.lstHours, session.observation.haLimitMinutes, core::siderealRate(t.input.options.lst0FromDate));
     return s;
 }
 
@@ -374,7 +377,7 @@ std::optional<core::Site> mountSite(const telescope::Mount &mount)
 bool gotoAllowed(const Target &t, const Session &session, const std::optional<core::Site> &site, bool force,
                  core::GotoCheck &check)
 {
-    check = core::checkGoto(t.input, session.settings.haLimit, site);
+    check = core::checkGoto(t.input, session.observation.haLimitMinutes, site);
     if (check.refusal != core::GotoRefusal::None) {
         complain(qstr(check.message));
         return false;
@@ -417,7 +420,7 @@ int gotoObject(telescope::Mount &mount, const Request &request, const Session &s
         complain(QStringLiteral("注意: ") + qstr(check.horizonMessage));
     if (check.limitWarning)
         complain(QStringLiteral("注意: ") + qstr(check.message));
-    const bool moon = t.input.linked && t.input.linked->body == core::Body::Moon;
+    const bool moon = t.input.target.is(core::Body::Moon);
     bool finished = false, reached = false;
     QString why;
     const QObject here;
@@ -702,16 +705,16 @@ int scope(const Request &request)
     mount.setSiteSending(!moves || !session.settings.scopeSendSite ? telescope::SiteSending::Never
                          : request.sendSite                         ? telescope::SiteSending::Always
                                                                     : telescope::SiteSending::Ask);
-    mount.setObservationPoint(session.input.longitude, session.input.latitude,
+    mount.setObservationPoint(session.input.site.longitudeDeg, session.input.site.latitudeDeg,
                               platform::localNow().utcOffsetEast / 3600.0);
     QObject::connect(&mount, &telescope::Mount::message, [](const QString &m) { complain(m); });
     QObject::connect(&mount, &telescope::Mount::siteDiffers, [&session](const telescope::MountSite &site) {
         complain(QStringLiteral("望遠鏡の地点（経度 %1°、緯度 %2°）は観測地点（経度 %3°、緯度 %4°）と違います。"
                                 "望遠鏡の地点はそのままにします（観測地点を送るには --send-site）")
-                     .arg(core::siteOfMount(site.longitude, site.latitude).longitude, 0, 'f', 4)
+                     .arg(core::siteOfMount(site.longitude, site.latitude).longitudeDeg, 0, 'f', 4)
                      .arg(site.latitude, 0, 'f', 4)
-                     .arg(session.input.longitude, 0, 'f', 4)
-                     .arg(session.input.latitude, 0, 'f', 4));
+                     .arg(session.input.site.longitudeDeg, 0, 'f', 4)
+                     .arg(session.input.site.latitudeDeg, 0, 'f', 4));
     });
 
     // A goto that will be refused is refused before anything reaches the mount, its
@@ -736,8 +739,8 @@ int scope(const Request &request)
                 const std::optional<telescope::MountSite> site = mount.site();
                 return !mount.isConnected()
                        || (site
-                           && !core::siteDiffers(site->longitude, site->latitude, session.input.longitude,
-                                                 session.input.latitude));
+                           && !core::siteDiffers(site->longitude, site->latitude, session.input.site.longitudeDeg,
+                                                 session.input.site.latitudeDeg));
             },
             siteShownMs);
     // From here on the mount's own words are part of the progress.

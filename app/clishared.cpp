@@ -92,6 +92,27 @@ QJsonArray spansJson(const std::vector<core::VisibleSpan> &spans)
     return all;
 }
 
+QJsonValue stamp(const std::optional<std::int64_t> &utcMs)
+{
+    return utcMs ? QJsonValue(isoLocal(platform::readingAt(*utcMs))) : QJsonValue();
+}
+
+QString dateClockText(std::int64_t utcMs)
+{
+    const platform::LocalReading r = platform::readingAt(utcMs);
+    return platform::dateText(r) + QLatin1Char(' ') + qstr(core::formatClock(platform::wallTimeValue(r)));
+}
+
+std::optional<std::int64_t> instantOf(const std::optional<core::HorizonCrossing> &c)
+{
+    return c ? std::optional<std::int64_t>(c->utcMs) : std::nullopt;
+}
+
+std::optional<std::int64_t> instantOf(const std::optional<core::Transit> &t)
+{
+    return t ? std::optional<std::int64_t>(t->utcMs) : std::nullopt;
+}
+
 QString lst0SourceName(Lst0Source source)
 {
     switch (source) {
@@ -125,28 +146,25 @@ double steppedDrift(const core::TimeRowReading &from, const core::TimeRowReading
 // The typed LST(0) row belongs to today. For another date the window, with the
 // automatic step, would have stepped it once a date, backwards too; without it the
 // row is used as typed, which is a day's 3 min 57 s off for each date between.
-Lst0Source lst0ForDate(const storage::SettingsRecord &s, const platform::LocalReading &reading,
-                       core::ObservationInput &in, double &drift)
+Lst0Source lst0ForDate(core::Observation &o, const platform::LocalReading &reading, const platform::LocalReading &now,
+                       double &drift)
 {
     drift = 0.0;
-    if (s.lst0FromDate)
+    if (o.options.lst0FromDate)
         return Lst0Source::Date;
-    const std::int64_t days = platform::dayNumber(reading) - platform::dayNumber(platform::localNow());
+    const std::int64_t days = platform::dayNumber(reading) - platform::dayNumber(now);
     if (days == 0)
         return Lst0Source::Typed;
-    if (!s.lst0Auto) {
+    if (!o.options.lst0AutoStep) {
         complain(QStringLiteral("注意: LST(0) は入力された値のままです（%1 日分ずれます）。"
                                 "その日付の値は「LST(0)を日付から計算」で求まります")
                      .arg(days));
         return Lst0Source::Typed;
     }
-    const core::TimeRowReading typed = core::readTimeRow(in.lst0, false);
-    for (std::int64_t i = 0; i != days; i += days > 0 ? 1 : -1) {
-        const core::TimeRowReading row = core::readTimeRow(in.lst0, false);
-        const core::Lst0Fields f = days > 0 ? core::advanceLst0(row) : core::retreatLst0(row);
-        in.lst0 = {f.hour, f.minute, f.hundredths};
-    }
-    drift = steppedDrift(typed, core::readTimeRow(in.lst0, false), days);
+    const core::Lst0Row typed = core::readLst0Row(o.lst0);
+    const core::Lst0Row stepped = core::stepRow(typed, days);
+    o.lst0 = stepped.shown;
+    drift = steppedDrift(typed.read, stepped.read, days);
     if (days > 3 || days < -3)
         complain(QStringLiteral("注意: LST(0) は %1 日分の自動更新で約 %2 秒ずれます（1 日 %3 秒）。"
                                 "その日付の値は「LST(0)を日付から計算」(Lst0FromDate=1) で求まります")
@@ -160,18 +178,22 @@ Lst0Source lst0ForDate(const storage::SettingsRecord &s, const platform::LocalRe
 
 int openSession(const Request &request, Session &s)
 {
+    // The clock is read once for the run: "now", and today for the typed LST(0) row.
+    const platform::LocalReading now = platform::localNow();
     s.settings = storage::readSettings(storage::settingsFilePath(platform::programDir(), false));
-    s.settings.j2000 = s.settings.j2000 || request.j2000;
-    s.settings.refraction = s.settings.refraction || request.refraction;
+    core::Observation &o = s.observation;
+    o = storage::observationOf(s.settings);
+    o.options.j2000 = o.options.j2000 || request.j2000;
+    o.options.refraction = o.options.refraction || request.refraction;
     if (!request.file.isEmpty()) {
-        const storage::ObjectFileRead o = storage::loadObjectFile(QFileInfo(request.file).absoluteFilePath());
-        if (!o.record) {
-            complain(storage::problemText(o.problem, request.file));
+        const storage::ObjectFileRead file = storage::loadObjectFile(QFileInfo(request.file).absoluteFilePath());
+        if (!file.record) {
+            complain(storage::problemText(file, request.file));
             return 1;
         }
-        s.settings.object = *o.record;
+        o.object = storage::entryOf(*file.record);
     }
-    s.reading = request.at ? platform::readingAt(*request.at) : platform::localNow();
+    s.reading = request.at ? platform::readingAt(*request.at) : now;
 
     // The object: --object's, or the one the window had linked: a moving one always,
     // a fixed one when the catalogue knows it (else the rows as they stand).
@@ -184,26 +206,22 @@ int openSession(const Request &request, Session &s)
             QString message = QStringLiteral("天体が見つかりません: %1").arg(request.objectName);
             if (!m.near.empty())
                 message += QStringLiteral("\n候補:");
-            for (const core::CatalogObject *o : m.near)
-                message += QStringLiteral("\n  ") + printable(qstr(core::listName(*o)));
+            for (const core::CatalogObject *near : m.near)
+                message += QStringLiteral("\n  ") + printable(qstr(core::listName(*near)));
             complain(message);
             return 1;
         }
-        linked = model::linkInto(s.settings, *m.object);
+        linked = model::linkInto(o, *m.object);
         s.objectLabel = qstr(m.object->label);
     } else {
-        linked = model::linkNamed(s.settings.object.linkedName, true);
+        linked = model::linkNamed(qstr(o.object.linkedName), true);
     }
-    s.object = s.settings.object;
 
     // The typed row belongs to today: for another date it is what the window would
     // have made of it by then.
-    core::ObservationInput probe = model::inputOf(s.settings, linked, s.reading, std::nullopt);
-    s.lst0Source = lst0ForDate(s.settings, s.reading, probe, s.lst0DriftS);
-    s.settings.lst0Hour = qstr(probe.lst0.hour);
-    s.settings.lst0Min1 = qstr(probe.lst0.minute);
-    s.settings.lst0Min2 = qstr(probe.lst0.third);
-    s.input = model::inputOf(s.settings, linked, s.reading, platform::dayNumber(s.reading));
+    s.lst0Source = lst0ForDate(o, s.reading, now, s.lst0DriftS);
+    s.rows = core::readRows(o.lst0, o.object.rows, o.options.j2000);
+    s.input = model::inputOf(o, s.rows, linked, s.reading, platform::dayNumber(s.reading));
     s.lst0Check = core::checkLst0(s.input);
     if (s.lst0Check && s.lst0Check->off())
         complain(qstr(core::lst0Warning(*s.lst0Check)));
@@ -213,7 +231,7 @@ int openSession(const Request &request, Session &s)
 int openHorizon(const Request &request, Session &s)
 {
     const bool named = !request.horizonFile.isEmpty();
-    const QString path = named ? request.horizonFile : s.settings.horizonFile;
+    const QString path = named ? request.horizonFile : qstr(s.observation.horizonFile);
     if (path.isEmpty())
         return 0;
     const storage::HorizonRead read = storage::readHorizonFile(named ? QFileInfo(path).absoluteFilePath() : path);

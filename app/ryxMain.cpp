@@ -394,8 +394,8 @@ struct FieldEdit {
     Field field;
 };
 constexpr FieldEdit fieldEdits[] = {
-    {&TRYX::Lst0_Hour, Field::Lst0Hour},  {&TRYX::Lst0_Min1, Field::Lst0Min1}, {&TRYX::Lst0_Min2, Field::Lst0Min2},
-    {&TRYX::RA_Hour, Field::RaHour},      {&TRYX::RA_Min1, Field::RaMin1},     {&TRYX::RA_Min2, Field::RaMin2},
+    {&TRYX::Lst0_Hour, Field::Lst0Hour},  {&TRYX::Lst0_Min1, Field::Lst0Minute}, {&TRYX::Lst0_Min2, Field::Lst0Hundredths},
+    {&TRYX::RA_Hour, Field::RaHour},      {&TRYX::RA_Min1, Field::RaMinute},   {&TRYX::RA_Min2, Field::RaThird},
     {&TRYX::Dec_Deg, Field::DecDegrees},  {&TRYX::Dec_Min, Field::DecMinutes}};
 } // namespace
 
@@ -558,7 +558,7 @@ void TRYX::updateAltAzWindow()
 
 void TRYX::FormCreate(const QStringList &args)
 {
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model->now();
     NowDate->setText(platform::dateText(now));
     NowTime->setText(qstr(core::formatClock(platform::wallTimeValue(now))));
 
@@ -566,10 +566,12 @@ void TRYX::FormCreate(const QStringList &args)
     HourAngleValue = 0.0;
     ProgramDir = platform::programDir();
 
-    const storage::SettingsRecord s = storage::readSettings(settingsPath());
-    m_model->setField(Field::Lst0Hour, s.lst0Hour);
-    m_model->setField(Field::Lst0Min1, s.lst0Min1);
-    m_model->setField(Field::Lst0Min2, s.lst0Min2);
+    m_settings = storage::readSettings(settingsPath());
+    const storage::SettingsRecord &s = m_settings;
+    const core::Observation o = storage::observationOf(s);
+    m_model->setField(Field::Lst0Hour, qstr(o.lst0.hour));
+    m_model->setField(Field::Lst0Minute, qstr(o.lst0.minute));
+    m_model->setField(Field::Lst0Hundredths, qstr(o.lst0.third));
     showRows();
 
     // An object file named first on the command line takes the place of the
@@ -578,18 +580,16 @@ void TRYX::FormCreate(const QStringList &args)
     if (!args.isEmpty() && platform::isExistingFile(args.first()))
         opened = OpenObjectFile(QFileInfo(args.first()).absoluteFilePath());
     if (!opened)
-        m_model->setObject(s.object);
+        m_model->setObject(o.object);
 
-    m_model->setOption(Option::AutoStep, s.lst0Auto);
-    m_model->setOption(Option::FromDate, s.lst0FromDate);
-    m_model->setOption(Option::J2000, s.j2000);
-    m_model->setOption(Option::Refraction, s.refraction);
-    m_polarView = s.polarView;
-    m_model->setOption(Option::RealTime, s.realTime);
+    m_model->setOption(Option::AutoStep, o.options.lst0AutoStep);
+    m_model->setOption(Option::FromDate, o.options.lst0FromDate);
+    m_model->setOption(Option::J2000, o.options.j2000);
+    m_model->setOption(Option::Refraction, o.options.refraction);
+    m_model->setOption(Option::RealTime, o.realTime);
     showOptions();
-    SetObservationPoint(s.longitude, s.latitude);
-    m_model->setHaLimit(s.haLimit);
-    m_scope = s;
+    SetObservationPoint(o.site.longitudeDeg, o.site.latitudeDeg);
+    m_model->setHaLimit(o.haLimitMinutes);
     // The observer's horizon of the last session. A file gone since (or no longer
     // readable) is said once, when the window is up, and the program goes on with the
     // level horizon; the settings then keep none.
@@ -630,18 +630,14 @@ bool TRYX::FormClose()
         M_Exp->setChecked(false);
     }
 
-    storage::SettingsRecord s = m_model->record();
-    s.object = m_model->object();
+    // The one record of the settings: as read, with what the connection dialog and
+    // the polar window chose, the observation and the window's own state written in.
+    storage::SettingsRecord &s = m_settings;
+    storage::apply(s, m_model->state());
     s.dataPath = DataDir;
     s.dragDrop = M_DD->isChecked();
     s.recent = Recent.entries();
-    s.polarView = m_polarView;
-    s.scopeHost = m_scope.scopeHost;
-    s.scopePort = m_scope.scopePort;
-    s.scopeDevice = m_scope.scopeDevice;
-    s.scopeSendSite = m_scope.scopeSendSite;
     s.nightMode = M_NightMode->isChecked();
-    s.scopeBad = m_scope.scopeBad;
     try {
         storage::writeSettings(settingsPath(), s);
     } catch (const platform::IniWriteError &e) {

@@ -6,11 +6,13 @@
 #include <cstdint>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "core/observation.h"
 #include "model/observationmodel.h"
 #include "storage/objectfile.h"
 #include "storage/recentlist.h"
+#include "storage/settings.h"
 
 class QAction;
 class QFileDialog;
@@ -20,6 +22,11 @@ class QRadioButton;
 class QPushButton;
 class QStatusBar;
 class QTimer;
+class TFrmChart;
+class TFrmFind;
+class TFrmHorizon;
+class TFrmList;
+class TFrmPolar;
 
 namespace core {
 struct CatalogObject;
@@ -50,7 +57,12 @@ public:
     explicit TRYX(const QStringList &args = {}, QWidget *parent = nullptr);
     ~TRYX() override;
 
-    // Shared state.
+    // ---- The main form's described contract: the shared state, and the operations
+    // the described windows call through RYX. Some of them nothing in the program
+    // calls any more, since the rows, the hour angle and the recent list are read
+    // from the model and the list themselves (the entry rows' readers, the hour
+    // angle and the recent list's count and paths): they stay, as the interface the
+    // form is described with.
     double LstValue = 0.0;       // local sidereal time of the last calculation
     double HourAngleValue = 0.0; // hour angle of the last calculation plus one day
     double Longitude = 0.0;      // degrees, east positive
@@ -69,16 +81,41 @@ public:
     void ReadDecEntry(int &degrees, int &minutes);
     double GetDeclination();
 
-    // The observation this window shows: every other window takes it too.
-    model::ObservationModel &model() { return *m_model; }
-
     // Calculation. Every calculation (計算, Enter, a real-time tick) is one call of
     // the calculation shared with the command line, made by the model; its result is
     // kept for the altitude and azimuth window.
     void CalculateHourAngle();
+    double GetHourAngle() const { return HourAngleValue; }
+    int GetTimeZoneOffset() const;
+    void AdvanceLst0();
+
+    // Observation point; either output may be null.
+    void SetObservationPoint(double longitude, double latitude);
+    void GetObservationPoint(double *longitude, double *latitude) const;
+
+    // Secondary windows and documents.
+    void OpenFeature(int code);
+    void FeatureClosed(int code);
+    void OpenDocument(const QString &fileName);
+
+    // Memo.
+    void SetMemo(const QString &text) { m_model->setMemo(text); }
+    QString GetMemo() const { return MemoText; }
+
+    // Object position files and the recent list.
+    bool OpenObjectFile(const QString &path);
+    void SaveObjectFile(const QString &path);
+    void AddRecentFile(const QString &path);
+    void OpenRecentFile(const QString &path, int slot);
+    void AcceptDroppedFiles(bool on);
+
+    // The key filter of the entry fields: the key, or a null character to discard it.
+    static QChar Edit_KeyPress(QChar key);
+
+    // ---- The program's own additions.
+    // The observation this window shows: every other window takes it too.
+    model::ObservationModel &model() { return *m_model; }
     const core::ObservationResult &lastObservation() const { return m_model->lastObservation(); }
-    // The model's input at a reading of the clock: what the other windows compute with.
-    core::ObservationInput observationInput(const platform::LocalReading &now) { return m_model->inputAt(now); }
 
     // The object linked from the catalogue, if any. A fixed one fills the rows with
     // its J2000 place and checks M_J2000; a moving one (a planet, the Moon) makes the
@@ -93,20 +130,8 @@ public:
 
     // The polar view's choice (0 inverted, as in a polar scope; 1 upright), kept in
     // the settings with the rest of the window's state.
-    int polarView() const { return m_polarView; }
-    void setPolarView(int view) { m_polarView = view; }
-    double GetHourAngle() const { return HourAngleValue; }
-    int GetTimeZoneOffset() const;
-    void AdvanceLst0();
+    int polarView() const { return m_settings.polarView; }
 
-    // Observation point; either output may be null.
-    void SetObservationPoint(double longitude, double latitude);
-    void GetObservationPoint(double *longitude, double *latitude) const;
-
-    // Secondary windows and documents.
-    void OpenFeature(int code);
-    void FeatureClosed(int code);
-    void OpenDocument(const QString &fileName);
     // The polar-alignment and tonight's-altitude windows: modeless, one of each, raised
     // when open already.
     void OpenPolarWindow();
@@ -115,6 +140,13 @@ public:
     void OpenListWindow();
     // The observer's own horizon: modeless, one, raised when open already.
     void OpenHorizonWindow();
+    // The windows of the program's own that this window opened and owns, while they
+    // are open; null otherwise. The find dialog is open while it runs.
+    TFrmFind *findWindow() const;
+    TFrmPolar *polarWindow() const;
+    TFrmChart *chartWindow() const;
+    TFrmList *listWindow() const;
+    TFrmHorizon *horizonWindow() const;
     // The telescope window: modeless, one, raised when open already.
     void OpenScopeWindow();
     // The mount, made on first use: no INDI connection exists before one is asked for.
@@ -126,23 +158,7 @@ public:
     // first use (never at start-up).
     model::ObservingList &observingList();
 
-    // Memo.
-    void SetMemo(const QString &text) { m_model->setMemo(text); }
-    QString GetMemo() const { return MemoText; }
-
-    // Object position files and the recent list.
-    bool OpenObjectFile(const QString &path);
-    void SaveObjectFile(const QString &path);
-    void AddRecentFile(const QString &path);
-    void RemoveRecentFile(int slot);
-    int FindRecentFile(const QString &path) const;
-    void OpenRecentFile(const QString &path, int slot);
-    void AcceptDroppedFiles(bool on);
-
-    // The key filter of the entry fields: the key, or a null character to discard it.
-    static QChar Edit_KeyPress(QChar key);
-
-    // Text of the status bar.
+    // Text of the status bar, for the tests.
     QString statusText() const;
 
     // Controls.
@@ -247,11 +263,18 @@ private:
 
     model::ObservationModel *m_model;
     model::ObservingList *m_list = nullptr;
+    // The added windows, each owned here while it is open: the modeless ones are this
+    // window's children and delete themselves when closed.
+    QPointer<TFrmFind> m_find;
+    QPointer<TFrmPolar> m_polar;
+    QPointer<TFrmChart> m_chart;
+    QPointer<TFrmList> m_listWindow;
+    QPointer<TFrmHorizon> m_horizonWindow;
     telescope::Mount *m_mount = nullptr;
-    // The telescope's entries of the settings ([Telescope] Host, Port, Device,
-    // SendSite), kept from start to close; its limit lives in the model.
-    storage::SettingsRecord m_scope;
-    int m_polarView = 0;      // the polar view's choice, kept in the settings
+    // The settings as read at the start; the connection dialog keeps the telescope's
+    // entries in it, the polar window its view, and the close writes it back with the
+    // observation and the window's state.
+    storage::SettingsRecord m_settings;
     QString m_saveFileName;   // what the save dialog proposes
     QString m_closeError;     // why the last close could not write the settings
     bool m_endingBySignal = false;

@@ -36,7 +36,8 @@ using Option = model::ObservationModel::Option;
 using platform::str;
 
 // ---------------------------------------------------------------------------
-// Entry rows
+// Entry rows: the key filter, and the rows as the described form reads them (clearing
+// a bad field). The model reads the rows itself; these are the form's interface.
 
 QChar TRYX::Edit_KeyPress(QChar key)
 {
@@ -197,13 +198,13 @@ void TRYX::LinkObject(const core::CatalogObject &object)
 
 void TRYX::M_FindClick()
 {
-    FrmFind = new TFrmFind(*m_model);
-    connect(FrmFind, &TFrmFind::addToList, this,
+    // A top-level dialog of its own, as the described dialogs are, for the time it runs.
+    TFrmFind find(*m_model);
+    m_find = &find;
+    connect(&find, &TFrmFind::addToList, this,
             [this](const core::CatalogObject &o) { observingList().add(storage::catalogItem(o)); });
-    if (FrmFind->exec() == QDialog::Accepted && FrmFind->selected())
-        LinkObject(*FrmFind->selected());
-    delete FrmFind;
-    FrmFind = nullptr;
+    if (find.exec() == QDialog::Accepted && find.selected())
+        LinkObject(*find.selected());
 }
 
 void TRYX::M_PolarClick()
@@ -283,6 +284,16 @@ void TRYX::M_ExpClick()
     OpenFeature(FeatureAltAz);
 }
 
+namespace {
+// A modeless window, raised when it is open already.
+void bringForward(QWidget *w)
+{
+    w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
 void TRYX::OpenFeature(int code)
 {
     if (code == FeatureReadMe) {
@@ -293,9 +304,7 @@ void TRYX::OpenFeature(int code)
             FrmExp->show();
             M_Exp->setChecked(true);
         } else {
-            FrmExp->showNormal();
-            FrmExp->raise();
-            FrmExp->activateWindow();
+            bringForward(FrmExp);
         }
     }
 }
@@ -325,34 +334,49 @@ void TRYX::OpenDocument(const QString &fileName)
     }
 }
 
-namespace {
-// A modeless window of the model's, raised when it is open already.
-void bringForward(QWidget *w)
+TFrmFind *TRYX::findWindow() const
 {
-    w->showNormal();
-    w->raise();
-    w->activateWindow();
+    return m_find;
 }
-} // namespace
+
+TFrmPolar *TRYX::polarWindow() const
+{
+    return m_polar;
+}
+
+TFrmChart *TRYX::chartWindow() const
+{
+    return m_chart;
+}
+
+TFrmList *TRYX::listWindow() const
+{
+    return m_listWindow;
+}
+
+TFrmHorizon *TRYX::horizonWindow() const
+{
+    return m_horizonWindow;
+}
 
 void TRYX::OpenPolarWindow()
 {
-    if (FrmPolar) {
-        bringForward(FrmPolar);
+    if (m_polar) {
+        bringForward(m_polar);
         return;
     }
-    FrmPolar = new TFrmPolar(*m_model, core::PolarView(m_polarView), this);
-    connect(FrmPolar, &TFrmPolar::viewChosen, this, [this](core::PolarView v) { m_polarView = int(v); });
-    FrmPolar->show();
+    m_polar = new TFrmPolar(*m_model, core::PolarView(m_settings.polarView), this);
+    connect(m_polar, &TFrmPolar::viewChosen, this, [this](core::PolarView v) { m_settings.polarView = int(v); });
+    m_polar->show();
 }
 
 void TRYX::OpenChartWindow()
 {
     // Owned by the main window, so it closes and goes with it; it deletes itself when
     // closed on its own.
-    if (!FrmChart)
-        FrmChart = new TFrmChart(*m_model, this);
-    bringForward(FrmChart);
+    if (!m_chart)
+        m_chart = new TFrmChart(*m_model, this);
+    bringForward(m_chart);
 }
 
 model::ObservingList &TRYX::observingList()
@@ -364,8 +388,8 @@ model::ObservingList &TRYX::observingList()
         connect(m_list, &model::ObservingList::problem, this, [this](const QString &message) {
             QTimer::singleShot(0, this, [this, message] {
                 QWidget *front = QApplication::activeModalWidget();
-                if (!front && FrmList && FrmList->isVisible())
-                    front = FrmList;
+                if (!front && m_listWindow && m_listWindow->isVisible())
+                    front = m_listWindow;
                 platform::messageBox(front ? front : this, message, QMessageBox::Warning, QMessageBox::Ok);
             });
         });
@@ -376,16 +400,16 @@ model::ObservingList &TRYX::observingList()
 
 void TRYX::OpenListWindow()
 {
-    if (!FrmList)
-        FrmList = new TFrmList(*m_model, observingList(), this);
-    bringForward(FrmList);
+    if (!m_listWindow)
+        m_listWindow = new TFrmList(*m_model, observingList(), this);
+    bringForward(m_listWindow);
 }
 
 void TRYX::OpenHorizonWindow()
 {
-    if (!FrmHorizon)
-        FrmHorizon = new TFrmHorizon(*m_model, this);
-    bringForward(FrmHorizon);
+    if (!m_horizonWindow)
+        m_horizonWindow = new TFrmHorizon(*m_model, this);
+    bringForward(m_horizonWindow);
 }
 
 // ---------------------------------------------------------------------------
@@ -401,12 +425,12 @@ telescope::Mount &TRYX::mount()
         // Asked after the report at hand is taken: a question's own event loop must not
         // take the mount's next one in the middle of it.
         connect(m_model, &model::ObservationModel::pointChanged, m_mount, [this] {
-            m_mount->setObservationPoint(Longitude, Latitude, platform::localNow().utcOffsetEast / 3600.0);
+            m_mount->setObservationPoint(Longitude, Latitude, m_model->now().utcOffsetEast / 3600.0);
             const std::optional<telescope::MountSite> site = m_mount->site();
-            if (m_mount->isConnected() && m_scope.scopeSendSite && site)
+            if (m_mount->isConnected() && m_settings.scopeSendSite && site)
                 askToSendSite(*site);
         });
-        m_mount->setObservationPoint(Longitude, Latitude, platform::localNow().utcOffsetEast / 3600.0);
+        m_mount->setObservationPoint(Longitude, Latitude, m_model->now().utcOffsetEast / 3600.0);
         connect(m_mount, &telescope::Mount::siteDiffers, this, &TRYX::askToSendSite, Qt::QueuedConnection);
         connect(m_mount, &telescope::Mount::stateChanged, this, &TRYX::showScopeState);
         connect(m_mount, &telescope::Mount::placeChanged, this, &TRYX::showScopeState);
@@ -419,7 +443,7 @@ void TRYX::askToSendSite(const telescope::MountSite &site)
 {
     // The question is for a site that still differs from the point.
     const core::Site kept = core::siteOfMount(site.longitude, site.latitude);
-    if (!m_mount || !m_mount->isConnected() || !core::siteDiffers(kept.longitude, kept.latitude, Longitude, Latitude))
+    if (!m_mount || !m_mount->isConnected() || !core::siteDiffers(kept.longitudeDeg, kept.latitudeDeg, Longitude, Latitude))
         return;
     const auto place = [](double longitude, double latitude) {
         return QStringLiteral("経度 %1°、緯度 %2°").arg(longitude, 0, 'f', 4).arg(latitude, 0, 'f', 4);
@@ -428,7 +452,7 @@ void TRYX::askToSendSite(const telescope::MountSite &site)
     if (platform::messageBox(over,
                              QStringLiteral("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？\n\n"
                                             "望遠鏡の地点: %1\n観測地点: %2")
-                                 .arg(place(kept.longitude, kept.latitude), place(Longitude, Latitude)),
+                                 .arg(place(kept.longitudeDeg, kept.latitudeDeg), place(Longitude, Latitude)),
                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes)
         m_mount->sendSiteNow();
@@ -447,7 +471,7 @@ void TRYX::showScopeState()
 
 void TRYX::M_ConnectClick()
 {
-    FrmConnect = new TFrmConnect(*m_model, mount(), m_scope, this);
+    FrmConnect = new TFrmConnect(*m_model, mount(), m_settings, this);
     FrmConnect->exec();
     delete FrmConnect;
     FrmConnect = nullptr;

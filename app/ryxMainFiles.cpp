@@ -53,7 +53,7 @@ bool TRYX::OpenObjectFile(const QString &path)
     const std::optional<storage::ObjectRecord> o = storage::readObjectFile(path);
     if (!o)
         return false;
-    m_model->setObject(*o);
+    m_model->setObject(storage::entryOf(*o));
     m_saveFileName = path;
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);
@@ -64,7 +64,7 @@ void TRYX::SaveObjectFile(const QString &path)
 {
     // A moving object is saved at its place of the date at saving.
     m_model->fixMovingRows();
-    storage::writeObjectFile(path, m_model->object());
+    storage::writeObjectFile(path, storage::recordOf(m_model->object()));
     setCaption(platform::fileNamePart(path));
     AddRecentFile(path);
 }
@@ -121,18 +121,6 @@ void TRYX::captionRecentItems()
     }
 }
 
-int TRYX::FindRecentFile(const QString &path) const
-{
-    return Recent.find(path);
-}
-
-void TRYX::RemoveRecentFile(int slot)
-{
-    Recent.remove(slot);
-    for (int i = 0; i < 5; ++i)
-        RecentItems[i]->setText(Recent.caption(i));
-}
-
 void TRYX::AddRecentFile(const QString &path)
 {
     Recent.add(path);
@@ -150,7 +138,8 @@ void TRYX::OpenRecentFile(const QString &path, int slot)
     // Something that is there but is no file (a FIFO, a device) is named as such.
     const QFileInfo info(p);
     const bool special = info.exists() && !info.isFile() && !info.isDir();
-    platform::messageBox(this, special ? storage::problemText(storage::FileProblem::NotAFile, p) : platform::fileNotFound,
+    const storage::ObjectFileRead notAFile{std::nullopt, platform::FileReadStatus::NotRegular};
+    platform::messageBox(this, special ? storage::problemText(notAFile, p) : platform::fileNotFound,
                          QMessageBox::Critical, QMessageBox::Ok);
     Recent.drop(slot);
     captionRecentItems();

@@ -157,13 +157,12 @@ int main(int argc, char **argv)
     core::ObservationInput base;
     base.utcMs = 1'797'422'400'000; // 2026-12-16 12:00 UTC
     base.zoneOffset = -32400;
-    base.lst0FromDate = true;
+    base.options.lst0FromDate = true;
     base.sky = &sky;
     auto rows = [&](const std::string &text) {
         for (const core::CatalogObject *o : catalog.search(text, 200)) {
             core::ObservationInput in = base;
-            in.linked = core::LinkedObject{o->name, o->place, o->body};
-            in.j2000 = true;
+            in.target = core::targetOf(core::LinkedObject{o->name, o->place, o->body});
             const core::ObservationResult r = core::observe(in);
             (void)core::raText(o->place.ra);
             (void)core::decText(o->place.dec);

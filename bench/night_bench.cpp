@@ -45,7 +45,7 @@
 namespace {
 
 constexpr int runs = 21;
-constexpr std::int64_t msPerHour = 3'600'000;
+using core::msPerHour;
 
 // Median CPU and wall time of one run of work, milliseconds.
 struct Times {
@@ -70,48 +70,59 @@ const std::int64_t noon = core::daysFromCivil(2026, 12, 16) * core::msPerDay + 3
 core::ObservationInput tokyo()
 {
     core::ObservationInput in;
-    in.longitude = 139.77;
-    in.latitude = 35.68;
+    in.site = {139.77, 35.68};
     in.zoneOffset = -9 * 3600;
     return core::inputAt(in, noon + 9 * msPerHour);
+}
+
+// M42's rows as typed.
+core::ObjectRows m42Rows()
+{
+    core::ObjectRows rows;
+    rows.ra = {"05", "35", "17"};
+    rows.raInSeconds = true;
+    rows.decDegrees = "05";
+    rows.decMinutes = "23";
+    rows.decMinus = true;
+    return rows;
 }
 
 core::ObservationInput m42()
 {
     core::ObservationInput in = tokyo();
-    in.ra = {"05", "35", "17"};
-    in.raInSeconds = true;
-    in.decDegrees = "05";
-    in.decMinutes = "23";
-    in.decMinus = true;
-    in.j2000 = true;
-    in.refraction = true;
-    in.lst0FromDate = true;
+    const core::RowsRead read = core::readRows({"00", "00", "00"}, m42Rows(), true);
+    in.lst0 = read.lst0;
+    in.target = read.target;
+    in.options.j2000 = true;
+    in.options.refraction = true;
+    in.options.lst0FromDate = true;
     return in;
 }
 
 core::ObservationInput moon()
 {
     core::ObservationInput in = m42();
-    in.linked = core::LinkedObject{"月", {}, core::Body::Moon};
+    in.target = core::Target::of(core::Body::Moon);
     return in;
 }
 
 core::ObservationInput planet()
 {
     core::ObservationInput in = m42();
-    in.linked = core::LinkedObject{"木星", {}, core::Body::Jupiter};
+    in.target = core::Target::of(core::Body::Jupiter);
     return in;
 }
 
 core::ObservationInput typed()
 {
     core::ObservationInput in = m42();
-    in.j2000 = false;
-    in.lst0FromDate = false;
-    const core::Lst0Fields f = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
-    in.lst0 = {f.hour, f.minute, f.hundredths};
-    in.lst0AutoStep = true;
+    const core::RowsRead read =
+        core::readRows(core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16)), m42Rows(), false);
+    in.lst0 = read.lst0;
+    in.target = read.target;
+    in.options.j2000 = false;
+    in.options.lst0FromDate = false;
+    in.options.lst0AutoStep = true;
     in.lst0Day = core::daysFromCivil(2026, 12, 16);
     return in;
 }

@@ -10,7 +10,6 @@ namespace core {
 
 namespace {
 
-
 double toRad(double deg)
 {
     return deg * pi * (1.0 / 180.0);
@@ -47,14 +46,14 @@ std::string degreeText(double value)
     return text + degreeMark;
 }
 
-AltAzResult altAz(double latitude, double hourAngle, double declination)
+AltAzResult altAz(double latitudeDeg, double hourAngleDays, double declinationDeg)
 {
-    const double phi = toRad(latitude);
-    double t = hourAngle;
+    const double phi = toRad(latitudeDeg);
+    double t = hourAngleDays;
     if (t > 1.0)
         t = t - std::trunc(t);
     const double h = t * 360 * pi * (1.0 / 180.0);
-    const double delta = toRad(declination);
+    const double delta = toRad(declinationDeg);
 
     const double alt = std::asin(clampUnit(std::sin(phi) * std::sin(delta) + std::cos(phi) * std::cos(delta) * std::cos(h)));
     const double cosAlt = std::cos(alt);

@@ -24,7 +24,8 @@ struct AltAzResult {
     Warning warning = Warning::Keep;
 };
 
-// hourAngle in days (any number of whole days), declination and latitude in degrees.
-AltAzResult altAz(double latitude, double hourAngle, double declination);
+// The hour angle in days (any number of whole days), the declination and the latitude
+// in degrees.
+AltAzResult altAz(double latitudeDeg, double hourAngleDays, double declinationDeg);
 
 } // namespace core

@@ -11,15 +11,11 @@ namespace core {
 
 namespace {
 
-
 // A right ascension as a count of its unit in a day (86 400 seconds, 864 000
 // tenths...), rounded and taken into one day.
 std::int64_t unitsOfDay(double raRad, std::int64_t perDay)
 {
-    double f = std::fmod(raRad / twoPi, 1.0);
-    if (f < 0)
-        f += 1.0;
-    std::int64_t n = std::llround(f * static_cast<double>(perDay));
+    const std::int64_t n = std::llround(wrap(raRad / twoPi, 0.0, 1.0) * static_cast<double>(perDay));
     return n % perDay;
 }
 
@@ -44,9 +40,10 @@ std::string decText(double decRad)
     return buf;
 }
 
-RowTexts rowTextsOf(double raRad, double decRad, bool raInSeconds)
+ObjectRows rowTextsOf(double raRad, double decRad, bool raInSeconds)
 {
-    RowTexts r;
+    ObjectRows r;
+    r.raInSeconds = raInSeconds;
     if (raInSeconds) {
         const std::int64_t s = unitsOfDay(raRad, 86'400);
         r.ra = {twoDigits(int(s / 3600)), twoDigits(int(s / 60 % 60)), twoDigits(int(s % 60))};

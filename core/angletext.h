@@ -17,12 +17,6 @@ std::string decText(double decRad);
 // A place as the entry rows hold it, rounded to their precision: right ascension in
 // hours, minutes and hundredths of a minute (or whole seconds), declination as a
 // sign, degrees and whole minutes of arc.
-struct RowTexts {
-    TimeRowText ra;
-    bool decMinus = false;
-    std::string decDegrees;
-    std::string decMinutes;
-};
-RowTexts rowTextsOf(double raRad, double decRad, bool raInSeconds);
+ObjectRows rowTextsOf(double raRad, double decRad, bool raInSeconds);
 
 } // namespace core

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/body.h"
+#include "core/namefold.h"
 #include "core/place.h"
 
 namespace core {
@@ -48,18 +49,6 @@ struct Constellation {
 std::string listName(const CatalogObject &object);
 // The Japanese name where there is one, else the catalogue's name: for a legend.
 std::string shortName(const CatalogObject &object);
-
-// A name as the search compares it: case, spaces, "-", "." and "'" do not count, nor
-// do leading zeros of a number after letters ("NGC 0224" is "ngc224"); full-width
-// letters and digits are the ASCII ones; Greek letters and their Latin names are the
-// star list's abbreviations ("α Lyr", "alpha Lyr" and "alLyr" are all "allyr"). A
-// Latin name is a Greek letter only as a word of its own, and "tau" only as the first
-// word, since "Tau" is also Taurus. Hiragana are katakana, half-width katakana the
-// full-width ones (with their voicing marks joined), and the long-vowel mark does not
-// count, so "すばる", "ｽﾊﾞﾙ" and "スバル" are one, as are "ベテルギウス" and
-// "ベテルギウース". After "座" a Greek letter written in katakana is that letter, and
-// "星" after a letter does not count: "こと座アルファ星" is "コト座al".
-std::string searchKey(std::string_view text);
 
 class Catalog {
 public:

@@ -53,6 +53,15 @@ TimeRowReading readTimeRow(const TimeRowText &row, bool thirdInSeconds)
     return r;
 }
 
+Lst0Row readLst0Row(const TimeRowText &typed)
+{
+    Lst0Row row;
+    row.read = readTimeRow(typed, false);
+    row.shown = {row.read.clearHour ? std::string() : typed.hour, row.read.clearMinute ? std::string() : typed.minute,
+                 row.read.clearThird ? std::string() : typed.third};
+    return row;
+}
+
 DecReading readDecRow(const std::string &degrees, const std::string &minutes)
 {
     DecReading r;

@@ -13,6 +13,7 @@ struct TimeRowText {
     std::string hour;
     std::string minute;
     std::string third; // hundredths of a minute, or seconds
+    friend bool operator==(const TimeRowText &, const TimeRowText &) = default;
 };
 
 struct TimeRowReading {
@@ -23,6 +24,7 @@ struct TimeRowReading {
     bool clearHour = false;
     bool clearMinute = false;
     bool clearThird = false;
+    friend bool operator==(const TimeRowReading &, const TimeRowReading &) = default;
 };
 
 // Reads an LST(0) row (thirdInSeconds false) or a right-ascension row.
@@ -33,8 +35,29 @@ struct DecReading {
     std::int32_t minutes = 0;
     bool clearDegrees = false;
     bool clearMinutes = false;
+    friend bool operator==(const DecReading &, const DecReading &) = default;
 };
 DecReading readDecRow(const std::string &degrees, const std::string &minutes);
+
+// The object's rows as typed: the right ascension (its third field hundredths of a
+// minute, or seconds), and the declination as a sign, degrees and minutes of arc.
+struct ObjectRows {
+    TimeRowText ra{"00", "00", "00"};
+    bool raInSeconds = false;
+    bool decMinus = false;
+    std::string decDegrees = "00";
+    std::string decMinutes = "00";
+    friend bool operator==(const ObjectRows &, const ObjectRows &) = default;
+};
+
+// The LST(0) row as a calculation takes it: read once, and the texts its fields show
+// then (a field the reading clears is empty).
+struct Lst0Row {
+    TimeRowReading read;
+    TimeRowText shown;
+    friend bool operator==(const Lst0Row &, const Lst0Row &) = default;
+};
+Lst0Row readLst0Row(const TimeRowText &typed);
 
 // Decimal degrees of a declination already brought into range.
 double declinationDegrees(std::int32_t degrees, std::int32_t minutes, bool minus);

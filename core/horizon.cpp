@@ -14,10 +14,7 @@ namespace {
 // An azimuth brought into 0 <= a < 360.
 double normalized(double deg)
 {
-    double a = std::fmod(deg, 360.0);
-    if (a < 0.0)
-        a += 360.0;
-    return a >= 360.0 ? 0.0 : a;
+    return wrap(deg, 0.0, 360.0);
 }
 
 // An azimuth's change from one step to the next, the short way round: -180 < d <= 180.

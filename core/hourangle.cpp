@@ -1,5 +1,6 @@
 #include "core/hourangle.h"
 
+#include "core/angles.h"
 #include "core/sidereal.h"
 #include "core/skycache.h"
 #include "core/timevalue.h"
@@ -46,7 +47,7 @@ HourAngleResult calculateHourAngle(const HourAngleInput &in)
         const double a = rd(static_cast<long double>(e0) + s);
         r.lstValue = rd(static_cast<long double>(a) + l);
     }
-    const double e1 = in.raDays ? *in.raDays : rowValue(in.ra);
+    const double e1 = in.raDays;
     const double d = rd(static_cast<long double>(r.lstValue) - e1);
     r.hourAngleValue = rd(static_cast<long double>(d) + oneDay);
     r.lstText = formatHms(r.lstValue);
@@ -62,22 +63,36 @@ double siderealRate(bool lst0FromDate)
     return lst0FromDate ? 1.00273781191135448 : 1.002738;
 }
 
+double HourAngleResult::haHours() const
+{
+    return wrap(hourAngleValue * 24.0, -12.0, 24.0);
+}
+
 namespace {
-Lst0Fields lst0FieldsOfTime(double t)
+TimeRowText lst0FieldsOfTime(double t)
 {
     const TimeOfDay tod = splitTimeOfDay(t);
     return {twoDigits(tod.hour), twoDigits(tod.minute), hundredthsText(tod.second * 100 / 60)};
 }
 } // namespace
 
-Lst0Fields advanceLst0(const TimeRowReading &lst0)
+TimeRowText advanceLst0(const TimeRowReading &lst0)
 {
     return lst0FieldsOfTime(rd(static_cast<long double>(rowValue(lst0)) + timeValue(0, 3, 57, 0)));
 }
 
-Lst0Fields retreatLst0(const TimeRowReading &lst0)
+TimeRowText retreatLst0(const TimeRowReading &lst0)
 {
     return lst0FieldsOfTime(rd(static_cast<long double>(rowValue(lst0)) - timeValue(0, 3, 57, 0)));
+}
+
+Lst0Row stepRow(Lst0Row row, std::int64_t days)
+{
+    for (; days > 0; --days)
+        row = readLst0Row(advanceLst0(row.read));
+    for (; days < 0; ++days)
+        row = readLst0Row(retreatLst0(row.read));
+    return row;
 }
 
 } // namespace core

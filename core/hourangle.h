@@ -1,7 +1,6 @@
 #pragma once
 // The hour-angle calculation and the daily LST(0) advance.
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/entry.h"
@@ -12,12 +11,11 @@ class SkyCache;
 
 struct HourAngleInput {
     TimeRowReading lst0;   // LST(0) row, already in range
-    TimeRowReading ra;     // right-ascension row, already in range
+    // The right ascension in days: a row's value as timeValue() forms it, or a place
+    // of the date's.
+    double raDays = 0.0;
     std::int32_t zoneOffset = 0; // seconds west of UTC
     double clock = 0.0;    // local (standard) time of day, days
-    // The right ascension in days, when it comes from a place of the date rather than
-    // the row.
-    std::optional<double> raDays;
     // Whole days from 0h UT of the LST(0) row's day to 0h UT of the clock's date: UT
     // counts from the row's day. 0 unless the clock went back over midnight after the
     // row stepped on.
@@ -40,6 +38,9 @@ struct HourAngleResult {
     std::string lstText;
     std::string haText;
     std::string ha2Text; // lower culmination: twelve hours on
+
+    // The hour angle in hours, -12 <= h < 12: west of the meridian positive.
+    double haHours() const;
 };
 
 HourAngleResult calculateHourAngle(const HourAngleInput &in);
@@ -47,15 +48,14 @@ HourAngleResult calculateHourAngle(const HourAngleInput &in);
 // The sidereal rate of the local sidereal time in force: sidereal days per day.
 double siderealRate(bool lst0FromDate);
 
-struct Lst0Fields {
-    std::string hour;
-    std::string minute;
-    std::string hundredths;
-};
-
-// The LST(0) row moved on by 3 min 57 s (one day's worth of sidereal time).
-Lst0Fields advanceLst0(const TimeRowReading &lst0);
+// The LST(0) row's texts moved on by 3 min 57 s (one day's worth of sidereal time):
+// hours, minutes and hundredths of a minute.
+TimeRowText advanceLst0(const TimeRowReading &lst0);
 // The same step back, for a day before the row's.
-Lst0Fields retreatLst0(const TimeRowReading &lst0);
+TimeRowText retreatLst0(const TimeRowReading &lst0);
+// The row moved on by a step a day for `days` days (back for a negative count), its
+// texts read again after each step: the one step of the window's automatic update,
+// the calculation at another date and the command line's.
+Lst0Row stepRow(Lst0Row row, std::int64_t days);
 
 } // namespace core

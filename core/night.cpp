@@ -23,15 +23,9 @@ public:
     ObservationInput inputAt(std::int64_t utcMs) const { return core::inputAt(m_in, utcMs); }
     ObservationResult object(std::int64_t utcMs) const { return observe(inputAt(utcMs)); }
 
-    // A body's geometric altitude through the same calculation: the object's input
-    // with the body linked in its place, so it takes the same local sidereal time.
-    double altitude(Body body, std::int64_t utcMs) const
-    {
-        ObservationInput in = inputAt(utcMs);
-        in.linked = LinkedObject{std::string(), {}, body};
-        in.refraction = false;
-        return observe(in).altAz.altitude;
-    }
+    // A body's geometric altitude through the same calculation, at the same local
+    // sidereal time.
+    double altitude(Body body, std::int64_t utcMs) const { return geometricAltitude(inputAt(utcMs), body); }
 
 private:
     ObservationInput m_in; // its sky points at m_cache: not to be copied or moved
@@ -73,14 +67,21 @@ std::optional<std::int64_t> event(const std::vector<std::int64_t> &times, const 
 
 } // namespace
 
+std::string noEventText(const ObjectEvents &events)
+{
+    if (events.circumpolar)
+        return "沈まない";
+    if (events.neverRises)
+        return "昇らない";
+    return "なし";
+}
+
 double horizonOf(const ObservationInput &in)
 {
-    if (in.linked && in.linked->body) {
-        if (*in.linked->body == Body::Moon)
-            return moonHorizon;
-        if (*in.linked->body == Body::Sun)
-            return sunHorizon;
-    }
+    if (in.target.is(Body::Moon))
+        return moonHorizon;
+    if (in.target.is(Body::Sun))
+        return sunHorizon;
     return objectHorizon;
 }
 

@@ -8,6 +8,7 @@
 // the main window shows.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/horizon.h"
@@ -53,9 +54,32 @@ struct HorizonCrossing {
     double azimuth = 0.0;
 };
 
-struct Night {
+// The object's events in a night, from one instant to another (a local noon to the
+// next), as the chart of the night and the observing list show them.
+struct ObjectEvents {
     std::int64_t startUtcMs = 0;
     std::int64_t endUtcMs = 0;
+    // The first rise and the first set of the night, on the horizon horizonOf() gives,
+    // and the upper culmination (with the altitude then, as shown) when it falls within
+    // the night.
+    std::optional<HorizonCrossing> rise, set;
+    std::optional<Transit> transit;
+    bool circumpolar = false; // above the horizon all night
+    bool neverRises = false;  // below it all night
+
+    // With the observer's own horizon in force: the times the object stands above it
+    // (its geometric altitude over the profile at its azimuth, whatever the Sun does).
+    // Rise and set above stay on the level horizon of the sky.
+    bool hasHorizon = false;
+    std::vector<VisibleSpan> visible;
+};
+
+// What stands for a rise or a set the night does not have: "沈まない" for an object
+// above the horizon all night, "昇らない" for one below it, "なし" otherwise (the Moon,
+// whose day is longer than the night).
+std::string noEventText(const ObjectEvents &events);
+
+struct Night : ObjectEvents {
     // From start to end inclusive, every nightStepMs (the last step may be shorter).
     std::vector<NightSample> samples;
 
@@ -67,19 +91,6 @@ struct Night {
     // Sun), or below it all night (the polar night).
     bool sunUp = false;
     bool sunDown = false;
-
-    // The object: the first rise and the first set of the night, and its upper
-    // culmination (with the altitude then, as shown) when it falls within the night.
-    std::optional<HorizonCrossing> rise, set;
-    std::optional<Transit> transit;
-    bool circumpolar = false; // above the horizon all night
-    bool neverRises = false;  // below it all night
-
-    // With the observer's own horizon in force: the times the object stands above it
-    // (its geometric altitude over the profile at its azimuth, whatever the Sun does).
-    // Rise and set above stay on the level horizon of the sky.
-    bool hasHorizon = false;
-    std::vector<VisibleSpan> visible;
 
     std::optional<std::int64_t> moonRise, moonSet;
     // The Moon's illuminated fraction, 0..1, in the middle of the night.

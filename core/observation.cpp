@@ -20,56 +20,26 @@ double dayFraction(double v)
     return v - std::floor(v);
 }
 
-// A row's texts as the fields show them once read: a cleared field is empty.
-TimeRowText shownRow(const TimeRowText &typed, const TimeRowReading &read)
-{
-    return {read.clearHour ? std::string() : typed.hour, read.clearMinute ? std::string() : typed.minute,
-            read.clearThird ? std::string() : typed.third};
-}
-
 std::int64_t roundToSecond(double ms)
 {
     return std::llround(ms / 1000.0) * 1000;
 }
 
-
-HourAngleInput hourAngleInput(const ObservationInput &in, const ObservationResult &r)
+// The place of the date the calculation takes: a moving object's, the apparent place
+// of a J2000 place, or the rows' own.
+ApparentPlace placeOf(const ObservationInput &in)
 {
-    HourAngleInput h;
-    h.lst0 = r.lst0;
-    h.ra = r.ra;
-    h.zoneOffset = in.zoneOffset;
-    h.clock = clockValue(in);
-    h.longitude = in.longitude;
-    h.utcMs = in.utcMs;
-    h.lst0FromDate = in.lst0FromDate;
-    h.utDayShift = static_cast<std::int32_t>(clockDay(in) - r.lst0UtDay);
-    if (usesApparentPlace(in))
-        h.raDays = r.place.ra / twoPi;
-    h.sky = in.sky;
-    return h;
-}
-
-// The place of the date the calculation takes, when it takes one: a moving object's,
-// or the apparent place of the J2000 rows or of the linked object.
-std::optional<ApparentPlace> placeOfDate(const ObservationInput &in, const ObservationResult &r)
-{
-    if (in.linked && in.linked->body) {
-        const Body b = *in.linked->body;
-        return in.sky ? in.sky->body(b, in.utcMs, in.longitude, in.latitude)
-                      : bodyPlace(b, in.utcMs, in.longitude, in.latitude);
+    const Target &t = in.target;
+    switch (t.kind) {
+    case Target::Kind::Body:
+        return in.sky ? in.sky->body(t.body, in.utcMs, in.site.longitudeDeg, in.site.latitudeDeg)
+                      : bodyPlace(t.body, in.utcMs, in.site.longitudeDeg, in.site.latitudeDeg);
+    case Target::Kind::J2000:
+        return in.sky ? in.sky->star(t.place, in.utcMs) : apparentPlace(t.place, in.utcMs);
+    case Target::Kind::OfDate:
+        break;
     }
-    if (!in.j2000)
-        return std::nullopt;
-    CatalogPlace p;
-    if (in.linked) {
-        p = in.linked->place;
-    } else {
-        // Typed values carry no motion, parallax or radial velocity.
-        p.ra = timeValue(r.ra.hour, r.ra.minute, r.ra.second, 0) * twoPi;
-        p.dec = r.declination / degreesPerRadian;
-    }
-    return in.sky ? in.sky->star(p, in.utcMs) : apparentPlace(p, in.utcMs);
+    return {t.raDays * twoPi, t.decDeg / degreesPerRadian};
 }
 
 // A day's fraction as an offset from the nearest whole day, -0.5 .. 0.5.
@@ -82,7 +52,7 @@ double offsetFromWhole(double v)
 // The LST(0) row the calculation takes at the input's instant, and the day the
 // almanac formula counts UT from.
 struct Lst0InForce {
-    TimeRowText fields;
+    Lst0Row row;
     std::int64_t utDay = 0;
 };
 
@@ -90,21 +60,75 @@ Lst0InForce lst0InForce(const ObservationInput &in)
 {
     const std::int64_t today = clockDay(in);
     Lst0InForce f{in.lst0, today};
-    if (in.lst0FromDate || !in.lst0AutoStep || !in.lst0Day)
+    if (in.options.lst0FromDate || !in.options.lst0AutoStep || !in.lst0Day)
         return f;
     f.utDay = std::max(today, *in.lst0Day);
-    for (std::int64_t d = *in.lst0Day; d < today; ++d) {
-        const Lst0Fields stepped = advanceLst0(readTimeRow(f.fields, false));
-        f.fields = {stepped.hour, stepped.minute, stepped.hundredths};
-    }
+    if (*in.lst0Day < today)
+        f.row = stepRow(in.lst0, today - *in.lst0Day);
     return f;
 }
 
 } // namespace
 
+Target Target::ofDate(double raDays, double decDeg)
+{
+    Target t;
+    t.raDays = raDays;
+    t.decDeg = decDeg;
+    return t;
+}
+
+Target Target::j2000(const CatalogPlace &place)
+{
+    Target t;
+    t.kind = Kind::J2000;
+    t.place = place;
+    return t;
+}
+
+Target Target::of(Body body)
+{
+    Target t;
+    t.kind = Kind::Body;
+    t.body = body;
+    return t;
+}
+
+Target targetOf(const LinkedObject &object)
+{
+    return object.body ? Target::of(*object.body) : Target::j2000(object.place);
+}
+
+RowsRead readRows(const TimeRowText &lst0, const ObjectRows &object, bool j2000)
+{
+    RowsRead r;
+    r.lst0 = readLst0Row(lst0);
+    const TimeRowReading ra = readTimeRow(object.ra, object.raInSeconds);
+    const DecReading dec = readDecRow(object.decDegrees, object.decMinutes);
+    const double raDays = timeValue(ra.hour, ra.minute, ra.second, 0);
+    const double decDeg = declinationDegrees(dec.degrees, dec.minutes, object.decMinus);
+    if (j2000) {
+        // Typed values carry no motion, parallax or radial velocity.
+        CatalogPlace p;
+        p.ra = raDays * twoPi;
+        p.dec = decDeg / degreesPerRadian;
+        r.target = Target::j2000(p);
+    } else {
+        r.target = Target::ofDate(raDays, decDeg);
+    }
+    r.shown = object;
+    r.shown.ra = {ra.clearHour ? std::string() : object.ra.hour, ra.clearMinute ? std::string() : object.ra.minute,
+                  ra.clearThird ? std::string() : object.ra.third};
+    if (dec.clearDegrees)
+        r.shown.decDegrees.clear();
+    if (dec.clearMinutes)
+        r.shown.decMinutes.clear();
+    return r;
+}
+
 bool usesApparentPlace(const ObservationInput &in)
 {
-    return in.j2000 || (in.linked && in.linked->body);
+    return in.target.kind != Target::Kind::OfDate;
 }
 
 namespace {
@@ -135,7 +159,7 @@ ObservationInput inputAt(const ObservationInput &in, std::int64_t utcMs)
     ObservationInput at = in;
     at.utcMs = utcMs;
     // A stepping row belongs to the date it was read on.
-    if (in.lst0AutoStep && !in.lst0Day)
+    if (in.options.lst0AutoStep && !in.lst0Day)
         at.lst0Day = clockDay(in);
     return at;
 }
@@ -150,31 +174,29 @@ Transit nextTransit(const ObservationInput &input, const ObservationResult &now)
         t.altitudeText = now.altitudeText;
         return t;
     }
-    const double rate = siderealRate(input.lst0FromDate);
+    const double rate = siderealRate(input.options.lst0FromDate);
     double wait = (1.0 - dayFraction(now.hourAngle.hourAngleValue)) / rate; // days
-    double declination = usesApparentPlace(input) ? now.place.dec * degreesPerRadian : now.declination;
+    double declination = usesApparentPlace(input) ? now.place.dec * degreesPerRadian : input.target.decDeg;
     // The whole calculation again at each estimate, at that instant, until the
     // meridian is within a millisecond: a place of the date moves (a planet, the Moon;
     // a star by precession), apparent sidereal time does not run quite evenly, and a
     // typed LST(0) row may belong to another date past midnight. Within one date the
     // typed formula runs at its even rate, and the first estimate is exact.
-    {
-        for (int i = 0; i < 8; ++i) {
-            const ObservationResult r =
-                observe(inputAt(input, input.utcMs + std::llround(wait * static_cast<double>(msPerDay))));
-            if (usesApparentPlace(input))
-                declination = r.place.dec * degreesPerRadian;
-            const double off = offsetFromWhole(r.hourAngle.hourAngleValue);
-            wait -= off / rate;
-            if (std::fabs(off) * static_cast<double>(msPerDay) < 1.0)
-                break;
-        }
+    for (int i = 0; i < 8; ++i) {
+        const ObservationResult r =
+            observe(inputAt(input, input.utcMs + std::llround(wait * static_cast<double>(msPerDay))));
+        if (usesApparentPlace(input))
+            declination = r.place.dec * degreesPerRadian;
+        const double off = offsetFromWhole(r.hourAngle.hourAngleValue);
+        wait -= off / rate;
+        if (std::fabs(off) * static_cast<double>(msPerDay) < 1.0)
+            break;
     }
     t.utcMs = roundToSecond(static_cast<double>(input.utcMs) + wait * static_cast<double>(msPerDay));
     // On the meridian: an hour angle of 0 (plus the day the calculation adds).
-    t.altAz = altAz(input.latitude, 1.0, declination);
-    t.altitude = t.altAz.altitude + (input.refraction ? refraction(t.altAz.altitude) : 0.0);
-    t.altitudeText = input.refraction ? degreeText(t.altitude) : t.altAz.altitudeText;
+    t.altAz = altAz(input.site.latitudeDeg, 1.0, declination);
+    t.altitude = t.altAz.altitude + (input.options.refraction ? refraction(t.altAz.altitude) : 0.0);
+    t.altitudeText = input.options.refraction ? degreeText(t.altitude) : t.altAz.altitudeText;
     return t;
 }
 
@@ -182,41 +204,44 @@ ObservationResult observe(const ObservationInput &in)
 {
     ObservationResult r;
     const Lst0InForce row = lst0InForce(in);
-    r.lst0 = readTimeRow(row.fields, false);
+    r.lst0 = row.row.read;
     r.lst0UtDay = row.utDay;
-    r.ra = readTimeRow(in.ra, in.raInSeconds);
-    r.dec = readDecRow(in.decDegrees, in.decMinutes);
-    r.declination = declinationDegrees(r.dec.degrees, r.dec.minutes, in.decMinus);
-    r.raFields = shownRow(in.ra, r.ra);
-    r.decDegreesField = r.dec.clearDegrees ? std::string() : in.decDegrees;
-    r.decMinutesField = r.dec.clearMinutes ? std::string() : in.decMinutes;
-    if (in.lst0FromDate) {
-        r.lst0Fields = lst0FieldsForDay(clockDay(in));
-    } else {
-        const TimeRowText shown = shownRow(row.fields, r.lst0);
-        r.lst0Fields = {shown.hour, shown.minute, shown.third};
-    }
+    r.lst0Fields = in.options.lst0FromDate ? lst0FieldsForDay(clockDay(in)) : row.row.shown;
 
-    const std::optional<ApparentPlace> ofDate = placeOfDate(in, r);
-    if (ofDate)
-        r.place = *ofDate;
-    else
-        r.place = {timeValue(r.ra.hour, r.ra.minute, r.ra.second, 0) * twoPi, r.declination / degreesPerRadian};
+    const bool apparent = usesApparentPlace(in);
+    r.place = placeOf(in);
     r.raPlaceText = raText(r.place.ra);
     r.decPlaceText = decText(r.place.dec);
-    if (in.linked && in.linked->body)
-        r.movingRows = rowTextsOf(r.place.ra, r.place.dec, in.raInSeconds);
 
-    r.hourAngle = calculateHourAngle(hourAngleInput(in, r));
-    const double declination = ofDate ? r.place.dec * degreesPerRadian : r.declination;
-    r.altAz = altAz(in.latitude, r.hourAngle.hourAngleValue, declination);
+    HourAngleInput h;
+    h.lst0 = r.lst0;
+    h.raDays = apparent ? r.place.ra / twoPi : in.target.raDays;
+    h.zoneOffset = in.zoneOffset;
+    h.clock = clockValue(in);
+    h.longitude = in.site.longitudeDeg;
+    h.utcMs = in.utcMs;
+    h.lst0FromDate = in.options.lst0FromDate;
+    h.utDayShift = static_cast<std::int32_t>(clockDay(in) - r.lst0UtDay);
+    h.sky = in.sky;
+    r.hourAngle = calculateHourAngle(h);
+
+    const double declination = apparent ? r.place.dec * degreesPerRadian : in.target.decDeg;
+    r.altAz = altAz(in.site.latitudeDeg, r.hourAngle.hourAngleValue, declination);
     r.altitude = r.altAz.altitude;
     r.altitudeText = r.altAz.altitudeText;
-    if (in.refraction) {
+    if (in.options.refraction) {
         r.altitude += refraction(r.altAz.altitude);
         r.altitudeText = degreeText(r.altitude);
     }
     return r;
+}
+
+double geometricAltitude(const ObservationInput &in, Body body)
+{
+    ObservationInput at = in;
+    at.target = Target::of(body);
+    at.options.refraction = false;
+    return observe(at).altAz.altitude;
 }
 
 bool Lst0Check::off() const
@@ -226,10 +251,10 @@ bool Lst0Check::off() const
 
 std::optional<Lst0Check> checkLst0(const ObservationInput &in)
 {
-    if (in.lst0FromDate)
+    if (in.options.lst0FromDate)
         return std::nullopt;
     const Lst0InForce row = lst0InForce(in);
-    const TimeRowReading read = readTimeRow(row.fields, false);
+    const TimeRowReading &read = row.row.read;
     const double day = apparentSiderealTimeOfDay(row.utDay);
     Lst0Check c;
     c.errorSeconds = offsetFromWhole(timeValue(read.hour, read.minute, read.second, 0) - day) * 86400.0;
@@ -237,9 +262,9 @@ std::optional<Lst0Check> checkLst0(const ObservationInput &in)
     return c;
 }
 
-std::string lst0Text(const Lst0Fields &f)
+std::string lst0Text(const TimeRowText &f)
 {
-    return f.hour + "h" + f.minute + "." + f.hundredths + "m";
+    return f.hour + "h" + f.minute + "." + f.third + "m";
 }
 
 std::string lst0DifferenceText(double seconds)
@@ -247,8 +272,8 @@ std::string lst0DifferenceText(double seconds)
     const long s = std::lround(std::fabs(seconds));
     char text[32];
     if (s >= 3600)
-        std::snprintf(text, sizeof text, "%ldh%02ldm", s / 3600, s / 60 % 60);
-    else if (s >= 60)
+        return hoursMinutesText(s / 60);
+    if (s >= 60)
         std::snprintf(text, sizeof text, "%ldm%02lds", s / 60, s % 60);
     else
         std::snprintf(text, sizeof text, "%lds", s);

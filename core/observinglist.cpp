@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "core/angles.h"
+#include "core/crossing.h"
 #include "core/hourangle.h"
 #include "core/night.h"
 #include "core/pointing.h"
@@ -14,64 +15,20 @@
 
 namespace core {
 
-namespace {
-
-constexpr std::int64_t msPerHour = 3'600'000;
-const std::string dash = "—";
-
-// The instant where f changes sign between a and b (f(a) and f(b) of opposite
-// signs, f(b) >= 0 on the side it ends): regula falsi, with the Illinois rule halving
-// the end that stays, until the bracket is under a second; then the straight line
-// through its ends, which the altitude follows there to far better than a
-// millisecond. An altitude near the horizon is close to straight over an hour, so a
-// few calculations do what halving the hour would take twelve for.
-template <class F>
-std::int64_t crossingBetween(F &&f, std::int64_t a, double fa, std::int64_t b, double fb)
-{
-    double weightA = fa, weightB = fb; // the ends' values, one of them halved while it stays
-    int stays = 0;                     // -1: a stayed last, +1: b stayed last
-    for (int i = 0; i < 60 && b - a > 1000; ++i) {
-        const double part = weightA / (weightA - weightB);
-        // Never on an end, so that the bracket shrinks at every step.
-        const std::int64_t m =
-            std::clamp<std::int64_t>(a + std::llround(part * static_cast<double>(b - a)), a + 250, b - 250);
-        const double fm = f(m);
-        if ((fm >= 0.0) == (fb >= 0.0)) {
-            b = m;
-            fb = weightB = fm;
-            if (stays == -1)
-                weightA /= 2;
-            stays = -1;
-        } else {
-            a = m;
-            fa = weightA = fm;
-            if (stays == +1)
-                weightB /= 2;
-            stays = +1;
-        }
-    }
-    const double part = fa == fb ? 0.5 : fa / (fa - fb);
-    return a + std::llround(part * static_cast<double>(b - a));
-}
-
-} // namespace
-
 ObservationInput listInput(const ObservationInput &observation, const LinkedObject &object)
 {
     ObservationInput in = observation;
-    in.linked = object;
-    if (!object.body)
-        in.j2000 = true;
+    in.target = targetOf(object);
     return in;
 }
 
 bool sameListInput(const ObservationInput &a, const ObservationInput &b)
 {
-    return a.zoneOffset == b.zoneOffset && a.summerShift == b.summerShift
-           && a.lst0.hour == b.lst0.hour && a.lst0.minute == b.lst0.minute && a.lst0.third == b.lst0.third
-           && a.lst0FromDate == b.lst0FromDate && a.lst0AutoStep == b.lst0AutoStep && a.lst0Day == b.lst0Day
-           && a.longitude == b.longitude && a.latitude == b.latitude && a.refraction == b.refraction
-           && a.horizon == b.horizon;
+    // J2000 plays no part: every fixed object of the list is taken at its J2000 place.
+    Options oa = a.options, ob = b.options;
+    oa.j2000 = ob.j2000 = false;
+    return a.site == b.site && a.zoneOffset == b.zoneOffset && a.summerShift == b.summerShift && a.lst0 == b.lst0
+           && a.lst0Day == b.lst0Day && oa == ob && a.horizon == b.horizon;
 }
 
 namespace {
@@ -145,7 +102,7 @@ Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::i
     for (std::int64_t ms = startUtcMs; ms < endUtcMs; ms += msPerHour)
         times.push_back(ms);
     times.push_back(endUtcMs);
-    const double halfDay = static_cast<double>(msPerDay) / siderealRate(in.lst0FromDate) / 2.0;
+    const double halfDay = static_cast<double>(msPerDay) / siderealRate(in.options.lst0FromDate) / 2.0;
     for (int k = -2; k <= 2; ++k) {
         const std::int64_t c = transit.utcMs + std::llround(k * halfDay);
         if (c > startUtcMs && c < endUtcMs)
@@ -166,14 +123,16 @@ Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::i
         places.push_back({ms, r.hourAngle.hourAngleValue * twoPi, r.place.dec});
     }
 
-    // The first crossing of each direction in the night.
+    // The first crossing of each direction in the night, and where it is.
     for (std::size_t i = 0; i + 1 < times.size() && !(t.rise && t.set); ++i) {
         const bool before = values[i] >= 0.0, after = values[i + 1] >= 0.0;
         if (before == after)
             continue;
-        std::optional<std::int64_t> &event = after ? t.rise : t.set;
-        if (!event)
-            event = crossingBetween(above, times[i], values[i], times[i + 1], values[i + 1]);
+        std::optional<HorizonCrossing> &event = after ? t.rise : t.set;
+        if (!event) {
+            const std::int64_t at = crossingBetween(above, times[i], values[i], times[i + 1], values[i + 1]);
+            event = HorizonCrossing{at, observe(inputAt(in, at)).altAz.azimuth};
+        }
     }
     if (!t.rise && !t.set) {
         t.circumpolar = values.front() >= 0.0;
@@ -181,14 +140,11 @@ Tonight tonightOf(const ObservationInput &input, std::int64_t startUtcMs, std::i
     }
     if (t.transit) {
         // The Sun through the same calculation, at the same sidereal time.
-        ObservationInput sun = inputAt(in, t.transit->utcMs);
-        sun.linked = LinkedObject{std::string(), {}, Body::Sun};
-        sun.refraction = false;
-        t.transitInDaylight = observe(sun).altAz.altitude >= sunHorizon;
+        t.transitInDaylight = geometricAltitude(inputAt(in, t.transit->utcMs), Body::Sun) >= sunHorizon;
     }
     if (in.horizon) {
         t.hasHorizon = true;
-        t.visible = visibleSpans(*in.horizon, pathThrough(places, in.latitude, *in.horizon), [&in](std::int64_t ms) {
+        t.visible = visibleSpans(*in.horizon, pathThrough(places, in.site.latitudeDeg, *in.horizon), [&in](std::int64_t ms) {
             const AltAzResult p = observe(inputAt(in, ms)).altAz;
             return SkyPoint{ms, p.altitude, northAzimuth(p.azimuth)};
         });
@@ -201,19 +157,10 @@ std::optional<std::string> transitRemark(const Tonight &t)
     if (t.neverRises)
         return std::string("昇らない");
     if (!t.transit)
-        return dash;
+        return std::string("なし");
     if (t.transitInDaylight)
         return std::string("昼");
     return std::nullopt;
-}
-
-std::string noCrossingText(const Tonight &t)
-{
-    if (t.circumpolar)
-        return "沈まない";
-    if (t.neverRises)
-        return "昇らない";
-    return dash;
 }
 
 double transitOrderKey(const Tonight &t)
@@ -240,9 +187,9 @@ std::optional<double> secondsToLimitTonight(const ObservationInput &in, const Ob
 {
     if (t.neverRises)
         return std::nullopt;
-    const double ha = hourAngleHours(now.hourAngle.hourAngleValue * 24.0, 0.0);
+    const double ha = now.hourAngle.haHours();
     const std::optional<double> seconds =
-        secondsToLimit(ha, pierSideFor(ha), limitMinutes, siderealRate(in.lst0FromDate));
+        secondsToLimit(ha, pierSideFor(ha), limitMinutes, siderealRate(in.options.lst0FromDate));
     if (!seconds || static_cast<double>(in.utcMs) + *seconds * 1000.0 > static_cast<double>(t.endUtcMs))
         return std::nullopt;
     return seconds;
@@ -251,24 +198,21 @@ std::optional<double> secondsToLimitTonight(const ObservationInput &in, const Ob
 std::string limitCellText(std::optional<double> seconds)
 {
     if (!seconds)
-        return dash;
+        return "—";
     if (*seconds <= 0)
         return "超過";
-    const long minutes = static_cast<long>(std::floor(*seconds / 60.0));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%ldh%02ldm", minutes / 60, minutes % 60);
-    return buf;
+    return hoursMinutesText(static_cast<std::int64_t>(std::floor(*seconds / 60.0)));
 }
 
 std::int64_t limitInstant(const ObservationInput &in, const Transit &transit, int limitMinutes)
 {
-    const double rate = siderealRate(in.lst0FromDate);
+    const double rate = siderealRate(in.options.lst0FromDate);
     const double limitHours = limitMinutes / 60.0;
     std::int64_t at = transit.utcMs + std::llround(limitHours * msPerHour / rate);
     // The Moon's hour angle runs some 3 % slower than a star's, the planets' a little:
     // again from where the object stands then, until it stands on the limit.
     for (int i = 0; i < 6; ++i) {
-        const double ha = hourAngleHours(observe(inputAt(in, at)).hourAngle.hourAngleValue * 24.0, 0.0);
+        const double ha = observe(inputAt(in, at)).hourAngle.haHours();
         const std::int64_t step = std::llround((limitHours - ha) * msPerHour / rate);
         at += step;
         if (std::llabs(step) < 100)
@@ -297,118 +241,15 @@ ListRow listRow(const ObservationInput &observation, const LinkedObject &object,
     return listRowAt(in, tonightOf(in, startUtcMs, endUtcMs), limitMinutes);
 }
 
-// ---------------------------------------------------------------------------
-// Typed places
-
-std::string listRaText(double raRad)
-{
-    constexpr std::int64_t tenthsPerDay = 864'000;
-    std::int64_t tenths = std::llround(raRad / twoPi * static_cast<double>(tenthsPerDay)) % tenthsPerDay;
-    if (tenths < 0)
-        tenths += tenthsPerDay;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d %02d %02d.%d", int(tenths / 36000), int(tenths / 600 % 60),
-                  int(tenths / 10 % 60), int(tenths % 10));
-    return buf;
-}
-
-std::string listDecText(double decRad)
-{
-    const long seconds = std::min(324'000L, std::lround(std::fabs(decRad) * degreesPerRadian * 3600.0));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%c%02ld %02ld %02ld", decRad < 0 && seconds > 0 ? '-' : '+', seconds / 3600,
-                  seconds / 60 % 60, seconds % 60);
-    return buf;
-}
-
-namespace {
-
-// Up to three fields separated by blanks or ":", each digits, the last one with a
-// fraction if it likes; the first at most `firstAtMost`, the others below 60. Their
-// sum in units of the first field.
-std::optional<double> sexagesimal(std::string_view text, double firstAtMost)
-{
-    std::vector<std::string_view> fields;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ':'))
-            ++i;
-        const std::size_t begin = i;
-        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != ':')
-            ++i;
-        if (i > begin)
-            fields.push_back(text.substr(begin, i - begin));
-    }
-    if (fields.empty() || fields.size() > 3)
-        return std::nullopt;
-    double total = 0.0, unit = 1.0;
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        const std::string_view field = fields[f];
-        double value = 0.0, fraction = 0.1;
-        bool point = false, digits = false;
-        for (const char c : field) {
-            if (c >= '0' && c <= '9') {
-                digits = true;
-                if (point) {
-                    value += (c - '0') * fraction;
-                    fraction /= 10.0;
-                } else {
-                    value = value * 10.0 + (c - '0');
-                }
-            } else if (c == '.' && !point && f + 1 == fields.size()) {
-                point = true;
-            } else {
-                return std::nullopt;
-            }
-        }
-        if (!digits || (f == 0 ? value > firstAtMost : value >= 60.0))
-            return std::nullopt;
-        total += value * unit;
-        unit /= 60.0;
-    }
-    return total;
-}
-
-} // namespace
-
-std::optional<double> parseListRa(std::string_view text)
-{
-    const std::optional<double> hours = sexagesimal(text, 24.0);
-    if (!hours || *hours >= 24.0)
-        return std::nullopt;
-    return *hours / 24.0 * twoPi;
-}
-
-std::optional<double> parseListDec(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    double sign = 1.0;
-    const std::string_view minusSign = "−"; // U+2212, as the program shows a minus
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        sign = text.front() == '-' ? -1.0 : 1.0;
-        text.remove_prefix(1);
-    } else if (text.substr(0, minusSign.size()) == minusSign) {
-        sign = -1.0;
-        text.remove_prefix(minusSign.size());
-    }
-    const std::optional<double> degrees = sexagesimal(text, 90.0);
-    if (!degrees || *degrees > 90.0)
-        return std::nullopt;
-    return sign * *degrees / degreesPerRadian;
-}
-
 CatalogPlace rowsPlace(const ObservationInput &in, const ObservationResult &r)
 {
-    const ApparentPlace rows{timeValue(r.ra.hour, r.ra.minute, r.ra.second, 0) * twoPi,
-                             r.declination / degreesPerRadian};
-    if (in.j2000) {
+    if (in.target.kind == Target::Kind::J2000) {
         CatalogPlace p;
-        p.ra = rows.ra;
-        p.dec = rows.dec;
+        p.ra = in.target.place.ra;
+        p.dec = in.target.place.dec;
         return p;
     }
-    return catalogPlaceOf(rows, in.utcMs);
+    return catalogPlaceOf(r.place, in.utcMs);
 }
 
 } // namespace core

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/horizon.h"
+#include "core/night.h"
 #include "core/observation.h"
 #include "core/place.h"
 
@@ -27,21 +28,10 @@ ObservationInput listInput(const ObservationInput &observation, const LinkedObje
 // LST(0), options and horizon, whatever their instants, rows and objects.
 bool sameListInput(const ObservationInput &a, const ObservationInput &b);
 
-// One object's night, from one instant to another (a local noon to the next).
-struct Tonight {
-    std::int64_t startUtcMs = 0;
-    std::int64_t endUtcMs = 0;
-    // The first rise and the first set in the night, on the horizon computeNight
-    // takes, and the upper culmination when it falls in the night.
-    std::optional<std::int64_t> rise, set;
-    std::optional<Transit> transit;
-    bool circumpolar = false; // above the horizon all night
-    bool neverRises = false;  // below it all night
-    bool transitInDaylight = false; // the Sun is up at the transit
-    // With the observer's own horizon in force: the spans above it, as the night's
-    // chart finds them.
-    bool hasHorizon = false;
-    std::vector<VisibleSpan> visible;
+// One object's night, from one instant to another (a local noon to the next): its
+// events, and whether the Sun is up at its transit.
+struct Tonight : ObjectEvents {
+    bool transitInDaylight = false;
 };
 
 // The same events as computeNight finds, to within a second, from far fewer
@@ -55,12 +45,9 @@ struct Tonight {
 Tonight tonightOf(const ObservationInput &in, std::int64_t startUtcMs, std::int64_t endUtcMs);
 
 // What 南中 says instead of a time: "昇らない" for an object below the horizon all
-// night, "—" when it does not culminate in the night (the Moon, whose day is longer),
-// "昼" when the Sun is up then. Unset: the time is shown.
+// night, "なし" when it does not culminate in the night (the Moon, whose day is
+// longer), "昼" when the Sun is up then. Unset: the time is shown.
 std::optional<std::string> transitRemark(const Tonight &t);
-// What 出 or 入 says when the object does not rise or set in the night: "沈まない",
-// "昇らない", or "—".
-std::string noCrossingText(const Tonight &t);
 
 // Where an object stands in the list's order: the objects that rise, by their
 // transit counted from the night's start; then those that never rise, by theirs;
@@ -101,21 +88,9 @@ ListRow listRowAt(const ObservationInput &in, const Tonight &tonight, int limitM
 ListRow listRow(const ObservationInput &observation, const LinkedObject &object, std::int64_t startUtcMs,
                 std::int64_t endUtcMs, int limitMinutes);
 
-// ---- typed places, as list files keep them
-
-// A J2000 place as a list file writes it: "05 35 17.3" (to a tenth of a second of
-// time), "-05 23 28" (to a second of arc).
-std::string listRaText(double raRad);
-std::string listDecText(double decRad);
-// The same read back: hours, minutes and seconds (or degrees, minutes and seconds
-// after an optional sign), separated by blanks or ":"; the last field given may have
-// a fraction, the minutes and seconds default to 0. Unset for anything else, or out
-// of range (24 hours, 90 degrees).
-std::optional<double> parseListRa(std::string_view text);
-std::optional<double> parseListDec(std::string_view text);
-
-// The J2000 place of a calculation's rows: the rows themselves when they are J2000,
-// else their place of the date taken back to J2000 at the calculation's instant.
+// The J2000 place of what a calculation pointed at: a J2000 place itself (without its
+// motion), else the place of the date taken back to J2000 at the calculation's
+// instant.
 CatalogPlace rowsPlace(const ObservationInput &in, const ObservationResult &r);
 
 } // namespace core

@@ -8,6 +8,14 @@ namespace core {
 inline constexpr double defaultLongitude = 135.15;
 inline constexpr double defaultLatitude = 34.26;
 
+// A place on the Earth, where the observer or the mount stands: longitude and latitude
+// in degrees, east and north positive.
+struct Site {
+    double longitudeDeg = defaultLongitude;
+    double latitudeDeg = defaultLatitude;
+    friend bool operator==(const Site &, const Site &) = default;
+};
+
 struct CheckedPoint {
     double longitude;
     double latitude;
@@ -16,7 +24,7 @@ struct CheckedPoint {
 
 // Longitude within -180..180 and latitude within -90..90, else (or when not a
 // number) the default.
-CheckedPoint checkPoint(double longitude, double latitude);
+CheckedPoint checkPoint(double longitudeDeg, double latitudeDeg);
 
 struct PointFields {
     bool negative;          // west, or south

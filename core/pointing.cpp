@@ -13,22 +13,11 @@
 #include "core/horizon.h"
 #include "core/hourangle.h"
 #include "core/place.h"
+#include "core/timevalue.h"
 
 namespace core {
 
 namespace {
-
-// A value into [low, low + period).
-double wrap(double value, double low, double period)
-{
-    double v = std::fmod(value - low, period);
-    if (v < 0)
-        v += period;
-    // fmod of a value a hair below a whole period can round up to the period itself.
-    if (v >= period)
-        v = 0;
-    return v + low;
-}
 
 // Always with "." whatever the user's locale, as every other number RYX shows.
 std::string fixedText(double value, int digits)
@@ -77,10 +66,7 @@ std::string timeOffsetText(double seconds)
 // "0h42m": whole minutes, cut.
 std::string hoursMinutes(double seconds)
 {
-    const long minutes = static_cast<long>(std::floor(seconds / 60.0));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%ldh%02ldm", minutes / 60, minutes % 60);
-    return buf;
+    return hoursMinutesText(static_cast<std::int64_t>(std::floor(seconds / 60.0)));
 }
 
 } // namespace
@@ -184,8 +170,7 @@ namespace {
 Altitudes altitudesAt(const ObservationInput &trueTime, const Site &site)
 {
     ObservationInput in = trueTime;
-    in.longitude = site.longitude;
-    in.latitude = site.latitude;
+    in.site = site;
     const ObservationResult now = observe(in);
     const ObservationResult later = observe(inputAt(in, in.utcMs + static_cast<std::int64_t>(gotoLookAheadSeconds * 1000)));
     Altitudes a;
@@ -230,7 +215,7 @@ std::string behindText(const GotoFacts &f)
 // "経度 139.7700°、緯度 35.6800°"
 std::string siteText(const Site &s)
 {
-    return "経度 " + fixedText(s.longitude, 4) + "°、緯度 " + fixedText(s.latitude, 4) + "°";
+    return "経度 " + fixedText(s.longitudeDeg, 4) + "°、緯度 " + fixedText(s.latitudeDeg, 4) + "°";
 }
 
 // Whether the object is below the horizon at one place now, or sets there before the
@@ -311,17 +296,18 @@ GotoFacts gotoFacts(const ObservationInput &in, const std::optional<Site> &mount
     // The sky the mount turns in is the true one: the sidereal time of the instant from
     // ERFA, as with the LST from the date, whatever the rows say.
     ObservationInput trueTime = in;
-    trueTime.lst0FromDate = true;
+    trueTime.options.lst0FromDate = true;
     GotoFacts f;
-    f.point = Site{in.longitude, in.latitude};
+    f.point = in.site;
     const ObservationResult now = observe(trueTime);
     f.altitude = altitudesAt(trueTime, f.point);
-    if (mountSite && siteDiffers(mountSite->longitude, mountSite->latitude, in.longitude, in.latitude)) {
-        f.mountSite = siteOfMount(mountSite->longitude, mountSite->latitude);
+    if (mountSite
+        && siteDiffers(mountSite->longitudeDeg, mountSite->latitudeDeg, in.site.longitudeDeg, in.site.latitudeDeg)) {
+        f.mountSite = siteOfMount(mountSite->longitudeDeg, mountSite->latitudeDeg);
         f.mountAltitude = altitudesAt(trueTime, *f.mountSite);
     }
     f.sunDistanceDeg = sunDistanceDeg(trueTime, now);
-    f.haHours = hourAngleHours(now.hourAngle.hourAngleValue * 24.0, 0.0);
+    f.haHours = now.hourAngle.haHours();
     f.siderealRate = siderealRate(true);
     return f;
 }
@@ -356,7 +342,7 @@ GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, i
 
 double sunDistanceDeg(const ObservationInput &in, const ObservationResult &r)
 {
-    const ApparentPlace sun = bodyPlace(Body::Sun, in.utcMs, in.longitude, in.latitude);
+    const ApparentPlace sun = bodyPlace(Body::Sun, in.utcMs, in.site.longitudeDeg, in.site.latitudeDeg);
     return eraSeps(r.place.ra, r.place.dec, sun.ra, sun.dec) * degreesPerRadian;
 }
 

@@ -92,11 +92,6 @@ inline constexpr double gotoLookAheadSeconds = 5 * 60;
 inline constexpr double lowAltitudeDeg = 1.0;
 inline constexpr double syncLimitDeg = 5.0;
 
-// A place on the Earth: longitude east positive (-180..180), latitude, degrees.
-struct Site {
-    double longitude = 0.0;
-    double latitude = 0.0;
-};
 // The mount's site (its longitude as the mount counts it, 0..360) as a Site.
 Site siteOfMount(double mountLongitudeDeg, double latitudeDeg);
 

@@ -11,17 +11,8 @@ namespace core {
 
 namespace {
 
-
 constexpr PoleStar polaris{"Polaris", "北極星 (α UMi)", false};
 constexpr PoleStar sigmaOctantis{"Polaris Australis", "はちぶんぎ座σ星 (σ Oct)", true};
-
-// x reduced into 0 <= x < period.
-double wrap(double x, double period)
-{
-    const double r = std::fmod(x, period);
-    const double w = r < 0.0 ? r + period : r;
-    return w < period ? w : 0.0;
-}
 
 // The Japanese name with the designation the label ends with ("Polaris (α UMi)"),
 // the name every other window gives the star.
@@ -66,14 +57,14 @@ const PoleStar &poleStarFor(double latitudeDeg)
 // the top: (6 - 6) = 0.
 double clockPosition(double hourAngleHours, bool south, PolarView view)
 {
-    const double half = wrap(hourAngleHours, 24.0) / 2.0;
+    const double half = wrap(hourAngleHours, 0.0, 24.0) / 2.0;
     const double turned = view == PolarView::Inverted ? 6.0 : 0.0;
-    return wrap(turned + (south ? half : 12.0 - half), 12.0);
+    return wrap(turned + (south ? half : 12.0 - half), 0.0, 12.0);
 }
 
 std::string clockText(double position)
 {
-    const std::int64_t minutes = std::llround(wrap(position, 12.0) * 60.0) % (12 * 60);
+    const std::int64_t minutes = std::llround(wrap(position, 0.0, 12.0) * 60.0) % (12 * 60);
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d:%02d", int(minutes / 60), int(minutes % 60));
     return buf;
@@ -90,17 +81,16 @@ std::string arcminText(double arcmin)
 std::optional<PolarReading> observePole(ObservationInput in, const Catalog &catalog)
 {
     PolarReading r;
-    r.star = &poleStarFor(in.latitude);
+    r.star = &poleStarFor(in.site.latitudeDeg);
     const CatalogObject *star = catalog.byName(r.star->catalogName);
     if (!star || star->body)
         return std::nullopt;
     r.starName = starNameOf(*star, *r.star);
-    in.linked = LinkedObject{star->name, star->place, std::nullopt};
-    in.j2000 = true;
+    in.target = Target::j2000(star->place);
     r.observation = observe(in);
 
     const double days = r.observation.hourAngle.hourAngleValue;
-    r.hourAngleHours = wrap(days, 1.0) * 24.0;
+    r.hourAngleHours = wrap(days, 0.0, 1.0) * 24.0;
     // The distance from the pole of the star's own hemisphere.
     const double dec = r.observation.place.dec;
     r.distanceArcmin = (pi / 2 - (r.star->south ? -dec : dec)) * (180.0 * 60.0 / pi);

@@ -29,7 +29,7 @@ double apparentSiderealTimeAt0hUT(int year, int month, int day)
     return gastDays(erfaTime(daysFromCivil(year, month, day) * msPerDay));
 }
 
-Lst0Fields lst0FieldsOf(double siderealDays)
+TimeRowText lst0FieldsOf(double siderealDays)
 {
     constexpr std::int64_t hundredthsPerDay = 24 * 60 * 100;
     std::int64_t n = std::llround(siderealDays * static_cast<double>(hundredthsPerDay)) % hundredthsPerDay;
@@ -56,7 +56,7 @@ double apparentSiderealTimeOfDay(std::int64_t day)
     return last;
 }
 
-Lst0Fields lst0FieldsForDay(std::int64_t day)
+TimeRowText lst0FieldsForDay(std::int64_t day)
 {
     return lst0FieldsOf(apparentSiderealTimeOfDay(day));
 }

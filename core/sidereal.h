@@ -17,7 +17,7 @@ double apparentSiderealTimeAt0hUT(int year, int month, int day);
 
 // A sidereal time as the LST(0) row shows it: hours, minutes and hundredths of a
 // minute, rounded to the nearest hundredth (12h 38m 10.54s gives "12", "38", "18").
-Lst0Fields lst0FieldsOf(double siderealDays);
+TimeRowText lst0FieldsOf(double siderealDays);
 
 // The same at 0h UT of a day (days since 1970-01-01). For the calculation's thread
 // alone: it keeps the last day's value.
@@ -25,6 +25,6 @@ double apparentSiderealTimeOfDay(std::int64_t day);
 
 // The LST(0) row from the date: the apparent sidereal time at 0h UT of a day (days
 // since 1970-01-01), the day the almanac formula counts UT from.
-Lst0Fields lst0FieldsForDay(std::int64_t day);
+TimeRowText lst0FieldsForDay(std::int64_t day);
 
 } // namespace core

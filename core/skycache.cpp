@@ -11,8 +11,6 @@ namespace core {
 
 namespace {
 
-constexpr std::int64_t msPerHour = 3'600'000;
-
 // The slow part's numbers in a row, for interpolation, and back.
 std::array<double, 13> pack(const sky::Frame &f, const sky::Earth &e)
 {

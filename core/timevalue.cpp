@@ -1,12 +1,13 @@
 #include "core/timevalue.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace core {
 
 double timeValue(std::int64_t h, std::int64_t m, std::int64_t s, std::int64_t ms)
 {
-    const std::int64_t total = h * 3'600'000 + m * 60'000 + s * 1000 + ms;
+    const std::int64_t total = h * msPerHour + m * msPerMinute + s * msPerSecond + ms;
     return static_cast<double>(static_cast<long double>(total) / static_cast<long double>(msPerDay));
 }
 
@@ -23,8 +24,8 @@ std::int64_t timeOfDayMs(double value)
 TimeOfDay splitTimeOfDay(double value)
 {
     const std::int64_t n = timeOfDayMs(value);
-    return {static_cast<int>(n / 3'600'000), static_cast<int>((n / 60'000) % 60),
-            static_cast<int>((n / 1000) % 60)};
+    return {static_cast<int>(n / msPerHour), static_cast<int>((n / msPerMinute) % 60),
+            static_cast<int>((n / msPerSecond) % 60)};
 }
 
 std::string twoDigits(int n)
@@ -79,6 +80,14 @@ std::string formatHourMinute(double value)
 {
     const auto t = splitTimeOfDay(value);
     return twoDigits(t.hour) + "：" + twoDigits(t.minute);
+}
+
+std::string hoursMinutesText(std::int64_t minutes)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lldh%02lldm", static_cast<long long>(minutes / 60),
+                  static_cast<long long>(minutes % 60));
+    return buf;
 }
 
 } // namespace core

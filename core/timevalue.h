@@ -5,6 +5,9 @@
 
 namespace core {
 
+constexpr std::int64_t msPerSecond = 1000;
+constexpr std::int64_t msPerMinute = 60'000;
+constexpr std::int64_t msPerHour = 3'600'000;
 constexpr std::int64_t msPerDay = 86'400'000;
 
 // a / b rounded down (b > 0): the day, hour or second an instant falls in, before
@@ -44,5 +47,8 @@ std::string formatHms(double value);
 std::string formatClock(double value);
 // "hh'：'nn": hours and minutes with the full-width colon.
 std::string formatHourMinute(double value);
+
+// A span of whole minutes, minutes >= 0, as hours and minutes: "1h23m", "0h09m".
+std::string hoursMinutesText(std::int64_t minutes);
 
 } // namespace core

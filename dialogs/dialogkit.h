@@ -78,7 +78,7 @@ void onNewMinute(model::ObservationModel &model, View *view, const std::int64_t 
 {
     QObject::connect(&model, &model::ObservationModel::ticked, view,
                      [view, &minuteShown, handler](const platform::LocalReading &now) {
-                         if (core::floorDiv(now.utcMs, std::int64_t{60'000}) != minuteShown)
+                         if (core::floorDiv(now.utcMs, core::msPerMinute) != minuteShown)
                              (view->*handler)();
                      });
 }

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "core/timevalue.h"
 #include "platform/look.h"
 #include "platform/night.h"
 
@@ -205,7 +206,7 @@ NightChart::Layout NightChart::layout() const
         l.axisTexts.push_back({r, text});
     }
     const int hourStep =
-        hourLabelStep(sc.x(3'600'000) - sc.x(0), fm.horizontalAdvance(QStringLiteral("22時")) + 8.0);
+        hourLabelStep(sc.x(core::msPerHour) - sc.x(0), fm.horizontalAdvance(QStringLiteral("22時")) + 8.0);
     std::optional<QRectF> previous;
     for (const auto &[t, hour] : m_night.hours) {
         if (hour % hourStep != 0)

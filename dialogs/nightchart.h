@@ -50,7 +50,8 @@ public:
     // empty outside the plot.
     QString toolTipAt(QPointF point) const;
     // Every text the chart draws and where, in widget coordinates: laid out so that
-    // none covers another and all stay inside the widget.
+    // none covers another and all stay inside the widget. The paint lays them out
+    // itself; this is for the tests.
     struct PlacedText {
         QRectF rect;
         QString text;

@@ -16,12 +16,7 @@
 using platform::Face;
 using platform::uiFont;
 
-TFrmChart *FrmChart = nullptr;
-
 namespace {
-
-constexpr std::int64_t msPerMinute = 60'000;
-constexpr std::int64_t msPerHour = 3'600'000;
 
 // "hh:mm" of the local clock, to the nearest minute, as an event of the night.
 QString clockText(const core::Night &n, std::int64_t utcMs)
@@ -33,7 +28,7 @@ QString clockText(const core::Night &n, std::int64_t utcMs)
 std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &span)
 {
     std::vector<std::pair<std::int64_t, int>> hours;
-    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += msPerHour)
+    for (std::int64_t t = span.startUtcMs; t <= span.endUtcMs; t += core::msPerHour)
         hours.emplace_back(t, platform::readingAt(t).hour);
     return hours;
 }
@@ -41,13 +36,7 @@ std::vector<std::pair<std::int64_t, int>> wholeHours(const platform::NightSpan &
 // An event of the object: its time, or why there is none.
 QString objectEvent(const core::Night &n, const std::optional<std::int64_t> &t)
 {
-    if (t)
-        return clockText(n, *t);
-    if (n.circumpolar)
-        return QStringLiteral("沈まない");
-    if (n.neverRises)
-        return QStringLiteral("昇らない");
-    return QStringLiteral("なし");
+    return t ? clockText(n, *t) : QString::fromStdString(core::noEventText(n));
 }
 
 std::optional<std::int64_t> when(const std::optional<core::HorizonCrossing> &c)
@@ -124,16 +113,10 @@ TFrmChart::TFrmChart(model::ObservationModel &model, QWidget *parent) : QWidget(
     UpdateChart();
 }
 
-TFrmChart::~TFrmChart()
-{
-    if (FrmChart == this)
-        FrmChart = nullptr;
-}
-
 void TFrmChart::UpdateChart()
 {
     m_pending->stop();
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     const platform::NightSpan span = platform::nightAround(now.utcMs);
     // The night's date in the title: before noon the chart is of the night in
     // progress, which began the day before.
@@ -150,21 +133,21 @@ void TFrmChart::UpdateChart()
         c.limitUtcMs = core::limitInstant(in, *c.night.transit, m_model.haLimit());
     W_Chart->setNight(std::move(c));
     W_Chart->setNow(now.utcMs);
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
     showEvents();
     emit updated();
 }
 
 void TFrmChart::MinuteTimer()
 {
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     const core::Night &n = W_Chart->night().night;
     if (now.utcMs < n.startUtcMs || now.utcMs >= n.endUtcMs) {
         UpdateChart(); // a new night (or a clock set back past its start)
         return;
     }
     W_Chart->setNow(now.utcMs);
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
 }
 
 void TFrmChart::showEvents()

@@ -19,7 +19,6 @@ public:
     // A view of the observation; a window of its own, owned by the main window: it
     // closes and goes with it.
     explicit TFrmChart(model::ObservationModel &model, QWidget *parent = nullptr);
-    ~TFrmChart() override;
 
     NightChart *W_Chart;
     platform::Label *L_ChartRise, *L_ChartTransit, *L_ChartSet, *L_ChartDark;
@@ -45,6 +44,3 @@ private:
     std::int64_t m_minuteShown = 0; // the minute of the "now" line
     QTimer *m_pending; // gathers a burst of changes to the observation into one update
 };
-
-// The window while it is open, else null.
-extern TFrmChart *FrmChart;

@@ -25,8 +25,6 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmFind *FrmFind = nullptr;
-
 namespace {
 
 const QString ofDateHint = QStringLiteral("移動天体: いまの日付の視位置（J2000 ではありません）");
@@ -103,19 +101,14 @@ void TFrmFind::E_FindChange()
     m_found = catalog.search(E_Find->text().toStdString(), listed);
     // Where each stands now, through the calculation the main window makes: the
     // window's point, clock and options, the object in place of the rows.
-    core::ObservationInput in = m_model.inputAt(platform::localNow());
+    core::ObservationInput in = m_model.inputNow();
     in.sky = &m_sky;
     dialogkit::showLst0Warning(L_Lst0Warning, in);
     L_Found->clear();
     QList<QTreeWidgetItem *> rows;
     rows.reserve(static_cast<qsizetype>(m_found.size()));
     for (const core::CatalogObject *o : m_found) {
-        if (o->body) {
-            in.linked = core::LinkedObject{o->name, {}, o->body};
-        } else {
-            in.linked = core::LinkedObject{o->name, o->place, std::nullopt};
-            in.j2000 = true;
-        }
+        in.target = o->body ? core::Target::of(*o->body) : core::Target::j2000(o->place);
         const core::ObservationResult r = core::observe(in);
         auto *item = new QTreeWidgetItem;
         item->setText(Name, qstr(core::listName(*o)));

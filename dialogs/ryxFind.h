@@ -67,6 +67,3 @@ private:
     const core::CatalogObject *m_selected = nullptr;
     core::SkyCache m_sky;
 };
-
-// The dialog while the main window runs it.
-extern TFrmFind *FrmFind;

@@ -17,12 +17,7 @@
 using platform::Face;
 using platform::uiFont;
 
-TFrmHorizon *FrmHorizon = nullptr;
-
 namespace {
-
-constexpr std::int64_t msPerMinute = 60'000;
-constexpr std::int64_t msPerHour = 3'600'000;
 
 core::SkyPoint placeOf(const core::NightSample &s)
 {
@@ -47,7 +42,7 @@ void tonightsPath(const core::Night &night, HorizonScene &scene)
         scene.path.push_back(placeOf(s[i]));
     if (scene.path.empty())
         return;
-    for (std::int64_t t = night.startUtcMs; t <= night.endUtcMs; t += msPerHour) {
+    for (std::int64_t t = night.startUtcMs; t <= night.endUtcMs; t += core::msPerHour) {
         if (t < scene.path.front().utcMs || t > scene.path.back().utcMs)
             continue;
         const auto i = std::size_t((t - night.startUtcMs + core::nightStepMs / 2) / core::nightStepMs);
@@ -102,12 +97,6 @@ TFrmHorizon::TFrmHorizon(model::ObservationModel &model, QWidget *parent) : QWid
     UpdateHorizon();
 }
 
-TFrmHorizon::~TFrmHorizon()
-{
-    if (FrmHorizon == this)
-        FrmHorizon = nullptr;
-}
-
 void TFrmHorizon::showFile()
 {
     const QString path = m_model.horizonFile();
@@ -121,7 +110,7 @@ void TFrmHorizon::showFile()
 void TFrmHorizon::UpdateHorizon()
 {
     m_pending->stop();
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     const platform::NightSpan span = platform::nightAround(now.utcMs);
     const core::ObservationInput in = m_model.inputAt(now);
     HorizonScene scene;
@@ -132,13 +121,13 @@ void TFrmHorizon::UpdateHorizon()
     W_Horizon->setScene(std::move(scene));
     m_nightStart = span.startUtcMs;
     m_nightEnd = span.endUtcMs;
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
     emit updated();
 }
 
 void TFrmHorizon::MinuteTimer()
 {
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     if (now.utcMs < m_nightStart || now.utcMs >= m_nightEnd) {
         UpdateHorizon(); // a new night (or a clock set back past its start)
         return;
@@ -146,7 +135,7 @@ void TFrmHorizon::MinuteTimer()
     HorizonScene scene = W_Horizon->scene();
     scene.now = placeNow(m_model.inputAt(now));
     W_Horizon->setScene(std::move(scene));
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
 }
 
 bool TFrmHorizon::OpenHorizonFile(const QString &path)

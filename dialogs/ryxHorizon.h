@@ -25,7 +25,6 @@ public:
     // A view of the observation; a window of its own, owned by the main window: it
     // closes and goes with it.
     explicit TFrmHorizon(model::ObservationModel &model, QWidget *parent = nullptr);
-    ~TFrmHorizon() override;
 
     HorizonView *W_Horizon;
     QPushButton *B_HorizonOpen, *B_HorizonClear;
@@ -55,6 +54,3 @@ private:
     std::int64_t m_nightStart = 0, m_nightEnd = 0;
     QTimer *m_pending; // gathers a burst of changes to the observation into one update
 };
-
-// The window while it is open, else null.
-extern TFrmHorizon *FrmHorizon;

@@ -20,7 +20,6 @@
 #include "core/pointing.h"
 #include "core/timevalue.h"
 #include "dialogs/dialogkit.h"
-#include "model/observationinput.h"
 #include "model/observationmodel.h"
 #include "model/observinglist.h"
 #include "platform/fonts.h"
@@ -33,11 +32,8 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmList *FrmList = nullptr;
-
 namespace {
 
-constexpr std::int64_t msPerMinute = 60'000;
 constexpr double never = std::numeric_limits<double>::infinity();
 
 } // namespace
@@ -61,14 +57,14 @@ ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row)
     const core::CatalogObject *o = item.catalog;
     const bool fixed = !o || !o->body;
     const core::Tonight &n = row.tonight;
-    auto at = [&n](const std::optional<std::int64_t> &t) { return t ? double(*t - n.startUtcMs) : never; };
+    auto at = [&n](const std::optional<core::HorizonCrossing> &c) { return c ? double(c->utcMs - n.startUtcMs) : never; };
     c.key = {t.name.toCaseFolded(),
              t.type,
              o && !std::isnan(o->magnitude) ? o->magnitude : never,
              fixed ? item.place.ra : never,
              fixed ? item.place.dec : never,
              row.now.altitude,
-             core::hourAngleHours(row.now.hourAngle.hourAngleValue * 24.0, 0.0),
+             row.now.hourAngle.haHours(),
              at(n.rise),
              core::transitOrderKey(n),
              at(n.set),
@@ -226,12 +222,6 @@ TFrmList::TFrmList(model::ObservationModel &model, model::ObservingList &list, Q
     UpdateList();
 }
 
-TFrmList::~TFrmList()
-{
-    if (FrmList == this)
-        FrmList = nullptr;
-}
-
 void TFrmList::showFile()
 {
     const QString path = m_list.path();
@@ -242,7 +232,7 @@ void TFrmList::showFile()
 void TFrmList::UpdateList()
 {
     m_pending->stop();
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = m_model.now();
     core::ObservationInput observation = m_model.inputAt(now);
     observation.sky = &m_sky;
     const platform::NightSpan span = platform::nightAround(now.utcMs);
@@ -277,7 +267,7 @@ void TFrmList::UpdateList()
     m_shownItems = std::move(keys);
     m_table->setRows(std::move(rows), sameItems, bool(observation.horizon));
     dialogkit::showLst0Warning(L_Lst0Warning, observation);
-    m_minuteShown = core::floorDiv(now.utcMs, msPerMinute);
+    m_minuteShown = core::floorDiv(now.utcMs, core::msPerMinute);
     emit updated();
 }
 
@@ -305,7 +295,7 @@ void TFrmList::B_ListAddClick()
         item = storage::catalogItem(*linked);
     } else {
         // The rows as the main window reads them, kept as their J2000 place.
-        const core::ObservationInput in = m_model.inputAt(platform::localNow());
+        const core::ObservationInput in = m_model.inputNow();
         item = storage::typedItem(m_model.memo(), core::rowsPlace(in, core::observe(in)));
     }
     selectItem(m_list.add(item));
@@ -346,19 +336,8 @@ void TFrmList::ChooseRow(int row)
     if (item.catalog) {
         m_model.linkObject(*item.catalog);
     } else {
-        // The user's own place: the rows at their precision, J2000, the memo its name,
-        // as a catalogue object fills them, but no link, which a name alone could not
-        // find again.
-        storage::SettingsRecord s = m_model.record();
-        s.object = m_model.object();
-        core::CatalogObject place;
-        place.name = place.label = item.name.toStdString();
-        place.magnitude = std::nan("");
-        place.place = item.place;
-        model::linkInto(s, place);
-        s.object.linkedName.clear();
-        m_model.setObject(s.object);
-        m_model.setOption(model::ObservationModel::Option::J2000, true);
+        // The user's own place, in place of the rows.
+        m_model.takePlace(item.name, item.place);
     }
     m_model.calculate();
 }

@@ -40,7 +40,6 @@ public:
     // A view of the observation and of the list; a window of its own, owned by the
     // main window: it closes and goes with it.
     TFrmList(model::ObservationModel &model, model::ObservingList &list, QWidget *parent = nullptr);
-    ~TFrmList() override;
 
     QTableView *T_List;
     QPushButton *B_ListAdd, *B_ListOpen, *B_ListSave;
@@ -91,6 +90,3 @@ private:
     std::vector<QByteArray> m_shownItems; // the items the table shows, by their lines
     std::int64_t m_minuteShown = 0;
 };
-
-// The window while it is open, else null.
-extern TFrmList *FrmList;

@@ -29,8 +29,6 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmPolar *FrmPolar = nullptr;
-
 namespace {
 
 
@@ -261,12 +259,6 @@ TFrmPolar::TFrmPolar(model::ObservationModel &model, core::PolarView view, QWidg
     UpdatePolar();
 }
 
-TFrmPolar::~TFrmPolar()
-{
-    if (FrmPolar == this)
-        FrmPolar = nullptr;
-}
-
 core::PolarView TFrmPolar::view() const
 {
     return R_Upright->isChecked() ? core::PolarView::Upright : core::PolarView::Inverted;
@@ -274,7 +266,7 @@ core::PolarView TFrmPolar::view() const
 
 void TFrmPolar::UpdatePolar()
 {
-    updateAt(platform::localNow());
+    updateAt(m_model.now());
 }
 
 void TFrmPolar::updateAt(const platform::LocalReading &now)

@@ -61,7 +61,6 @@ public:
     // belongs to the main window: it closes with it and never keeps the program
     // running alone.
     TFrmPolar(model::ObservationModel &model, core::PolarView view, QWidget *parent = nullptr);
-    ~TFrmPolar() override;
 
     platform::Label *L_PolarStar, *L_PolarHA, *L_PolarDist, *L_PolarClock;
     platform::Label *Lbl_HA, *Lbl_Dist, *Lbl_Clock;
@@ -96,6 +95,3 @@ private:
     std::optional<core::PolarReading> m_reading;
     core::SkyCache m_sky; // places of the date, from one tick to the next
 };
-
-// The window while it is open, else null.
-extern TFrmPolar *FrmPolar;

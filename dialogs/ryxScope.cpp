@@ -79,7 +79,7 @@ bool objectChosen(const model::ObservationModel &model)
     using F = model::ObservationModel::Field;
     if (model.isLinked())
         return true;
-    for (const F f : {F::RaHour, F::RaMin1, F::RaMin2, F::DecDegrees, F::DecMinutes})
+    for (const F f : {F::RaHour, F::RaMinute, F::RaThird, F::DecDegrees, F::DecMinutes})
         if (!model.field(f).trimmed().isEmpty())
             return true;
     return false;
@@ -106,8 +106,8 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
     t.raHours = r.place.ra / core::pi * 12.0;
     t.decDeg = r.place.dec * core::degreesPerRadian;
     t.lstHours = (r.hourAngle.lstValue - std::floor(r.hourAngle.lstValue)) * 24.0;
-    t.siderealRate = core::siderealRate(in.lst0FromDate);
-    t.moon = in.linked && in.linked->body == core::Body::Moon;
+    t.siderealRate = core::siderealRate(in.options.lst0FromDate);
+    t.moon = in.target.is(core::Body::Moon);
     t.chosen = objectChosen(model);
     t.name = model.isLinked() ? linkedTargetName(model)
              : t.chosen       ? qstr(r.raPlaceText) + QStringLiteral("  ") + qstr(r.decPlaceText)
@@ -163,7 +163,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
         return;
     }
     const core::ObservationResult r = core::observe(at);
-    const bool moon = at.linked && at.linked->body == core::Body::Moon;
+    const bool moon = at.target.is(core::Body::Moon);
     if (!mount.gotoPlace(r.place.ra / core::pi * 12.0, r.place.dec * core::degreesPerRadian, moon))
         return; // the mount says why
 }

@@ -8,53 +8,49 @@
 
 namespace model {
 
-using platform::qstr;
 using platform::str;
 
-core::ObservationInput inputOf(const storage::SettingsRecord &s, const std::optional<core::LinkedObject> &linked,
-                               const platform::LocalReading &reading, std::optional<std::int64_t> lst0Day)
+core::ObservationInput inputOf(const core::Observation &o, const core::RowsRead &rows,
+                               const std::optional<core::LinkedObject> &linked, const platform::LocalReading &reading,
+                               std::optional<std::int64_t> lst0Day)
 {
     core::ObservationInput in;
-    in.lst0 = {str(s.lst0Hour), str(s.lst0Min1), str(s.lst0Min2)};
-    in.ra = {str(s.object.raHour), str(s.object.raMin1), str(s.object.raMin2)};
-    in.raInSeconds = s.object.sec;
-    in.decDegrees = str(s.object.decDeg);
-    in.decMinutes = str(s.object.decMin);
-    in.decMinus = !s.object.mark;
-    const core::CheckedPoint point = core::checkPoint(s.longitude, s.latitude);
-    in.longitude = point.longitude;
-    in.latitude = point.latitude;
+    in.lst0 = rows.lst0;
+    in.target = linked && (linked->body || o.options.j2000) ? core::targetOf(*linked) : rows.target;
+    const core::CheckedPoint point = core::checkPoint(o.site.longitudeDeg, o.site.latitudeDeg);
+    in.site = {point.longitude, point.latitude};
     // The instant and the zone as this reading of the clock found them: the standard
     // offset, so that UT comes out right all year, in zones with minutes as well.
     in.utcMs = reading.utcMs;
     in.zoneOffset = reading.zoneOffset;
     in.summerShift = reading.dstShift;
-    in.lst0FromDate = s.lst0FromDate;
-    in.lst0AutoStep = s.lst0Auto;
+    in.options = o.options;
     in.lst0Day = lst0Day ? lst0Day : std::optional<std::int64_t>(platform::dayNumber(reading));
-    in.j2000 = s.j2000;
-    in.refraction = s.refraction;
-    in.linked = linked;
     return in;
 }
 
-core::LinkedObject linkInto(storage::SettingsRecord &s, const core::CatalogObject &o)
+core::ObservationInput inputOf(const core::Observation &o, const std::optional<core::LinkedObject> &linked,
+                               const platform::LocalReading &reading, std::optional<std::int64_t> lst0Day)
 {
-    s.object.linkedName = qstr(o.name);
-    if (o.body) {
-        s.object.memo = qstr(o.name);
-        return core::LinkedObject{o.name, {}, o.body};
+    return inputOf(o, core::readRows(o.lst0, o.object.rows, o.options.j2000), linked, reading, lst0Day);
+}
+
+void takePlace(core::Observation &o, const core::CatalogPlace &place, const std::string &label)
+{
+    o.object.rows = core::rowTextsOf(place.ra, place.dec, o.object.rows.raInSeconds);
+    o.object.memo = label;
+    o.options.j2000 = true;
+}
+
+core::LinkedObject linkInto(core::Observation &o, const core::CatalogObject &object)
+{
+    o.object.linkedName = object.name;
+    if (object.body) {
+        o.object.memo = object.name;
+        return core::LinkedObject{object.name, {}, object.body};
     }
-    const core::RowTexts rows = core::rowTextsOf(o.place.ra, o.place.dec, s.object.sec);
-    s.object.raHour = qstr(rows.ra.hour);
-    s.object.raMin1 = qstr(rows.ra.minute);
-    s.object.raMin2 = qstr(rows.ra.third);
-    s.object.mark = !rows.decMinus;
-    s.object.decDeg = qstr(rows.decDegrees);
-    s.object.decMin = qstr(rows.decMinutes);
-    s.object.memo = qstr(o.label);
-    s.j2000 = true;
-    return core::LinkedObject{o.name, o.place, std::nullopt};
+    takePlace(o, object.place, object.label);
+    return core::LinkedObject{object.name, object.place, std::nullopt};
 }
 
 std::optional<core::LinkedObject> linkNamed(const QString &name, bool lookUpCatalog)

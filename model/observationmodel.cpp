@@ -37,58 +37,70 @@ ObservationModel::ObservationModel(QObject *parent)
 // ---------------------------------------------------------------------------
 // State
 
-QString &ObservationModel::text(Field f)
+std::string &ObservationModel::text(Field f)
 {
-    storage::ObjectRecord &o = m_s.object;
+    core::ObjectRows &o = m_state.object.rows;
     switch (f) {
     case Field::Lst0Hour:
-        return m_s.lst0Hour;
-    case Field::Lst0Min1:
-        return m_s.lst0Min1;
-    case Field::Lst0Min2:
-        return m_s.lst0Min2;
+        return m_state.lst0.hour;
+    case Field::Lst0Minute:
+        return m_state.lst0.minute;
+    case Field::Lst0Hundredths:
+        return m_state.lst0.third;
     case Field::RaHour:
-        return o.raHour;
-    case Field::RaMin1:
-        return o.raMin1;
-    case Field::RaMin2:
-        return o.raMin2;
+        return o.ra.hour;
+    case Field::RaMinute:
+        return o.ra.minute;
+    case Field::RaThird:
+        return o.ra.third;
     case Field::DecDegrees:
-        return o.decDeg;
+        return o.decDegrees;
     case Field::DecMinutes:
         break;
     }
-    return o.decMin;
+    return o.decMinutes;
 }
 
 QString ObservationModel::field(Field f) const
 {
-    return const_cast<ObservationModel *>(this)->text(f);
+    return qstr(const_cast<ObservationModel *>(this)->text(f));
 }
 
 bool ObservationModel::option(Option o) const
 {
     switch (o) {
     case Option::RaInSeconds:
-        return m_s.object.sec;
+        return m_state.object.rows.raInSeconds;
     case Option::AutoStep:
-        return m_s.lst0Auto;
+        return m_state.options.lst0AutoStep;
     case Option::FromDate:
-        return m_s.lst0FromDate;
+        return m_state.options.lst0FromDate;
     case Option::J2000:
-        return m_s.j2000;
+        return m_state.options.j2000;
     case Option::Refraction:
-        return m_s.refraction;
+        return m_state.options.refraction;
     case Option::RealTime:
         break;
     }
-    return m_s.realTime;
+    return m_state.realTime;
 }
 
-storage::ObjectRecord ObservationModel::object() const
+QString ObservationModel::memo() const
 {
-    storage::ObjectRecord o = m_s.object;
-    o.linkedName = linkedName();
+    return qstr(m_state.object.memo);
+}
+
+core::ObjectEntry ObservationModel::object() const
+{
+    core::ObjectEntry o = m_state.object;
+    o.linkedName = str(linkedName());
+    return o;
+}
+
+core::Observation ObservationModel::state() const
+{
+    core::Observation o = m_state;
+    o.object = object();
     return o;
 }
 
@@ -112,20 +124,23 @@ void ObservationModel::changed(unsigned parts)
 
 void ObservationModel::setField(Field f, const QString &t)
 {
-    QString &current = text(f);
-    if (current == t)
+    std::string &current = text(f);
+    const std::string typed = str(t);
+    if (current == typed)
         return;
-    current = t;
+    newEvent();
+    current = typed;
     // The window shows the text already.
     changed(Input);
 }
 
 void ObservationModel::fieldTyped(Field f)
 {
+    newEvent();
     unsigned parts = 0;
-    if (f == Field::Lst0Hour || f == Field::Lst0Min1 || f == Field::Lst0Min2) {
+    if (f == Field::Lst0Hour || f == Field::Lst0Minute || f == Field::Lst0Hundredths) {
         // A row typed anew holds the almanac's value for the date the clock shows.
-        m_day.rowSet(platform::dayNumber(platform::localNow()));
+        m_day.rowSet(platform::dayNumber(now()));
         parts |= Input;
     } else {
         // A place typed by hand is no longer the linked object's.
@@ -138,12 +153,14 @@ void ObservationModel::setDecMinus(bool minus)
 {
     if (decMinus() == minus)
         return;
-    m_s.object.mark = !minus;
+    newEvent();
+    m_state.object.rows.decMinus = minus;
     changed(Input);
 }
 
 void ObservationModel::signChosen()
 {
+    newEvent();
     unsigned parts = 0;
     endLinkQuietly(parts);
     changed(parts);
@@ -151,45 +168,47 @@ void ObservationModel::signChosen()
 
 void ObservationModel::setOption(Option o, bool on)
 {
+    newEvent();
     unsigned parts = Options | Input;
+    core::Options &options = m_state.options;
+    core::ObjectRows &rows = m_state.object.rows;
     switch (o) {
     case Option::RaInSeconds:
-        if (m_s.object.sec == on)
+        if (rows.raInSeconds == on)
             return;
-        m_s.object.sec = on;
-        m_s.object.raMin2 = qstr(on ? core::hundredthsToSeconds(str(m_s.object.raMin2))
-                                    : core::secondsToHundredths(str(m_s.object.raMin2)));
+        rows.raInSeconds = on;
+        rows.ra.third = on ? core::hundredthsToSeconds(rows.ra.third) : core::secondsToHundredths(rows.ra.third);
         parts |= Rows;
         break;
     case Option::AutoStep:
-        if (m_s.lst0Auto == on)
+        if (options.lst0AutoStep == on)
             return;
-        m_s.lst0Auto = on;
+        options.lst0AutoStep = on;
         break;
     case Option::FromDate:
         // Applied even when it stays as it was: the row belongs to today either way.
-        m_s.lst0FromDate = on;
+        options.lst0FromDate = on;
         if (on) {
-            showLst0OfDay(platform::dayNumber(platform::localNow()));
+            showLst0OfDay(platform::dayNumber(now()));
             parts |= Rows;
         } else {
-            m_day.rowSet(platform::dayNumber(platform::localNow()));
+            m_day.rowSet(platform::dayNumber(now()));
         }
         break;
     case Option::J2000:
-        if (m_s.j2000 == on)
+        if (options.j2000 == on)
             return;
-        m_s.j2000 = on;
+        options.j2000 = on;
         break;
     case Option::Refraction:
-        if (m_s.refraction == on)
+        if (options.refraction == on)
             return;
-        m_s.refraction = on;
+        options.refraction = on;
         break;
     case Option::RealTime:
-        if (m_s.realTime == on)
+        if (m_state.realTime == on)
             return;
-        m_s.realTime = on;
+        m_state.realTime = on;
         // Nothing computed changes.
         parts = Options;
         break;
@@ -199,16 +218,17 @@ void ObservationModel::setOption(Option o, bool on)
 
 int ObservationModel::setPoint(double longitude, double latitude)
 {
+    newEvent();
     const core::CheckedPoint p = core::checkPoint(longitude, latitude);
-    m_s.longitude = p.longitude;
-    m_s.latitude = p.latitude;
+    m_state.site = {p.longitude, p.latitude};
     changed(Point | Input);
     return p.beeps;
 }
 
 void ObservationModel::setMemo(const QString &t)
 {
-    m_s.object.memo = t;
+    newEvent();
+    m_state.object.memo = str(t);
     // The chart's legend names the object by its memo.
     changed(Memo | Input);
 }
@@ -216,24 +236,25 @@ void ObservationModel::setMemo(const QString &t)
 void ObservationModel::setHaLimit(int minutes)
 {
     minutes = std::clamp(minutes, core::haLimitMin, core::haLimitMax);
-    if (m_s.haLimit == minutes)
+    if (m_state.haLimitMinutes == minutes)
         return;
-    m_s.haLimit = minutes;
+    newEvent();
+    m_state.haLimitMinutes = minutes;
     // The list and the chart show the limit.
     changed(Options | Input);
 }
 
-void ObservationModel::setObject(const storage::ObjectRecord &o)
+void ObservationModel::setObject(const core::ObjectEntry &o)
 {
-    const QString name = o.linkedName;
-    m_s.object = o;
-    m_s.object.linkedName.clear();
+    newEvent();
+    m_state.object = o;
+    m_state.object.linkedName.clear();
     m_linked.reset();
     m_pendingLink.clear();
-    if (const std::optional<core::LinkedObject> body = linkNamed(name, false))
+    if (const std::optional<core::LinkedObject> body = linkNamed(qstr(o.linkedName), false))
         m_linked = body;
     else
-        m_pendingLink = name;
+        m_pendingLink = qstr(o.linkedName);
     changed(Rows | Options | Memo | Link | Input);
 }
 
@@ -247,21 +268,20 @@ QString ObservationModel::linkedName() const
 
 void ObservationModel::linkObject(const core::CatalogObject &object)
 {
+    newEvent();
     m_pendingLink.clear();
-    m_linked = linkInto(m_s, object);
-    m_s.object.linkedName.clear();
+    m_linked = linkInto(m_state, object);
+    m_state.object.linkedName.clear();
     changed(Rows | Options | Memo | Link | Input);
 }
 
-void ObservationModel::linkByName(const QString &name)
+void ObservationModel::takePlace(const QString &name, const core::CatalogPlace &place)
 {
+    newEvent();
     m_linked.reset();
     m_pendingLink.clear();
-    if (const std::optional<core::LinkedObject> body = linkNamed(name, false))
-        m_linked = body;
-    else
-        m_pendingLink = name;
-    changed(Link | Input);
+    model::takePlace(m_state, place, str(name));
+    changed(Rows | Options | Memo | Link | Input);
 }
 
 void ObservationModel::endLinkQuietly(unsigned &parts)
@@ -275,6 +295,7 @@ void ObservationModel::endLinkQuietly(unsigned &parts)
 
 void ObservationModel::endLink()
 {
+    newEvent();
     unsigned parts = 0;
     endLinkQuietly(parts);
     changed(parts);
@@ -283,36 +304,54 @@ void ObservationModel::endLink()
 // ---------------------------------------------------------------------------
 // The observer's own horizon
 
+QString ObservationModel::horizonFile() const
+{
+    return qstr(m_state.horizonFile);
+}
+
 QString ObservationModel::openHorizon(const QString &path)
 {
     const storage::HorizonRead read = storage::readHorizonFile(path);
     if (!read.ok())
         return storage::horizonProblemText(read, path);
+    newEvent();
     m_horizon = read.profile;
-    m_s.horizonFile = path;
+    m_state.horizonFile = str(path);
     changed(Horizon | Input);
     return {};
 }
 
 void ObservationModel::clearHorizon()
 {
-    if (!m_horizon && m_s.horizonFile.isEmpty())
+    if (!m_horizon && m_state.horizonFile.empty())
         return;
+    newEvent();
     m_horizon.reset();
-    m_s.horizonFile.clear();
+    m_state.horizonFile.clear();
     changed(Horizon | Input);
 }
 
 // ---------------------------------------------------------------------------
 // The observer's day
 
+void ObservationModel::setLst0Texts(const core::TimeRowText &row, unsigned &parts)
+{
+    if (m_state.lst0 == row)
+        return;
+    m_state.lst0 = row;
+    parts |= Rows;
+}
+
 void ObservationModel::advanceLst0()
 {
-    const core::TimeRowReading row = core::readTimeRow({str(m_s.lst0Hour), str(m_s.lst0Min1), str(m_s.lst0Min2)}, false);
-    const core::Lst0Fields f = core::advanceLst0(row);
-    m_s.lst0Hour = qstr(f.hour);
-    m_s.lst0Min1 = qstr(f.minute);
-    m_s.lst0Min2 = qstr(f.hundredths);
+    newEvent();
+    stepLst0();
+}
+
+void ObservationModel::stepLst0()
+{
+    // The row as the window reads it, a bad field counting as 0, moved on by one step.
+    m_state.lst0 = core::stepRow(core::readLst0Row(m_state.lst0), 1).shown;
     changed(Rows | Input);
 }
 
@@ -320,23 +359,22 @@ void ObservationModel::showLst0OfDay(std::int64_t day)
 {
     // The LST(0) of the date the clock shows: the almanac formula counts UT from it.
     m_day.rowSet(day);
-    const core::Lst0Fields f = core::lst0FieldsForDay(day);
-    m_s.lst0Hour = qstr(f.hour);
-    m_s.lst0Min1 = qstr(f.minute);
-    m_s.lst0Min2 = qstr(f.hundredths);
+    m_state.lst0 = core::lst0FieldsForDay(day);
 }
 
 void ObservationModel::fillLst0FromDate()
 {
-    showLst0OfDay(platform::dayNumber(platform::localNow()));
+    newEvent();
+    showLst0OfDay(platform::dayNumber(now()));
     changed(Rows | Input);
 }
 
 void ObservationModel::reshowDate()
 {
-    const platform::LocalReading now = platform::localNow();
-    m_day.reshow(platform::dayNumber(now));
-    emit dateChanged(now, false);
+    newEvent();
+    const platform::LocalReading at = now();
+    m_day.reshow(platform::dayNumber(at));
+    emit dateChanged(at, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -349,32 +387,54 @@ void ObservationModel::armTimer(const platform::LocalReading &now)
 
 void ObservationModel::start()
 {
-    armTimer(platform::localNow());
+    armTimer(now());
 }
 
 void ObservationModel::tick()
 {
-    const platform::LocalReading r = platform::localNow();
+    // The tick's one reading of the clock: its instant is every view's.
+    m_now = platform::localNow();
+    const platform::LocalReading r = *m_now;
     armTimer(r);
     const std::int64_t day = platform::dayNumber(r);
-    const core::ObservingDay::Tick t = m_day.tick(day, m_s.lst0Auto, m_s.lst0FromDate);
+    const core::ObservingDay::Tick t = m_day.tick(day, m_state.options.lst0AutoStep, m_state.options.lst0FromDate);
     if (t.showDate || t.newDate)
         emit dateChanged(r, t.newDate);
     for (int i = 0; i < t.steps; ++i)
-        advanceLst0();
+        stepLst0();
     if (t.refill) {
         showLst0OfDay(day);
         changed(Rows | Input);
     }
     emit ticked(r);
-    if (m_s.realTime)
+    if (m_state.realTime)
         calculateAt(r);
+}
+
+// ---------------------------------------------------------------------------
+// The instant
+
+void ObservationModel::newEvent()
+{
+    m_now.reset();
+}
+
+platform::LocalReading ObservationModel::now()
+{
+    if (!m_now)
+        m_now = platform::localNow();
+    return *m_now;
+}
+
+core::ObservationInput ObservationModel::inputNow()
+{
+    return inputAt(now());
 }
 
 // ---------------------------------------------------------------------------
 // The calculation
 
-core::ObservationInput ObservationModel::inputAt(const platform::LocalReading &now)
+core::ObservationInput ObservationModel::inputFrom(const core::RowsRead &rows, const platform::LocalReading &now)
 {
     if (!m_pendingLink.isEmpty()) {
         // A file named a catalogue object: looked up now that it is needed. A name the
@@ -382,7 +442,8 @@ core::ObservationInput ObservationModel::inputAt(const platform::LocalReading &n
         m_linked = linkNamed(m_pendingLink, true);
         m_pendingLink.clear();
     }
-    core::ObservationInput in = inputOf(m_s, m_linked, now, m_day.lst0Day(platform::dayNumber(now), m_s.lst0Auto));
+    core::ObservationInput in = inputOf(m_state, rows, m_linked, now,
+                                        m_day.lst0Day(platform::dayNumber(now), m_state.options.lst0AutoStep));
     // The places of the date keep their slow part from one tick to the next; the
     // described calculation does without.
     if (core::usesApparentPlace(in))
@@ -391,57 +452,51 @@ core::ObservationInput ObservationModel::inputAt(const platform::LocalReading &n
     return in;
 }
 
-void ObservationModel::setRowTexts(const core::RowTexts &rows, unsigned &parts)
+core::ObservationInput ObservationModel::inputAt(const platform::LocalReading &now)
 {
-    auto set = [&parts](QString &t, const std::string &v) {
-        const QString q = qstr(v);
-        if (t != q) {
-            t = q;
-            parts |= Rows;
-        }
-    };
-    storage::ObjectRecord &o = m_s.object;
-    set(o.raHour, rows.ra.hour);
-    set(o.raMin1, rows.ra.minute);
-    set(o.raMin2, rows.ra.third);
-    if (o.mark == rows.decMinus) {
-        o.mark = !rows.decMinus;
-        parts |= Rows;
-    }
-    set(o.decDeg, rows.decDegrees);
-    set(o.decMin, rows.decMinutes);
+    return inputFrom(core::readRows(m_state.lst0, m_state.object.rows, m_state.options.j2000), now);
+}
+
+void ObservationModel::setRowTexts(const core::ObjectRows &rows, unsigned &parts)
+{
+    core::ObjectRows &o = m_state.object.rows;
+    // The unit stays the observation's.
+    core::ObjectRows shown = rows;
+    shown.raInSeconds = o.raInSeconds;
+    if (o == shown)
+        return;
+    o = shown;
+    parts |= Rows;
 }
 
 void ObservationModel::calculate()
 {
-    calculateAt(platform::localNow());
+    newEvent();
+    calculateAt(now());
 }
 
 void ObservationModel::calculateAt(const platform::LocalReading &now)
 {
-    m_input = inputAt(now);
-    const core::ObservationInput &in = m_input;
-    m_observation = core::observe(in);
-    m_placeOfDateShown = core::usesApparentPlace(in);
+    const core::RowsRead rows = core::readRows(m_state.lst0, m_state.object.rows, m_state.options.j2000);
+    m_input = inputFrom(rows, now);
+    m_observation = core::observe(m_input);
+    m_placeOfDateShown = core::usesApparentPlace(m_input);
     const core::ObservationResult &r = m_observation;
     // The rows as the calculation read them: a field a reading clears, the row from
     // the date, a moving object's place. Only what changes is rewritten, so typing
     // goes on undisturbed; and the calculation means the same, so nothing else follows.
     unsigned parts = 0;
-    core::RowTexts rows;
-    rows.ra = r.raFields;
-    rows.decMinus = decMinus();
+    core::ObjectRows shown = rows.shown;
     // J2000 coordinates are taken to the place of the date, which the declination
     // enters: its row is read by the calculation itself.
-    rows.decDegrees = in.j2000 ? r.decDegreesField : str(m_s.object.decDeg);
-    rows.decMinutes = in.j2000 ? r.decMinutesField : str(m_s.object.decMin);
-    setRowTexts(r.movingRows ? *r.movingRows : rows, parts);
-    for (const auto &[t, v] : {std::pair{&m_s.lst0Hour, &r.lst0Fields.hour}, std::pair{&m_s.lst0Min1, &r.lst0Fields.minute},
-                               std::pair{&m_s.lst0Min2, &r.lst0Fields.hundredths}})
-        if (*t != qstr(*v)) {
-            *t = qstr(*v);
-            parts |= Rows;
-        }
+    if (!m_state.options.j2000) {
+        shown.decDegrees = m_state.object.rows.decDegrees;
+        shown.decMinutes = m_state.object.rows.decMinutes;
+    }
+    if (linksMovingObject())
+        shown = core::rowTextsOf(r.place.ra, r.place.dec, m_state.object.rows.raInSeconds);
+    setRowTexts(shown, parts);
+    setLst0Texts(r.lst0Fields, parts);
     changed(parts);
     emit observed(m_observation);
 }
@@ -449,13 +504,14 @@ void ObservationModel::calculateAt(const platform::LocalReading &now)
 void ObservationModel::showDeclinationRead()
 {
     // A moving object's row shows its place already.
-    if (m_observation.movingRows)
+    if (linksMovingObject())
         return;
+    core::ObjectRows &rows = m_state.object.rows;
+    const core::DecReading dec = core::readDecRow(rows.decDegrees, rows.decMinutes);
     unsigned parts = 0;
-    for (const auto &[t, v] : {std::pair{&m_s.object.decDeg, &m_observation.decDegreesField},
-                               std::pair{&m_s.object.decMin, &m_observation.decMinutesField}})
-        if (*t != qstr(*v)) {
-            *t = qstr(*v);
+    for (const auto &[t, clear] : {std::pair{&rows.decDegrees, dec.clearDegrees}, std::pair{&rows.decMinutes, dec.clearMinutes}})
+        if (clear && !t->empty()) {
+            t->clear();
             parts |= Rows;
         }
     changed(parts);
@@ -465,10 +521,11 @@ void ObservationModel::fixMovingRows()
 {
     if (!linksMovingObject())
         return;
-    const platform::LocalReading now = platform::localNow();
-    const core::ApparentPlace p = m_sky.body(*m_linked->body, now.utcMs, m_s.longitude, m_s.latitude);
+    newEvent();
+    const core::ApparentPlace p =
+        m_sky.body(*m_linked->body, now().utcMs, m_state.site.longitudeDeg, m_state.site.latitudeDeg);
     unsigned parts = 0;
-    setRowTexts(core::rowTextsOf(p.ra, p.dec, m_s.object.sec), parts);
+    setRowTexts(core::rowTextsOf(p.ra, p.dec, m_state.object.rows.raInSeconds), parts);
     changed(parts);
 }
 

@@ -2,9 +2,9 @@
 // The observation every window shows: the typed rows, the right ascension's unit and
 // the sign, the options, the observation point, the memo, the object linked from the
 // catalogue, the observer's day, the observer's own horizon, and the one clock that
-// ticks each second. Windows
-// show it and write to it; none keeps a state of its own that another needs. Each
-// calculation is one call of core::observe() with the input formed here.
+// ticks each second, held as the core's values (core::Observation). Windows show it
+// and write to it; none keeps a state of its own that another needs. Each calculation
+// is one call of core::observe() with the input formed here.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,13 +15,13 @@
 #include "core/observingday.h"
 #include "core/skycache.h"
 #include "platform/clock.h"
-#include "storage/settings.h"
 
 class QTimer;
 
 namespace core {
 struct CatalogObject;
 class HorizonProfile;
+struct RowsRead;
 }
 
 namespace model {
@@ -30,24 +30,26 @@ class ObservationModel : public QObject {
     Q_OBJECT
 public:
     // The fields of the three entry rows.
-    enum class Field { Lst0Hour, Lst0Min1, Lst0Min2, RaHour, RaMin1, RaMin2, DecDegrees, DecMinutes };
+    enum class Field { Lst0Hour, Lst0Minute, Lst0Hundredths, RaHour, RaMinute, RaThird, DecDegrees, DecMinutes };
     enum class Option { RaInSeconds, AutoStep, FromDate, J2000, Refraction, RealTime };
 
     // The observer's day starts on the clock's date now.
     explicit ObservationModel(QObject *parent = nullptr);
 
-    // ---- the state, as the settings keep it (the observation's part of the record)
-    const storage::SettingsRecord &record() const { return m_s; }
+    // ---- the state
+    // Everything the settings keep of the observation, the linked object's name
+    // among it.
+    core::Observation state() const;
     QString field(Field f) const;
-    bool decMinus() const { return !m_s.object.mark; }
+    bool decMinus() const { return m_state.object.rows.decMinus; }
     bool option(Option o) const;
-    // The mount's hour-angle limit, minutes past the meridian ([Telescope] HaLimit).
-    int haLimit() const { return m_s.haLimit; }
-    double longitude() const { return m_s.longitude; }
-    double latitude() const { return m_s.latitude; }
-    QString memo() const { return m_s.object.memo; }
+    // The mount's hour-angle limit, minutes past the meridian.
+    int haLimit() const { return m_state.haLimitMinutes; }
+    double longitude() const { return m_state.site.longitudeDeg; }
+    double latitude() const { return m_state.site.latitudeDeg; }
+    QString memo() const;
     // The rows, unit, sign, memo and link as an object file keeps them.
-    storage::ObjectRecord object() const;
+    core::ObjectEntry object() const;
 
     // A field's text, as the window shows it (typed, pasted or set by a dialog).
     void setField(Field f, const QString &text);
@@ -67,13 +69,14 @@ public:
     // The limit as given, brought into its range.
     void setHaLimit(int minutes);
     // The rows, unit, sign, memo and link of an object file (or of the settings).
-    void setObject(const storage::ObjectRecord &o);
+    void setObject(const core::ObjectEntry &o);
 
     // ---- the object from the catalogue
     void linkObject(const core::CatalogObject &object);
-    // The object a file names: a moving one at once, a fixed one when a calculation
-    // first needs it (the catalogue loads on first use, never at start-up).
-    void linkByName(const QString &name);
+    // A J2000 place of the user's own in place of the rows, as a catalogue object
+    // fills them (its name the memo, J2000 on), but with no link: a name alone could
+    // not find it again.
+    void takePlace(const QString &name, const core::CatalogPlace &place);
     void endLink();
     bool isLinked() const { return m_linked.has_value() || !m_pendingLink.isEmpty(); }
     bool linksMovingObject() const { return m_linked && m_linked->body; }
@@ -94,7 +97,7 @@ public:
     // calculation's input carries it.
     const std::shared_ptr<const core::HorizonProfile> &horizon() const { return m_horizon; }
     // The file it was read from; empty for none.
-    QString horizonFile() const { return m_s.horizonFile; }
+    QString horizonFile() const;
     // Reads a horizon file and puts it in force. A file that cannot be taken changes
     // nothing: the horizon in force stays, and the answer says why (empty when done).
     QString openHorizon(const QString &path);
@@ -109,8 +112,16 @@ public:
     // calculation in real-time mode.
     void tick();
 
+    // ---- the instant
+    // The reading of the clock the latest event is computed at: a tick's own, or for
+    // any other event (a change, a calculation asked for) the first reading taken
+    // once it began. Every view computes at it, so all of them show one instant.
+    platform::LocalReading now();
+    // The input at that instant.
+    core::ObservationInput inputNow();
+
     // ---- the calculation
-    // The input at a reading of the clock: what every window computes with.
+    // The input at a reading of the clock.
     core::ObservationInput inputAt(const platform::LocalReading &now);
     // A calculation now (計算, Enter), or at a reading (a tick), shown by the rows and
     // told to the windows.
@@ -150,19 +161,26 @@ private:
     // The parts a change touched, told once at its end.
     enum Part : unsigned { Rows = 1, Options = 2, Point = 4, Memo = 8, Link = 16, Input = 32, Horizon = 64 };
     void changed(unsigned parts);
-    QString &text(Field f);
+    std::string &text(Field f);
     void showLst0OfDay(std::int64_t day);
-    void setRowTexts(const core::RowTexts &rows, unsigned &parts);
+    void setRowTexts(const core::ObjectRows &rows, unsigned &parts);
+    void setLst0Texts(const core::TimeRowText &row, unsigned &parts);
+    core::ObservationInput inputFrom(const core::RowsRead &rows, const platform::LocalReading &now);
     void endLinkQuietly(unsigned &parts);
+    // An event of the model's own begins: its instant is read when first needed.
+    void newEvent();
+    void stepLst0();
     void armTimer(const platform::LocalReading &now);
 
-    storage::SettingsRecord m_s;
+    // The observation's values; the link's name is m_linked's or m_pendingLink.
+    core::Observation m_state;
     core::ObservingDay m_day;
     std::optional<core::LinkedObject> m_linked;
     QString m_pendingLink; // a fixed object named by a file, not looked up yet
     QTimer *m_timer;
     core::SkyCache m_sky; // places of the date, from one tick to the next
     std::shared_ptr<const core::HorizonProfile> m_horizon;
+    std::optional<platform::LocalReading> m_now; // the latest event's instant, once read
     core::ObservationInput m_input;
     core::ObservationResult m_observation;
     bool m_placeOfDateShown = false;

@@ -35,11 +35,10 @@ ListRowText rowText(const storage::ListItem &item, const core::ListRow &row)
     t.hourAngle = qstr(row.now.hourAngle.haText);
     const core::Tonight &n = row.tonight;
     const platform::NightSpan night{n.startUtcMs, n.endUtcMs};
-    auto clockText = [&night](std::int64_t utcMs) { return platform::nightClockText(utcMs, night); };
-    t.rise = n.rise ? clockText(*n.rise) : qstr(core::noCrossingText(n));
-    t.set = n.set ? clockText(*n.set) : qstr(core::noCrossingText(n));
+    t.rise = n.rise ? platform::nightClockText(n.rise->utcMs, night) : qstr(core::noEventText(n));
+    t.set = n.set ? platform::nightClockText(n.set->utcMs, night) : qstr(core::noEventText(n));
     const std::optional<std::string> remark = core::transitRemark(n);
-    t.transit = remark ? qstr(*remark) : clockText(n.transit->utcMs);
+    t.transit = remark ? qstr(*remark) : platform::nightClockText(n.transit->utcMs, night);
     if (n.transit)
         t.transitAltitude = qstr(n.transit->altitudeText);
     t.limit = qstr(core::limitCellText(row.limitSeconds));
@@ -56,14 +55,13 @@ QString spansText(const std::vector<core::VisibleSpan> &spans, std::int64_t nigh
     if (spans.empty())
         return QStringLiteral("なし");
     const platform::NightSpan night{nightStartUtcMs, nightEndUtcMs};
-    auto clockText = [&night](std::int64_t utcMs) { return platform::nightClockText(utcMs, night); };
     QStringList parts;
     for (const core::VisibleSpan &s : spans) {
         const bool fromStart = s.fromUtcMs <= nightStartUtcMs, toEnd = s.toUtcMs >= nightEndUtcMs;
         if (fromStart && toEnd)
             return QStringLiteral("終夜");
-        parts << (fromStart ? QString() : clockText(s.fromUtcMs)) + QStringLiteral("〜")
-                     + (toEnd ? QString() : clockText(s.toUtcMs));
+        parts << (fromStart ? QString() : platform::nightClockText(s.fromUtcMs, night)) + QStringLiteral("〜")
+                     + (toEnd ? QString() : platform::nightClockText(s.toUtcMs, night));
     }
     return parts.join(QStringLiteral("、"));
 }

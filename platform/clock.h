@@ -89,7 +89,8 @@ QString dateText(const LocalReading &r);
 
 // The reading's time of day as a day fraction (wall clock).
 double wallTimeValue(const LocalReading &r);
-// The same in local standard time: the wall clock less the daylight-saving shift.
+// The same in local standard time: the wall clock less the daylight-saving shift. The
+// calculation forms it from the instant itself; the clock's tests check the two agree.
 double standardTimeValue(const LocalReading &r);
 
 } // namespace platform

@@ -32,28 +32,14 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "platform/files.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace platform {
-
-// A write that the system refused. The file keeps its previous content.
-class IniWriteError : public std::runtime_error {
-public:
-    explicit IniWriteError(const QString &path, const QString &reason = QString());
-    // Full path of the file that could not be written.
-    QString path() const { return path_; }
-    // The system's account of the failure, when there is one.
-    QString reason() const { return reason_; }
-
-private:
-    QString path_;
-    QString reason_;
-};
 
 // The pure text layer, working on the file's bytes. Names and values are CP932 bytes.
 namespace ini {
@@ -128,33 +114,10 @@ QByteArray withValue(QByteArrayView text, QByteArrayView section, QByteArrayView
 
 } // namespace ini
 
-// Result of reading a file that should be a small regular file.
-enum class FileReadStatus {
-    Ok,         // read whole
-    Missing,    // no such file (or a parent is no folder)
-    NotRegular, // a folder, a FIFO, a device or a socket
-    TooLarge,   // larger than the cap
-    Unreadable, // the system refused to read it
-};
-
 // Files larger than this are no INI files of this program and are never read, nor
 // written: a write that would take a file past it is refused. Real settings and
 // object files are well under a kilobyte.
 inline constexpr qint64 maxIniFileBytes = 1024 * 1024;
-
-// Reads a regular file of at most maxBytes without ever blocking on a FIFO or device.
-FileReadStatus readSmallRegularFile(const QString &path, qint64 maxBytes, QByteArray &content);
-
-// Replaces a file's whole content at once: a new file beside it, renamed over it once
-// every byte is stored, so the file is never seen half written. Throws IniWriteError
-// when the system refuses; the file then keeps its previous content.
-void replaceFile(const QString &path, const QByteArray &bytes);
-
-// For tests: asked before each replacement of a file (replaceFile, an INI file's
-// write) with the file's path; an answer that is not empty refuses that replacement,
-// with the answer as the reason, as the system refuses a write. An empty function
-// removes it.
-void setReplacementRefusalForTests(std::function<QString(const QString &path)> refusal);
 
 // An INI file on disk. Reads come from the content as it was at the first read or the
 // last write through this object, parsed once; each write reads the file afresh,

@@ -57,7 +57,7 @@ public:
     // light or dark enough to read on the face; in night mode, where every text is
     // red, it is bright and bold instead, with a mark ("！") before it.
     void setWarning(bool on);
-    bool isWarning() const { return m_warning; }
+    bool isWarning() const { return m_warning; } // for the tests: what the label is set to
 
 signals:
     void clicked();

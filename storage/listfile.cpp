@@ -1,10 +1,14 @@
 #include "storage/listfile.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
 #include <QStringList>
 
+#include "core/angles.h"
 #include "core/angletext.h"
 #include "core/observinglist.h"
 #include "platform/paths.h"
@@ -78,8 +82,8 @@ std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &c
         const QStringList parts = text->split(QLatin1Char('\t'), Qt::SkipEmptyParts);
         if (parts.size() != 3)
             return std::nullopt;
-        const std::optional<double> ra = core::parseListRa(parts[1].trimmed().toStdString());
-        const std::optional<double> dec = core::parseListDec(parts[2].trimmed().toStdString());
+        const std::optional<double> ra = parseListRa(parts[1].trimmed().toStdString());
+        const std::optional<double> dec = parseListDec(parts[2].trimmed().toStdString());
         if (!ra || !dec)
             return std::nullopt;
         core::CatalogPlace place;
@@ -97,6 +101,104 @@ std::optional<ListItem> itemOf(const QByteArray &content, const core::Catalog &c
 }
 
 } // namespace
+
+std::string listRaText(double raRad)
+{
+    constexpr std::int64_t tenthsPerDay = 864'000;
+    std::int64_t tenths = std::llround(raRad / core::twoPi * static_cast<double>(tenthsPerDay)) % tenthsPerDay;
+    if (tenths < 0)
+        tenths += tenthsPerDay;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d %02d %02d.%d", int(tenths / 36000), int(tenths / 600 % 60),
+                  int(tenths / 10 % 60), int(tenths % 10));
+    return buf;
+}
+
+std::string listDecText(double decRad)
+{
+    const long seconds = std::min(324'000L, std::lround(std::fabs(decRad) * core::degreesPerRadian * 3600.0));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%c%02ld %02ld %02ld", decRad < 0 && seconds > 0 ? '-' : '+', seconds / 3600,
+                  seconds / 60 % 60, seconds % 60);
+    return buf;
+}
+
+namespace {
+
+// Up to three fields separated by blanks or ":", each digits, the last one with a
+// fraction if it likes; the first at most `firstAtMost`, the others below 60. Their
+// sum in units of the first field.
+std::optional<double> sexagesimal(std::string_view text, double firstAtMost)
+{
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ':'))
+            ++i;
+        const std::size_t begin = i;
+        while (i < text.size() && text[i] != ' ' && text[i] != '\t' && text[i] != ':')
+            ++i;
+        if (i > begin)
+            fields.push_back(text.substr(begin, i - begin));
+    }
+    if (fields.empty() || fields.size() > 3)
+        return std::nullopt;
+    double total = 0.0, unit = 1.0;
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        const std::string_view field = fields[f];
+        double value = 0.0, fraction = 0.1;
+        bool point = false, digits = false;
+        for (const char c : field) {
+            if (c >= '0' && c <= '9') {
+                digits = true;
+                if (point) {
+                    value += (c - '0') * fraction;
+                    fraction /= 10.0;
+                } else {
+                    value = value * 10.0 + (c - '0');
+                }
+            } else if (c == '.' && !point && f + 1 == fields.size()) {
+                point = true;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!digits || (f == 0 ? value > firstAtMost : value >= 60.0))
+            return std::nullopt;
+        total += value * unit;
+        unit /= 60.0;
+    }
+    return total;
+}
+
+} // namespace
+
+std::optional<double> parseListRa(std::string_view text)
+{
+    const std::optional<double> hours = sexagesimal(text, 24.0);
+    if (!hours || *hours >= 24.0)
+        return std::nullopt;
+    return *hours / 24.0 * core::twoPi;
+}
+
+std::optional<double> parseListDec(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    double sign = 1.0;
+    const std::string_view minusSign = "−"; // U+2212, as the program shows a minus
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        sign = text.front() == '-' ? -1.0 : 1.0;
+        text.remove_prefix(1);
+    } else if (text.substr(0, minusSign.size()) == minusSign) {
+        sign = -1.0;
+        text.remove_prefix(minusSign.size());
+    }
+    const std::optional<double> degrees = sexagesimal(text, 90.0);
+    if (!degrees || *degrees > 90.0)
+        return std::nullopt;
+    return sign * *degrees / core::degreesPerRadian;
+}
 
 core::LinkedObject ListItem::object() const
 {
@@ -194,7 +296,7 @@ ListLine lineOf(const ListItem &item)
         if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
             c = QLatin1Char(' ');
     name.replace(QLatin1Char('#'), QStringLiteral("＃"));
-    const std::string place = "\t" + core::listRaText(item.place.ra) + "\t" + core::listDecText(item.place.dec);
+    const std::string place = "\t" + listRaText(item.place.ra) + "\t" + listDecText(item.place.dec);
     return {name.simplified().toUtf8() + QByteArray::fromStdString(place), item};
 }
 

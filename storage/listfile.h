@@ -7,6 +7,8 @@
 // blank lines too, so that a list edited by hand, or written by a later version,
 // loses nothing when it is saved again.
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -78,6 +80,17 @@ ListRead parseList(const QByteArray &bytes, const core::Catalog &catalog);
 // A file read and parsed against the built-in catalogue. A missing file, a folder or
 // device, one over maxListFileBytes or unreadable gives its status and no lines.
 ListRead readListFile(const QString &path);
+
+// A J2000 place as a list file writes it: "05 35 17.3" (to a tenth of a second of
+// time), "-05 23 28" (to a second of arc).
+std::string listRaText(double raRad);
+std::string listDecText(double decRad);
+// The same read back: hours, minutes and seconds (or degrees, minutes and seconds
+// after an optional sign), separated by blanks or ":"; the last field given may have
+// a fraction, the minutes and seconds default to 0. Unset for anything else, or out
+// of range (24 hours, 90 degrees).
+std::optional<double> parseListRa(std::string_view text);
+std::optional<double> parseListDec(std::string_view text);
 
 // The line that keeps an item: its catalogue name, or "name<TAB>ra<TAB>dec". Tabs,
 // line breaks and "#" in a user's name would cut it: they are written as spaces and

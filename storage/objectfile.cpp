@@ -1,6 +1,36 @@
 #include "storage/objectfile.h"
 
+#include "storage/filetext.h"
+
 namespace storage {
+
+core::ObjectEntry entryOf(const ObjectRecord &r)
+{
+    core::ObjectEntry e;
+    e.rows.ra = {r.raHour.toStdString(), r.raMin1.toStdString(), r.raMin2.toStdString()};
+    e.rows.raInSeconds = r.sec;
+    e.rows.decMinus = !r.mark;
+    e.rows.decDegrees = r.decDeg.toStdString();
+    e.rows.decMinutes = r.decMin.toStdString();
+    e.memo = r.memo.toStdString();
+    e.linkedName = r.linkedName.toStdString();
+    return e;
+}
+
+ObjectRecord recordOf(const core::ObjectEntry &e)
+{
+    ObjectRecord r;
+    r.raHour = QString::fromStdString(e.rows.ra.hour);
+    r.raMin1 = QString::fromStdString(e.rows.ra.minute);
+    r.raMin2 = QString::fromStdString(e.rows.ra.third);
+    r.sec = e.rows.raInSeconds;
+    r.mark = !e.rows.decMinus;
+    r.decDeg = QString::fromStdString(e.rows.decDegrees);
+    r.decMin = QString::fromStdString(e.rows.decMinutes);
+    r.memo = QString::fromStdString(e.memo);
+    r.linkedName = QString::fromStdString(e.linkedName);
+    return r;
+}
 
 bool holdsObject(const platform::IniFile &ini)
 {
@@ -45,50 +75,22 @@ ObjectFileRead loadObjectFile(const QString &path)
 {
     QByteArray bytes;
     ObjectFileRead r;
-    switch (platform::readSmallRegularFile(path, platform::maxIniFileBytes, bytes)) {
-    case platform::FileReadStatus::Ok: {
-        const platform::IniFile ini(path, bytes);
-        if (holdsObject(ini))
-            r.record = readObjectEntries(ini);
-        else
-            r.problem = FileProblem::NotAnObject;
-        break;
-    }
-    case platform::FileReadStatus::Missing:
-        r.problem = FileProblem::Missing;
-        break;
-    case platform::FileReadStatus::NotRegular:
-        r.problem = FileProblem::NotAFile;
-        break;
-    case platform::FileReadStatus::TooLarge:
-        r.problem = FileProblem::TooLarge;
-        break;
-    case platform::FileReadStatus::Unreadable:
-        r.problem = FileProblem::Unreadable;
-        break;
-    }
+    r.status = platform::readSmallRegularFile(path, platform::maxIniFileBytes, bytes);
+    if (r.status != platform::FileReadStatus::Ok)
+        return r;
+    const platform::IniFile ini(path, bytes);
+    if (holdsObject(ini))
+        r.record = readObjectEntries(ini);
+    else
+        r.notAnObject = true;
     return r;
 }
 
-QString problemText(FileProblem problem, const QString &path)
+QString problemText(const ObjectFileRead &read, const QString &path)
 {
-    switch (problem) {
-    case FileProblem::None:
-        break;
-    case FileProblem::Missing:
-        return QStringLiteral("ファイルが見つかりません: %1").arg(path);
-    case FileProblem::NotAFile:
-        return QStringLiteral("通常のファイルではありません（フォルダーやデバイスなど）: %1").arg(path);
-    case FileProblem::TooLarge:
-        return QStringLiteral("ファイルが大きすぎます（天体位置ファイルは %1 KiB まで）: %2")
-            .arg(platform::maxIniFileBytes / 1024)
-            .arg(path);
-    case FileProblem::Unreadable:
-        return QStringLiteral("ファイルを読めません: %1").arg(path);
-    case FileProblem::NotAnObject:
+    if (read.notAnObject)
         return QStringLiteral("天体位置ファイルとして読めません（[RA] と [Dec] にキーがありません）: %1").arg(path);
-    }
-    return path;
+    return readStatusText(read.status, path, QStringLiteral("天体位置ファイル"), platform::maxIniFileBytes);
 }
 
 std::optional<ObjectRecord> readObjectFile(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 // Object position files: one celestial object (right ascension, declination with its
 // sign, whether the right ascension is in seconds, and the memo) in INI form.
+#include "core/observation.h"
 #include "platform/inifile.h"
 
 #include <QString>
@@ -25,6 +26,11 @@ struct ObjectRecord {
 
     friend bool operator==(const ObjectRecord &, const ObjectRecord &) = default;
 };
+
+// The object as the observation holds it, and back: the texts as UTF-8, the sign as
+// the minus it shows ("+" is the file's Mark=1).
+core::ObjectEntry entryOf(const ObjectRecord &r);
+ObjectRecord recordOf(const core::ObjectEntry &e);
 
 // Sections and keys shared by the object position files and the settings file.
 namespace keys {
@@ -59,26 +65,19 @@ void writeRaDecEntries(platform::IniFile &ini, const ObjectRecord &r);
 // know the section write it.
 void writeLinkedName(platform::IniFile &ini, const ObjectRecord &r);
 
-// Why a file could not be opened as an object position file.
-enum class FileProblem {
-    None,
-    Missing,     // no such file
-    NotAFile,    // a folder, a FIFO, a device
-    TooLarge,    // over the INI files' size cap
-    Unreadable,  // the system refused to read it
-    NotAnObject, // no key under "RA", or none under "Dec"
-};
-
 struct ObjectFileRead {
     std::optional<ObjectRecord> record;
-    FileProblem problem = FileProblem::None;
+    // Why there is no record: the file could not be read, or it holds no object (no
+    // key under "RA", or none under "Dec").
+    platform::FileReadStatus status = platform::FileReadStatus::Ok;
+    bool notAnObject = false;
 };
 
 // Reads the file once and tells what is wrong when it is no object position file.
 ObjectFileRead loadObjectFile(const QString &path);
 
-// The problem in words, naming the file.
-QString problemText(FileProblem problem, const QString &path);
+// Why the file gave no record, in words, naming the file.
+QString problemText(const ObjectFileRead &read, const QString &path);
 
 // nullopt when the file is refused (no key under "RA", or none under "Dec"); a
 // missing, unreadable or non-INI file is refused the same way.

@@ -90,6 +90,36 @@ QString readPath(const platform::IniFile &ini, const QString &key, const QString
 
 } // namespace
 
+core::Observation observationOf(const SettingsRecord &s)
+{
+    core::Observation o;
+    o.lst0 = {s.lst0Hour.toStdString(), s.lst0Min1.toStdString(), s.lst0Min2.toStdString()};
+    o.object = entryOf(s.object);
+    o.site = {s.longitude, s.latitude};
+    o.options = {s.lst0FromDate, s.lst0Auto, s.j2000, s.refraction};
+    o.realTime = s.realTime;
+    o.haLimitMinutes = s.haLimit;
+    o.horizonFile = s.horizonFile.toStdString();
+    return o;
+}
+
+void apply(SettingsRecord &s, const core::Observation &o)
+{
+    s.lst0Hour = QString::fromStdString(o.lst0.hour);
+    s.lst0Min1 = QString::fromStdString(o.lst0.minute);
+    s.lst0Min2 = QString::fromStdString(o.lst0.third);
+    s.object = recordOf(o.object);
+    s.longitude = o.site.longitudeDeg;
+    s.latitude = o.site.latitudeDeg;
+    s.lst0FromDate = o.options.lst0FromDate;
+    s.lst0Auto = o.options.lst0AutoStep;
+    s.j2000 = o.options.j2000;
+    s.refraction = o.options.refraction;
+    s.realTime = o.realTime;
+    s.haLimit = o.haLimitMinutes;
+    s.horizonFile = QString::fromStdString(o.horizonFile);
+}
+
 SettingsRecord readSettings(const QString &iniPath)
 {
     return readSettings(platform::IniFile(iniPath));

@@ -48,6 +48,11 @@ struct SettingsRecord {
     friend bool operator==(const SettingsRecord &, const SettingsRecord &) = default;
 };
 
+// The observation's part of the record, and the record with it written in: the one
+// way between the settings file and the values the window and the command line hold.
+core::Observation observationOf(const SettingsRecord &s);
+void apply(SettingsRecord &s, const core::Observation &o);
+
 // Every entry with its default when absent or not parsable; a missing or unreadable
 // file gives all defaults. Never throws. Texts are CP932, except that a path (Path,
 // Recent0..Recent4, the horizon's File) that CP932 cannot hold is written as UTF-8 and

@@ -95,24 +95,24 @@ inline bool catches(qint64 pid, int signalNumber)
     return false;
 }
 
-// A modeless window of the program's, open in `window`: it resizes; its menu item
-// raises the one window again; closed, it goes, and the item opens it anew. Check
-// QTest::currentTestFailed() after it.
-template <class W>
-void checkModelessWindow(W *const &window, QAction *item)
+// A modeless window of the program's, open as `window()` gives it: it resizes; its
+// menu item raises the one window again; closed, it goes, and the item opens it anew.
+// Check QTest::currentTestFailed() after it.
+template <class Window>
+void checkModelessWindow(const Window &window, QAction *item)
 {
-    QVERIFY(!window->isModal());
-    const QSize before = window->size();
-    window->resize(before + QSize(120, 80));
-    QCOMPARE(window->size(), before + QSize(120, 80));
-    W *first = window;
+    QVERIFY(!window()->isModal());
+    const QSize before = window()->size();
+    window()->resize(before + QSize(120, 80));
+    QCOMPARE(window()->size(), before + QSize(120, 80));
+    auto *first = window();
     item->trigger();
-    QCOMPARE(window, first);
-    window->close();
+    QCOMPARE(window(), first);
+    window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(!window, "a closed window stays");
+    QVERIFY2(!window(), "a closed window stays");
     item->trigger();
-    QVERIFY(window);
+    QVERIFY(window());
 }
 
 // Counts system beeps for the lifetime of the object.

@@ -69,21 +69,21 @@ inline const std::vector<ProgramWindow> &programWindows()
          }},
         {"polar alignment, upright", [] {
              RYX->OpenPolarWindow();
-             FrmPolar->R_Upright->click();
-             return static_cast<QWidget *>(FrmPolar);
+             RYX->polarWindow()->R_Upright->click();
+             return static_cast<QWidget *>(RYX->polarWindow());
          }},
         {"clear", make<TFrmClear>},
         {"tonight's altitude", [] {
              RYX->OpenChartWindow();
-             return static_cast<QWidget *>(FrmChart);
+             return static_cast<QWidget *>(RYX->chartWindow());
          }},
         {"tonight's observing list", [] {
              RYX->OpenListWindow();
-             return static_cast<QWidget *>(FrmList);
+             return static_cast<QWidget *>(RYX->listWindow());
          }},
         {"the observer's horizon", [] {
              RYX->OpenHorizonWindow();
-             return static_cast<QWidget *>(FrmHorizon);
+             return static_cast<QWidget *>(RYX->horizonWindow());
          }},
         {"tonight's altitude over the observer's horizon", [] {
              // A horizon in force from here on: the chart draws its band and 見える, the
@@ -96,15 +96,15 @@ inline const std::vector<ProgramWindow> &programWindows()
              f.close();
              RYX->model().openHorizon(path);
              RYX->OpenChartWindow();
-             return static_cast<QWidget *>(FrmChart);
+             return static_cast<QWidget *>(RYX->chartWindow());
          }},
         {"the observer's horizon, a tree line", [] {
              RYX->OpenHorizonWindow();
-             return static_cast<QWidget *>(FrmHorizon);
+             return static_cast<QWidget *>(RYX->horizonWindow());
          }},
         {"tonight's observing list, with 見える", [] {
              RYX->OpenListWindow();
-             return static_cast<QWidget *>(FrmList);
+             return static_cast<QWidget *>(RYX->listWindow());
          }},
         {"version", make<TFrmVersion>},
         {"telescope, no mount yet", [] {

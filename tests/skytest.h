@@ -12,6 +12,7 @@
 
 #include "core/body.h"
 #include "core/erfatime.h"
+#include "core/observation.h"
 #include "core/place.h"
 #include "core/timevalue.h"
 
@@ -30,6 +31,31 @@ inline const char *nameOf(core::Body b)
 inline std::int64_t utcMs(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 {
     return (core::daysFromCivil(y, mo, d) * 86400 + h * 3600 + mi * 60 + s) * 1000 + ms;
+}
+
+// Rows typed into an input as the window reads them: the LST(0) row, and the object's
+// rows for a place of the date or, with j2000, a J2000 place.
+inline void typeRows(core::ObservationInput &in, const core::TimeRowText &lst0, const core::ObjectRows &object,
+                     bool j2000 = false)
+{
+    const core::RowsRead rows = core::readRows(lst0, object, j2000);
+    in.lst0 = rows.lst0;
+    in.target = rows.target;
+    in.options.j2000 = j2000;
+}
+
+// The object's rows: right ascension (hours, minutes, hundredths or seconds) and
+// declination.
+inline core::ObjectRows objectRows(const core::TimeRowText &ra, bool minus, const std::string &degrees,
+                                   const std::string &minutes, bool raInSeconds = false)
+{
+    core::ObjectRows rows;
+    rows.ra = ra;
+    rows.raInSeconds = raInSeconds;
+    rows.decMinus = minus;
+    rows.decDegrees = degrees;
+    rows.decMinutes = minutes;
+    return rows;
 }
 
 // Observation points, with their standard offsets.

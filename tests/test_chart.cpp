@@ -51,11 +51,11 @@ QString findWarning()
 {
     QString shown = QStringLiteral("<not opened>");
     whenModal([&shown](QWidget *) {
-        QVERIFY(FrmFind);
-        shown = FrmFind->L_Lst0Warning->isVisibleTo(FrmFind) ? FrmFind->L_Lst0Warning->text() : QString();
-        QVERIFY(platform::contrastRatio(FrmFind->L_Lst0Warning->palette().color(FrmFind->L_Lst0Warning->foregroundRole()),
-                                        FrmFind->palette().color(QPalette::Window)) >= 4.5);
-        FrmFind->reject();
+        QVERIFY(RYX->findWindow());
+        shown = RYX->findWindow()->L_Lst0Warning->isVisibleTo(RYX->findWindow()) ? RYX->findWindow()->L_Lst0Warning->text() : QString();
+        QVERIFY(platform::contrastRatio(RYX->findWindow()->L_Lst0Warning->palette().color(RYX->findWindow()->L_Lst0Warning->foregroundRole()),
+                                        RYX->findWindow()->palette().color(QPalette::Window)) >= 4.5);
+        RYX->findWindow()->reject();
     });
     RYX->M_FindClick();
     return shown;
@@ -63,8 +63,8 @@ QString findWarning()
 
 QStringList labelTexts()
 {
-    return {FrmChart->L_ChartRise->text(), FrmChart->L_ChartTransit->text(), FrmChart->L_ChartSet->text(),
-            FrmChart->L_ChartDark->text()};
+    return {RYX->chartWindow()->L_ChartRise->text(), RYX->chartWindow()->L_ChartTransit->text(), RYX->chartWindow()->L_ChartSet->text(),
+            RYX->chartWindow()->L_ChartDark->text()};
 }
 
 } // namespace
@@ -111,9 +111,10 @@ void TestChart::init()
 
 void TestChart::cleanup()
 {
+    const QPointer<TFrmChart> window = RYX ? RYX->chartWindow() : nullptr;
     delete RYX;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(!FrmChart, "the chart outlived the main window");
+    QVERIFY2(!window, "the chart outlived the main window");
 }
 
 void TestChart::openedByCtrlTFromAnEntryField()
@@ -122,27 +123,27 @@ void TestChart::openedByCtrlTFromAnEntryField()
     QVERIFY(QTest::qWaitForWindowActive(RYX));
     RYX->RA_Hour->setFocus();
     QTest::keyClick(RYX->RA_Hour, Qt::Key_T, Qt::ControlModifier);
-    QVERIFY2(FrmChart, "Ctrl+T in an entry field opened no chart");
-    QVERIFY(FrmChart->isVisible());
-    QCOMPARE(FrmChart->objectName(), QString("FrmChart"));
-    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度 — 2026/12/16（水）の夜"));
-    QCOMPARE(FrmChart->W_Chart->objectName(), QString("W_Chart"));
+    QVERIFY2(RYX->chartWindow(), "Ctrl+T in an entry field opened no chart");
+    QVERIFY(RYX->chartWindow()->isVisible());
+    QCOMPARE(RYX->chartWindow()->objectName(), QString("FrmChart"));
+    QCOMPARE(RYX->chartWindow()->windowTitle(), QString("今夜の高度 — 2026/12/16（水）の夜"));
+    QCOMPARE(RYX->chartWindow()->W_Chart->objectName(), QString("W_Chart"));
     QCOMPARE(RYX->RA_Hour->text(), QString("00")); // the key typed nothing
     // Modeless and resizable.
-    QVERIFY(!FrmChart->isModal());
-    const QSize before = FrmChart->size();
-    FrmChart->resize(before + QSize(120, 80));
-    QCOMPARE(FrmChart->size(), before + QSize(120, 80));
+    QVERIFY(!RYX->chartWindow()->isModal());
+    const QSize before = RYX->chartWindow()->size();
+    RYX->chartWindow()->resize(before + QSize(120, 80));
+    QCOMPARE(RYX->chartWindow()->size(), before + QSize(120, 80));
 
     // The menu again raises the one window.
-    TFrmChart *first = FrmChart;
+    TFrmChart *first = RYX->chartWindow();
     RYX->M_Chart->trigger();
-    QCOMPARE(FrmChart, first);
-    FrmChart->close();
+    QCOMPARE(RYX->chartWindow(), first);
+    RYX->chartWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(!FrmChart, "a closed chart stays");
+    QVERIFY2(!RYX->chartWindow(), "a closed chart stays");
     RYX->M_Chart->trigger();
-    QVERIFY(FrmChart);
+    QVERIFY(RYX->chartWindow());
 }
 
 void TestChart::events_data()
@@ -197,45 +198,45 @@ void TestChart::events()
     platform::setFakeClock(clock);
     observe(qPrintable(object), lon, lat);
     RYX->OpenChartWindow();
-    QVERIFY(FrmChart);
+    QVERIFY(RYX->chartWindow());
     QCOMPARE(labelTexts(), labels);
-    QCOMPARE(FrmChart->W_Chart->night().objectName, legend);
-    QCOMPARE(FrmChart->windowTitle(), title);
+    QCOMPARE(RYX->chartWindow()->W_Chart->night().objectName, legend);
+    QCOMPARE(RYX->chartWindow()->windowTitle(), title);
 }
 
 void TestChart::followsTheMainWindowAndTheClock()
 {
     observe("M42", 139.77, 35.68);
     RYX->OpenChartWindow();
-    QCOMPARE(FrmChart->L_ChartRise->text(), QString("出 17:50"));
-    QCOMPARE(FrmChart->W_Chart->now(), instant(2026, 12, 16, 21, 0, 0, 0, 9 * 3600));
+    QCOMPARE(RYX->chartWindow()->L_ChartRise->text(), QString("出 17:50"));
+    QCOMPARE(RYX->chartWindow()->W_Chart->now(), instant(2026, 12, 16, 21, 0, 0, 0, 9 * 3600));
 
     // A new object, a new point, an option: the chart is computed again.
     observe("Polaris", 139.77, 35.68);
-    QTRY_COMPARE(FrmChart->L_ChartRise->text(), QString("出 沈まない"));
+    QTRY_COMPARE(RYX->chartWindow()->L_ChartRise->text(), QString("出 沈まない"));
     observe("M42", 139.77, 35.68);
-    QTRY_COMPARE(FrmChart->L_ChartRise->text(), QString("出 17:50"));
+    QTRY_COMPARE(RYX->chartWindow()->L_ChartRise->text(), QString("出 17:50"));
     // The same longitude south of the equator: a short summer night.
     RYX->SetObservationPoint(139.77, -35.68);
-    QTRY_COMPARE(FrmChart->L_ChartDark->text(), QString("暗夜 20:42〜02:31"));
+    QTRY_COMPARE(RYX->chartWindow()->L_ChartDark->text(), QString("暗夜 20:42〜02:31"));
     RYX->SetObservationPoint(139.77, 35.68);
-    QTRY_COMPARE(FrmChart->L_ChartDark->text(), QString("暗夜 18:01〜05:13"));
+    QTRY_COMPARE(RYX->chartWindow()->L_ChartDark->text(), QString("暗夜 18:01〜05:13"));
     // Refraction lifts the transit by the 0.014° it adds at 49°.
-    const double geometric = FrmChart->W_Chart->night().night.transit->altitude;
+    const double geometric = RYX->chartWindow()->W_Chart->night().night.transit->altitude;
     RYX->M_Refract->trigger();
-    QTRY_VERIFY2(std::abs(FrmChart->W_Chart->night().night.transit->altitude - geometric - 0.014) < 0.002,
-                 qPrintable(QString::number(FrmChart->W_Chart->night().night.transit->altitude - geometric)));
+    QTRY_VERIFY2(std::abs(RYX->chartWindow()->W_Chart->night().night.transit->altitude - geometric - 0.014) < 0.002,
+                 qPrintable(QString::number(RYX->chartWindow()->W_Chart->night().night.transit->altitude - geometric)));
 
     // Each minute the line of the present moves; at noon the next night comes.
     platform::advanceFakeClock(60'000);
-    FrmChart->MinuteTimer();
-    QCOMPARE(FrmChart->W_Chart->now(), instant(2026, 12, 16, 21, 1, 0, 0, 9 * 3600));
-    const std::int64_t firstNight = FrmChart->W_Chart->night().night.startUtcMs;
+    RYX->TimerTimer();
+    QCOMPARE(RYX->chartWindow()->W_Chart->now(), instant(2026, 12, 16, 21, 1, 0, 0, 9 * 3600));
+    const std::int64_t firstNight = RYX->chartWindow()->W_Chart->night().night.startUtcMs;
     platform::setFakeClock(instant(2026, 12, 17, 12, 0, 30, 0, 9 * 3600));
-    FrmChart->MinuteTimer();
-    QCOMPARE(FrmChart->W_Chart->night().night.startUtcMs, firstNight + 86'400'000);
-    QCOMPARE(FrmChart->L_ChartRise->text(), QString("出 17:46"));
-    QCOMPARE(FrmChart->windowTitle(), QString("今夜の高度 — 2026/12/17（木）の夜"));
+    RYX->TimerTimer();
+    QCOMPARE(RYX->chartWindow()->W_Chart->night().night.startUtcMs, firstNight + 86'400'000);
+    QCOMPARE(RYX->chartWindow()->L_ChartRise->text(), QString("出 17:46"));
+    QCOMPARE(RYX->chartWindow()->windowTitle(), QString("今夜の高度 — 2026/12/17（木）の夜"));
 }
 
 void TestChart::transitWithTheDateOption()
@@ -251,18 +252,18 @@ void TestChart::transitWithTheDateOption()
     RYX->Dec_Deg->setText("05");
     RYX->Dec_Min->setText("23");
     RYX->OpenChartWindow();
-    QTRY_COMPARE(FrmChart->L_ChartTransit->text(), QString("南中 23:35"));
+    QTRY_COMPARE(RYX->chartWindow()->L_ChartTransit->text(), QString("南中 23:35"));
     const std::int64_t truth = instant(2026, 12, 16, 23, 35, 4, 0, 9 * 3600);
-    QVERIFY(std::llabs(FrmChart->W_Chart->night().night.transit->utcMs - truth) <= 1000);
+    QVERIFY(std::llabs(RYX->chartWindow()->W_Chart->night().night.transit->utcMs - truth) <= 1000);
 }
 
 void TestChart::legendFollowsTheMemo()
 {
     RYX->OpenChartWindow();
     RYX->SetMemo(QStringLiteral("ベテルギウス"));
-    QTRY_COMPARE(FrmChart->W_Chart->night().objectName, QStringLiteral("ベテルギウス"));
+    QTRY_COMPARE(RYX->chartWindow()->W_Chart->night().objectName, QStringLiteral("ベテルギウス"));
     bool shown = false;
-    for (const NightChart::PlacedText &t : FrmChart->W_Chart->placedTexts())
+    for (const NightChart::PlacedText &t : RYX->chartWindow()->W_Chart->placedTexts())
         shown = shown || t.text == QStringLiteral("ベテルギウス");
     QVERIFY(shown);
 }
@@ -277,7 +278,7 @@ void TestChart::typedLst0OffItsDay()
     RYX->B_Calc->click();
     const std::string day = core::lst0Text(core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16)));
     const QString warning = QString::fromUtf8("この日の値 ") + QString::fromStdString(day);
-    for (platform::Label *l : {FrmChart->L_Lst0Warning, FrmPolar->L_Lst0Warning}) {
+    for (platform::Label *l : {RYX->chartWindow()->L_Lst0Warning, RYX->polarWindow()->L_Lst0Warning}) {
         QVERIFY2(l->isVisibleTo(l->window()) && l->text().startsWith("LST(0) の入力値はこの日の値と 5h")
                      && l->text().contains(warning),
                  qPrintable(l->window()->objectName() + ": " + l->text()));
@@ -286,22 +287,22 @@ void TestChart::typedLst0OffItsDay()
     QVERIFY2(RYX->L_Lst0->toolTip().contains(warning) && RYX->L_Lst0->toolTip().contains("−5h"),
              qPrintable(RYX->L_Lst0->toolTip()));
     // The find window's altitudes and hour angles are off with it too, in the same words.
-    QCOMPARE(findWarning(), FrmChart->L_Lst0Warning->text());
+    QCOMPARE(findWarning(), RYX->chartWindow()->L_Lst0Warning->text());
     // The day's own value, typed: nothing to say.
-    const core::Lst0Fields right = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    const core::TimeRowText right = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
     RYX->Lst0_Hour->setText(QString::fromStdString(right.hour));
     RYX->Lst0_Min1->setText(QString::fromStdString(right.minute));
-    RYX->Lst0_Min2->setText(QString::fromStdString(right.hundredths));
-    FrmPolar->UpdatePolar();
-    QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
-    QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
+    RYX->Lst0_Min2->setText(QString::fromStdString(right.third));
+    RYX->polarWindow()->UpdatePolar();
+    QTRY_VERIFY(!RYX->chartWindow()->L_Lst0Warning->isVisibleTo(RYX->chartWindow()));
+    QVERIFY(!RYX->polarWindow()->L_Lst0Warning->isVisibleTo(RYX->polarWindow()));
     QCOMPARE(findWarning(), QString());
     // With the LST from the date there is no typed row to check.
     RYX->Lst0_Hour->setText("00");
     RYX->M_Lst0Date->trigger();
-    FrmPolar->UpdatePolar();
-    QTRY_VERIFY(!FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
-    QVERIFY(!FrmPolar->L_Lst0Warning->isVisibleTo(FrmPolar));
+    RYX->polarWindow()->UpdatePolar();
+    QTRY_VERIFY(!RYX->chartWindow()->L_Lst0Warning->isVisibleTo(RYX->chartWindow()));
+    QVERIFY(!RYX->polarWindow()->L_Lst0Warning->isVisibleTo(RYX->polarWindow()));
     RYX->B_Calc->click();
     QVERIFY(!RYX->L_Lst0->toolTip().contains("この日の値"));
     QCOMPARE(findWarning(), QString());
@@ -311,9 +312,9 @@ void TestChart::hoverShowsTimeAndAltitude()
 {
     observe("M42", 139.77, 35.68);
     RYX->OpenChartWindow();
-    FrmChart->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FrmChart));
-    NightChart *chart = FrmChart->W_Chart;
+    RYX->chartWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(RYX->chartWindow()));
+    NightChart *chart = RYX->chartWindow()->W_Chart;
     const core::Night &n = chart->night().night;
     // At the transit's sample: its time and the object's altitude there.
     const std::int64_t at = n.startUtcMs + (n.transit->utcMs - n.startUtcMs) / core::nightStepMs * core::nightStepMs;
@@ -347,10 +348,10 @@ void TestChart::textsDoNotOverlap()
     // The present at the transit: its line and note meet the transit's.
     const std::optional<core::Transit> transit = [] {
         RYX->OpenChartWindow();
-        return FrmChart->W_Chart->night().night.transit;
+        return RYX->chartWindow()->W_Chart->night().night.transit;
     }();
     QVERIFY(transit);
-    NightChart *chart = FrmChart->W_Chart;
+    NightChart *chart = RYX->chartWindow()->W_Chart;
     chart->setNow(transit->utcMs);
     chart->resize(size);
     const std::vector<NightChart::PlacedText> texts = chart->placedTexts();

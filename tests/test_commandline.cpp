@@ -801,15 +801,15 @@ void TestCommandLine::lst0OnOtherDates()
     QCOMPARE(o.errBesidesNote(), QByteArray());
 
     // The row the window would show on that date: stepped once a date, or from the date.
-    core::Lst0Fields row{"06", "40", "50"};
+    core::TimeRowText row{"06", "40", "50"};
     if (source == "stepped")
         for (int i = 0; i != days; i += days > 0 ? 1 : -1) {
-            const core::TimeRowReading r = core::readTimeRow({row.hour, row.minute, row.hundredths}, false);
+            const core::TimeRowReading r = core::readTimeRow({row.hour, row.minute, row.third}, false);
             row = days > 0 ? core::advanceLst0(r) : core::retreatLst0(r);
         }
     if (source == "date")
         row = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(date.year(), date.month(), date.day()));
-    QCOMPARE(j.value("lst0").toString(), QString::fromStdString(row.hour + "h" + row.minute + "." + row.hundredths + "m"));
+    QCOMPARE(j.value("lst0").toString(), QString::fromStdString(row.hour + "h" + row.minute + "." + row.third + "m"));
     if (source == "stepped") {
         // The steps keep the sidereal time moving as it does from today to that date,
         // within their rounding of 0.4 s a day.
@@ -1178,15 +1178,15 @@ void TestCommandLine::polarWindowAgrees()
     {
         const WindowOver w(folder, tz, wallClock);
         w->OpenPolarWindow();
-        QVERIFY(FrmPolar);
-        upright = FrmPolar->R_Upright->isChecked();
-        const QString clock = FrmPolar->L_PolarClock->text();
-        (upright ? FrmPolar->R_Inverted : FrmPolar->R_Upright)->click();
-        shown = {{"星", FrmPolar->L_PolarStar->text()},
-                 {"時角", FrmPolar->L_PolarHA->text()},
-                 {"極からの距離", FrmPolar->L_PolarDist->text()},
+        QVERIFY(RYX->polarWindow());
+        upright = RYX->polarWindow()->R_Upright->isChecked();
+        const QString clock = RYX->polarWindow()->L_PolarClock->text();
+        (upright ? RYX->polarWindow()->R_Inverted : RYX->polarWindow()->R_Upright)->click();
+        shown = {{"星", RYX->polarWindow()->L_PolarStar->text()},
+                 {"時角", RYX->polarWindow()->L_PolarHA->text()},
+                 {"極からの距離", RYX->polarWindow()->L_PolarDist->text()},
                  {upright ? "時計の位置（正立）" : "時計の位置（倒立）", clock},
-                 {upright ? "時計の位置（倒立）" : "時計の位置（正立）", FrmPolar->L_PolarClock->text()}};
+                 {upright ? "時計の位置（倒立）" : "時計の位置（正立）", RYX->polarWindow()->L_PolarClock->text()}};
     }
     QCOMPARE(upright, settingsText.contains("View=1"));
     const QStringList apart = disagreements(o, shown);
@@ -1446,8 +1446,8 @@ void TestCommandLine::nightTransitAgreesWithPrint()
     QFETCH(bool, fromDate);
     QFETCH(QString, ra);
     QFETCH(QString, truth);
-    const core::Lst0Fields almanacRow = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
-    const QString lst0 = QString::fromStdString(almanacRow.hour + " " + almanacRow.minute + " " + almanacRow.hundredths);
+    const core::TimeRowText almanacRow = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    const QString lst0 = QString::fromStdString(almanacRow.hour + " " + almanacRow.minute + " " + almanacRow.third);
     ProgramFolder folder(
         settings(lst0, ra, "-05 23", "[Point]\n" + tokyoPoint + (fromDate ? "[Option]\nLst0FromDate=1\n" : "")));
     const Output night = printQuietly(folder, {"--night", "--json", "--at", "2026-12-16"}, japan);
@@ -1567,8 +1567,8 @@ void TestCommandLine::lst0Checks_data()
     QTest::addColumn<QString>("warning"); // a part of the line on standard error; "": none
     QTest::addColumn<double>("error");    // lst0_error_s; NaN: no such key
     QTest::addColumn<double>("drift");    // lst0_drift_s
-    const core::Lst0Fields day = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
-    const QString right = QString::fromStdString(day.hour + " " + day.minute + " " + day.hundredths);
+    const core::TimeRowText day = core::lst0FieldsForDay(core::daysFromCivil(2026, 12, 16));
+    const QString right = QString::fromStdString(day.hour + " " + day.minute + " " + day.third);
     const QString at = "2026-12-16 21:00";
     const double none = std::nan("");
     // Out of the box the row is 00h00.00m: hours off, and said so in every mode.
@@ -1578,7 +1578,7 @@ void TestCommandLine::lst0Checks_data()
             << settings("00 00 00", "05 35 17", "-05 23") << QStringList{mode, "--at", at} << "この日の値と 5h38m 違います"
             << -dayValue << 0.0;
     // A slip in the hundredths: half a minute off.
-    const QString slip = right.left(6) + QString::number((std::stoi(day.hundredths) + 50) % 100).rightJustified(2, '0');
+    const QString slip = right.left(6) + QString::number((std::stoi(day.third) + 50) % 100).rightJustified(2, '0');
     QTest::newRow("a slip in the hundredths") << settings(slip, "05 35 17", "-05 23") << QStringList{"--print", "--at", at}
                                               << "この日の値と 30s 違います" << std::nan("") << 0.0;
     QTest::newRow("the day's own row") << settings(right, "05 35 17", "-05 23") << QStringList{"--print", "--at", at}
@@ -1872,8 +1872,8 @@ void TestCommandLine::listAgreesWithPrintAndTheWindow()
     {
         const WindowOver w(folder, tz, wallClock);
         w->OpenListWindow();
-        QVERIFY(FrmList);
-        const QAbstractItemModel *m = FrmList->T_List->model();
+        QVERIFY(RYX->listWindow());
+        const QAbstractItemModel *m = RYX->listWindow()->T_List->model();
         for (int row = 0; row < m->rowCount(); ++row) {
             QStringList cells;
             for (int c = 0; c < m->columnCount(); ++c)
@@ -1932,8 +1932,8 @@ void TestCommandLine::horizonAgreesWithTheWindow()
 
     // The chart's spans are those of --night, to the second of its stamps.
     w->OpenChartWindow();
-    const core::Night &n = FrmChart->W_Chart->night().night;
-    QCOMPARE(FrmChart->L_ChartVisible->text(), "見える: " + nightText.value("見える"));
+    const core::Night &n = RYX->chartWindow()->W_Chart->night().night;
+    QCOMPARE(RYX->chartWindow()->L_ChartVisible->text(), "見える: " + nightText.value("見える"));
     const QJsonArray spans = night.value("visible").toArray();
     QCOMPARE(spans.size(), qsizetype(n.visible.size()));
     for (qsizetype i = 0; i < spans.size(); ++i) {
@@ -1952,7 +1952,7 @@ void TestCommandLine::horizonAgreesWithTheWindow()
 
     // The list's 見える column, in the window and in the text; the spans in the JSON.
     w->OpenListWindow();
-    const QAbstractItemModel *m = FrmList->T_List->model();
+    const QAbstractItemModel *m = RYX->listWindow()->T_List->model();
     QCOMPARE(m->headerData(m->columnCount() - 1, Qt::Horizontal).toString(), QString("見える"));
     const QStringList lines = list.lines().mid(2);
     QCOMPARE(list.lines().value(1).section('\t', -1), QString("見える"));

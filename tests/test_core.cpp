@@ -8,6 +8,7 @@
 #include <erfa.h>
 
 #include "core/altaz.h"
+#include "core/crossing.h"
 #include "core/entry.h"
 #include "core/hourangle.h"
 #include "core/numtext.h"
@@ -55,6 +56,8 @@ private slots:
     void keyFilter();
     void memoTrim_data();
     void memoTrim();
+    void crossing_data();
+    void crossing();
 };
 
 void TestCore::numberText_data()
@@ -320,7 +323,8 @@ void TestCore::hourAngle()
     QFETCH(QStringList, texts);
     HourAngleInput in;
     in.lst0 = readTimeRow({lst0[0].toStdString(), lst0[1].toStdString(), lst0[2].toStdString()}, false);
-    in.ra = readTimeRow({ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()}, false);
+    const TimeRowReading raRow = readTimeRow({ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()}, false);
+    in.raDays = timeValue(raRow.hour, raRow.minute, raRow.second, 0);
     in.clock = clock;
     in.zoneOffset = zone;
     in.longitude = longitude;
@@ -330,7 +334,7 @@ void TestCore::hourAngle()
              texts);
     QCOMPARE(r.hourAngleValue, static_cast<double>(static_cast<long double>(
                                    static_cast<double>(static_cast<long double>(r.lstValue)
-                                                       - timeValue(in.ra.hour, in.ra.minute, in.ra.second, 0)))
+                                                       - timeValue(raRow.hour, raRow.minute, raRow.second, 0)))
                                    + 1.0L));
 }
 
@@ -349,9 +353,9 @@ void TestCore::advance()
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
     const auto row = readTimeRow({before[0].toStdString(), before[1].toStdString(), before[2].toStdString()}, false);
-    const Lst0Fields f = advanceLst0(row);
+    const TimeRowText f = advanceLst0(row);
     QCOMPARE((QStringList{QString::fromStdString(f.hour), QString::fromStdString(f.minute),
-                          QString::fromStdString(f.hundredths)}),
+                          QString::fromStdString(f.third)}),
              after);
 }
 
@@ -566,6 +570,64 @@ void TestCore::memoTrim()
     QFETCH(QString, text);
     QFETCH(QString, trimmed);
     QCOMPARE(QString::fromStdString(trimRightBlanks(text.toStdString())), trimmed);
+}
+
+// The one root finder of every crossing: to within a second on smooth functions and
+// on jumps (a wall of the horizon), and on a jump as quickly as halving would, however
+// lopsided the values either side of it.
+void TestCore::crossing_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<qint64>("root");   // ms
+    QTest::addColumn<qint64>("end");    // the bracket is [0, end]
+    QTest::addColumn<qint64>("within"); // ms of the root
+    QTest::addColumn<int>("most");      // evaluations at most
+    constexpr qint64 day = 86'400'000;
+    QTest::newRow("rising line") << 0 << qint64(3'456'789) << qint64(7'200'000) << qint64(1) << 4;
+    QTest::newRow("setting line") << 1 << qint64(1'234'567) << qint64(3'600'000) << qint64(1) << 4;
+    QTest::newRow("an altitude near the horizon") << 2 << qint64(0) << qint64(7'200'000) << qint64(1) << 8;
+    QTest::newRow("a wall in two minutes") << 3 << qint64(77'777) << qint64(120'000) << qint64(1000) << 20;
+    QTest::newRow("a wall, lopsided, in a day") << 4 << qint64(54'321'987) << day << qint64(1000) << 40;
+    QTest::newRow("a wall, lopsided the other way") << 5 << qint64(1'234) << day << qint64(1000) << 40;
+}
+
+void TestCore::crossing()
+{
+    QFETCH(int, shape);
+    QFETCH(qint64, root);
+    QFETCH(qint64, end);
+    QFETCH(qint64, within);
+    QFETCH(int, most);
+    // An altitude over a day, a degree of it crossed: its root by asin.
+    const double period = 86'164'091.0;
+    const double level = 0.3;
+    if (shape == 2)
+        root = std::llround(std::asin(level) / (2 * M_PI) * period);
+    int evaluations = 0;
+    auto f = [&](std::int64_t t) {
+        ++evaluations;
+        const double x = double(t - root);
+        switch (shape) {
+        case 0:
+            return x / 1e6;
+        case 1:
+            return -x / 1e6;
+        case 2:
+            return std::sin(2 * M_PI * double(t) / period) - level;
+        case 3:
+            return x < 0 ? -1.0 : 1.0;
+        case 4:
+            return x < 0 ? -100.0 : 0.001;
+        default:
+            return x < 0 ? -0.001 : 100.0;
+        }
+    };
+    const double fa = f(0), fb = f(end);
+    evaluations = 0;
+    const std::int64_t found = crossingBetween(f, 0, fa, end, fb);
+    QVERIFY2(std::llabs(found - root) <= within,
+             qPrintable(QStringLiteral("%1 ms from the root").arg(found - root)));
+    QVERIFY2(evaluations <= most, qPrintable(QStringLiteral("%1 evaluations").arg(evaluations)));
 }
 
 QTEST_GUILESS_MAIN(TestCore)

@@ -23,8 +23,6 @@ using namespace skytest;
 
 namespace {
 
-constexpr std::int64_t msPerHour = 3'600'000;
-
 // "az:alt az:alt ..." as a file would list them.
 std::vector<HorizonPoint> pointsOf(const QString &text)
 {
@@ -68,16 +66,13 @@ ObservationInput inputFor(const Star &star, const Point &p, std::int64_t noon)
 {
     ObservationInput in;
     const QStringList ra = QString(star.ra).split(' ');
-    in.ra = {ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()};
-    in.raInSeconds = true;
     const QString dec = star.dec;
-    in.decMinus = dec.startsWith('-');
-    in.decDegrees = dec.mid(1, 2).toStdString();
-    in.decMinutes = dec.mid(4, 2).toStdString();
-    in.j2000 = true;
-    in.lst0FromDate = true;
-    in.longitude = p.lon;
-    in.latitude = p.lat;
+    typeRows(in, {"00", "00", "00"},
+             objectRows({ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()}, dec.startsWith('-'),
+                        dec.mid(1, 2).toStdString(), dec.mid(4, 2).toStdString(), true),
+             true);
+    in.options.lst0FromDate = true;
+    in.site = {p.lon, p.lat};
     in.zoneOffset = -p.zoneEast;
     return inputAt(in, noon);
 }

@@ -51,7 +51,7 @@ void chooseFile(const QString &path, QString *told = nullptr)
 
 QString listCell(const QString &column, int row = 0)
 {
-    const QAbstractItemModel *m = FrmList->T_List->model();
+    const QAbstractItemModel *m = RYX->listWindow()->T_List->model();
     for (int c = 0; c < m->columnCount(); ++c)
         if (m->headerData(c, Qt::Horizontal).toString() == column)
             return m->index(row, c).data().toString();
@@ -100,9 +100,10 @@ void TestHorizonWindow::start(const QByteArray &settings)
 
 void TestHorizonWindow::cleanup()
 {
+    const QPointer<TFrmHorizon> window = RYX ? RYX->horizonWindow() : nullptr;
     delete RYX;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(!FrmHorizon, "the horizon window outlived the main window");
+    QVERIFY2(!window, "the horizon window outlived the main window");
 }
 
 void TestHorizonWindow::openedByCtrlHFromAnEntryField()
@@ -117,18 +118,18 @@ void TestHorizonWindow::openedByCtrlHFromAnEntryField()
     RYX->RA_Hour->end(false);
     const QString typed = RYX->RA_Hour->text();
     QTest::keyClick(RYX->RA_Hour, Qt::Key_H, Qt::ControlModifier);
-    QVERIFY2(FrmHorizon, "Ctrl+H in an entry field opened no horizon window");
-    QVERIFY(FrmHorizon->isVisible());
+    QVERIFY2(RYX->horizonWindow(), "Ctrl+H in an entry field opened no horizon window");
+    QVERIFY(RYX->horizonWindow()->isVisible());
     QCOMPARE(RYX->RA_Hour->text(), typed); // the key typed nothing, erased nothing
-    QCOMPARE(FrmHorizon->objectName(), QString("FrmHorizon"));
-    QCOMPARE(FrmHorizon->windowTitle(), QString("地平線"));
-    QCOMPARE(FrmHorizon->W_Horizon->objectName(), QString("W_Horizon"));
-    QCOMPARE((QStringList{FrmHorizon->B_HorizonOpen->objectName(), FrmHorizon->B_HorizonOpen->text(),
-                          FrmHorizon->B_HorizonClear->objectName(), FrmHorizon->B_HorizonClear->text(),
-                          FrmHorizon->L_HorizonFile->objectName()}),
+    QCOMPARE(RYX->horizonWindow()->objectName(), QString("FrmHorizon"));
+    QCOMPARE(RYX->horizonWindow()->windowTitle(), QString("地平線"));
+    QCOMPARE(RYX->horizonWindow()->W_Horizon->objectName(), QString("W_Horizon"));
+    QCOMPARE((QStringList{RYX->horizonWindow()->B_HorizonOpen->objectName(), RYX->horizonWindow()->B_HorizonOpen->text(),
+                          RYX->horizonWindow()->B_HorizonClear->objectName(), RYX->horizonWindow()->B_HorizonClear->text(),
+                          RYX->horizonWindow()->L_HorizonFile->objectName()}),
              (QStringList{"B_HorizonOpen", "開く...", "B_HorizonClear", "なし", "L_HorizonFile"}));
-    QCOMPARE(FrmHorizon->L_HorizonFile->text(), QString("なし（水平な地平線）"));
-    checkModelessWindow(FrmHorizon, RYX->M_Horizon);
+    QCOMPARE(RYX->horizonWindow()->L_HorizonFile->text(), QString("なし（水平な地平線）"));
+    checkModelessWindow([] { return RYX->horizonWindow(); }, RYX->M_Horizon);
 }
 
 void TestHorizonWindow::everyViewFollowsTheHorizon()
@@ -137,57 +138,57 @@ void TestHorizonWindow::everyViewFollowsTheHorizon()
     RYX->OpenChartWindow();
     RYX->OpenListWindow();
     RYX->OpenHorizonWindow();
-    const QString levelRise = FrmChart->L_ChartRise->text();
-    QVERIFY(!FrmChart->L_ChartVisible->isVisibleTo(FrmChart));
-    QVERIFY(!FrmChart->W_Chart->night().night.hasHorizon);
-    const int levelColumns = FrmList->T_List->model()->columnCount();
+    const QString levelRise = RYX->chartWindow()->L_ChartRise->text();
+    QVERIFY(!RYX->chartWindow()->L_ChartVisible->isVisibleTo(RYX->chartWindow()));
+    QVERIFY(!RYX->chartWindow()->W_Chart->night().night.hasHorizon);
+    const int levelColumns = RYX->listWindow()->T_List->model()->columnCount();
 
     // Opened through the file dialog: in force everywhere.
-    QSignalSpy chart(FrmChart, &TFrmChart::updated), list(FrmList, &TFrmList::updated);
+    QSignalSpy chart(RYX->chartWindow(), &TFrmChart::updated), list(RYX->listWindow(), &TFrmList::updated);
     chooseFile(file("garden.hrz"));
-    FrmHorizon->B_HorizonOpen->click();
+    RYX->horizonWindow()->B_HorizonOpen->click();
     QTRY_VERIFY(chart.count() >= 1 && list.count() >= 1);
     const std::shared_ptr<const core::HorizonProfile> profile = RYX->model().horizon();
     QVERIFY(profile);
-    QCOMPARE(FrmHorizon->L_HorizonFile->text(), file("garden.hrz") + "（9 点）");
-    QCOMPARE(FrmHorizon->W_Horizon->scene().profile, profile);
-    const core::Night &night = FrmChart->W_Chart->night().night;
+    QCOMPARE(RYX->horizonWindow()->L_HorizonFile->text(), file("garden.hrz") + "（9 点）");
+    QCOMPARE(RYX->horizonWindow()->W_Horizon->scene().profile, profile);
+    const core::Night &night = RYX->chartWindow()->W_Chart->night().night;
     QVERIFY(night.hasHorizon);
-    QVERIFY(FrmChart->L_ChartVisible->isVisibleTo(FrmChart));
+    QVERIFY(RYX->chartWindow()->L_ChartVisible->isVisibleTo(RYX->chartWindow()));
     const QString visible = model::spansText(night.visible, night.startUtcMs, night.endUtcMs);
-    QCOMPARE(FrmChart->L_ChartVisible->text(), "見える: " + visible);
+    QCOMPARE(RYX->chartWindow()->L_ChartVisible->text(), "見える: " + visible);
     // The trees east hold M42 back past its rise on the sky's horizon, which stays.
-    QCOMPARE(FrmChart->L_ChartRise->text(), levelRise);
+    QCOMPARE(RYX->chartWindow()->L_ChartRise->text(), levelRise);
     QVERIFY2(night.visible.size() == 1 && night.rise && night.visible[0].fromUtcMs > night.rise->utcMs + 30 * 60'000,
              qPrintable(visible));
-    QCOMPARE(FrmList->T_List->model()->columnCount(), levelColumns + 1);
+    QCOMPARE(RYX->listWindow()->T_List->model()->columnCount(), levelColumns + 1);
     QCOMPARE(listCell("見える"), visible);
 
     // A file refused: said with its line, and nothing changes.
     QVERIFY(testfiles::writeBytes(file("bad.hrz"), "0 5\n90 5\n180 high\n"));
     QString told;
     chooseFile(file("bad.hrz"), &told);
-    FrmHorizon->B_HorizonOpen->click();
+    RYX->horizonWindow()->B_HorizonOpen->click();
     QCOMPARE(told, "地平線ファイル " + file("bad.hrz") + " の 3 行目を読めません: 180 high");
     QCOMPARE(RYX->model().horizon(), profile);
     QCOMPARE(RYX->model().horizonFile(), file("garden.hrz"));
-    QCOMPARE(FrmHorizon->L_HorizonFile->text(), file("garden.hrz") + "（9 点）");
+    QCOMPARE(RYX->horizonWindow()->L_HorizonFile->text(), file("garden.hrz") + "（9 点）");
 
     // なし: the level horizon again, as before the file.
-    FrmHorizon->B_HorizonClear->click();
-    QTRY_VERIFY(!FrmChart->W_Chart->night().night.hasHorizon);
+    RYX->horizonWindow()->B_HorizonClear->click();
+    QTRY_VERIFY(!RYX->chartWindow()->W_Chart->night().night.hasHorizon);
     QVERIFY(!RYX->model().horizon());
-    QVERIFY(!FrmChart->L_ChartVisible->isVisibleTo(FrmChart));
-    QTRY_COMPARE(FrmList->T_List->model()->columnCount(), levelColumns);
-    QCOMPARE(FrmHorizon->L_HorizonFile->text(), QString("なし（水平な地平線）"));
-    QVERIFY(!FrmHorizon->B_HorizonClear->isEnabled());
+    QVERIFY(!RYX->chartWindow()->L_ChartVisible->isVisibleTo(RYX->chartWindow()));
+    QTRY_COMPARE(RYX->listWindow()->T_List->model()->columnCount(), levelColumns);
+    QCOMPARE(RYX->horizonWindow()->L_HorizonFile->text(), QString("なし（水平な地平線）"));
+    QVERIFY(!RYX->horizonWindow()->B_HorizonClear->isEnabled());
 }
 
 void TestHorizonWindow::keptInTheSettings()
 {
     start();
     RYX->OpenHorizonWindow();
-    QVERIFY(FrmHorizon->OpenHorizonFile(file("garden.hrz")));
+    QVERIFY(RYX->horizonWindow()->OpenHorizonFile(file("garden.hrz")));
     RYX->close();
     QVERIFY2(testfiles::readBytes(file("ryx.ini")).contains("[Horizon]\r\nFile=" + platform::toCp932(file("garden.hrz"))),
              testfiles::readBytes(file("ryx.ini")).constData());
@@ -223,14 +224,14 @@ void TestHorizonWindow::panoramaOfTonight()
 {
     start();
     RYX->OpenHorizonWindow();
-    QVERIFY(FrmHorizon->OpenHorizonFile(file("garden.hrz")));
-    QSignalSpy updated(FrmHorizon, &TFrmHorizon::updated);
+    QVERIFY(RYX->horizonWindow()->OpenHorizonFile(file("garden.hrz")));
+    QSignalSpy updated(RYX->horizonWindow(), &TFrmHorizon::updated);
     // The pole star goes round north: its path is cut there, not drawn across.
     RYX->LinkObject(*storage::builtInCatalog().byName("Polaris"));
     QTRY_VERIFY(updated.count() >= 1);
-    const HorizonScene &scene = FrmHorizon->W_Horizon->scene();
+    const HorizonScene &scene = RYX->horizonWindow()->W_Horizon->scene();
     QVERIFY(scene.path.size() > 100);
-    QVERIFY2(FrmHorizon->W_Horizon->pathLines().size() > 1, "a path round north drawn across the panorama");
+    QVERIFY2(RYX->horizonWindow()->W_Horizon->pathLines().size() > 1, "a path round north drawn across the panorama");
     QCOMPARE(scene.objectName, QString("北極星"));
     // Tonight: from sunset to sunrise, its whole hours marked on it.
     const platform::NightSpan span = platform::nightAround(platform::localNow().utcMs);
@@ -247,15 +248,15 @@ void TestHorizonWindow::panoramaOfTonight()
     // Each minute the dot moves on.
     platform::advanceFakeClock(60'000);
     RYX->model().tick();
-    QCOMPARE(FrmHorizon->W_Horizon->scene().now->utcMs, platform::localNow().utcMs);
+    QCOMPARE(RYX->horizonWindow()->W_Horizon->scene().now->utcMs, platform::localNow().utcMs);
 }
 
 void TestHorizonWindow::panoramaInThePalettesColours()
 {
     start();
     RYX->OpenHorizonWindow();
-    QVERIFY(FrmHorizon->OpenHorizonFile(file("garden.hrz")));
-    HorizonView *view = FrmHorizon->W_Horizon;
+    QVERIFY(RYX->horizonWindow()->OpenHorizonFile(file("garden.hrz")));
+    HorizonView *view = RYX->horizonWindow()->W_Horizon;
     view->resize(900, 330);
     // Two palettes, as a desktop's and a night's: the sky and the ground follow.
     for (const auto &[base, dark, shadow] : {std::tuple{QColor(0xff, 0xff, 0xff), QColor(0x90, 0x90, 0x90), QColor(0, 0, 0)},

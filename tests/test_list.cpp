@@ -28,23 +28,19 @@ using namespace skytest;
 
 namespace {
 
-constexpr std::int64_t msPerHour = 3'600'000;
-
 // The observation at a point and an instant, with the LST from the date, or a typed
 // LST(0) row holding that date's value and stepping on.
 ObservationInput observationAt(const Point &p, std::int64_t at, bool typedLst0 = false)
 {
     ObservationInput in;
-    in.longitude = p.lon;
-    in.latitude = p.lat;
+    in.site = {p.lon, p.lat};
     in.zoneOffset = -p.zoneEast;
     in = inputAt(in, at);
-    in.lst0FromDate = !typedLst0;
+    in.options.lst0FromDate = !typedLst0;
     if (typedLst0) {
         const std::int64_t day = clockDay(in);
-        const Lst0Fields f = lst0FieldsForDay(day);
-        in.lst0 = {f.hour, f.minute, f.hundredths};
-        in.lst0AutoStep = true;
+        in.lst0 = readLst0Row(lst0FieldsForDay(day));
+        in.options.lst0AutoStep = true;
         in.lst0Day = day;
     }
     return in;
@@ -182,7 +178,7 @@ void TestList::tonightAgreesWithTheNightChart()
     QFETCH(bool, daylight);
     QFETCH(bool, dipsBriefly);
     ObservationInput observation = observationAt({lon, lat, zoneEast}, noon + 9 * msPerHour, typedLst0);
-    observation.refraction = refraction;
+    observation.options.refraction = refraction;
     // A catalogue name, or a place typed as a list file holds it.
     const storage::ListRead read = storage::parseList(object.toUtf8(), storage::builtInCatalog());
     QVERIFY(read.lines.size() == 1 && read.lines[0].item);
@@ -197,9 +193,9 @@ void TestList::tonightAgreesWithTheNightChart()
     const auto transit = [](const std::optional<Transit> &c) {
         return c ? std::optional<std::int64_t>(c->utcMs) : std::nullopt;
     };
-    QVERIFY2(near(t.rise, when(n.rise)) && near(t.set, when(n.set)) && near(transit(t.transit), transit(n.transit)),
+    QVERIFY2(near(when(t.rise), when(n.rise)) && near(when(t.set), when(n.set)) && near(transit(t.transit), transit(n.transit)),
              qPrintable(QString("list: rise %1, transit %2, set %3; chart: %4, %5, %6")
-                            .arg(stamp(t.rise), stamp(transit(t.transit)), stamp(t.set), stamp(when(n.rise)),
+                            .arg(stamp(when(t.rise)), stamp(transit(t.transit)), stamp(when(t.set)), stamp(when(n.rise)),
                                  stamp(transit(n.transit)), stamp(when(n.set)))));
     QCOMPARE(t.circumpolar, n.circumpolar);
     QCOMPARE(t.neverRises, n.neverRises);
@@ -292,11 +288,11 @@ void TestList::transitAndCrossingTexts_data()
     QTest::addColumn<QString>("crossing"); // 出 and 入 without a time
     Tonight circumpolar = night(600);
     circumpolar.circumpolar = true;
-    QTest::newRow("at night") << night(600) << "" << "—";
-    QTest::newRow("in daylight") << night(90, false, true) << "昼" << "—";
+    QTest::newRow("at night") << night(600) << "" << "なし";
+    QTest::newRow("in daylight") << night(90, false, true) << "昼" << "なし";
     QTest::newRow("never rises") << night(600, true) << "昇らない" << "昇らない";
     QTest::newRow("never rises, in daylight") << night(60, true, true) << "昇らない" << "昇らない";
-    QTest::newRow("no transit in the night") << night(std::nullopt) << "—" << "—";
+    QTest::newRow("no transit in the night") << night(std::nullopt) << "なし" << "なし";
     QTest::newRow("never sets") << circumpolar << "" << "沈まない";
 }
 
@@ -307,7 +303,7 @@ void TestList::transitAndCrossingTexts()
     QFETCH(QString, crossing);
     const std::optional<std::string> remark = transitRemark(tonight);
     QCOMPARE(remark ? QString::fromStdString(*remark) : QString(), transit);
-    QCOMPARE(QString::fromStdString(noCrossingText(tonight)), crossing);
+    QCOMPARE(QString::fromStdString(noEventText(tonight)), crossing);
 }
 
 void TestList::limit_data()
@@ -339,7 +335,7 @@ void TestList::limit()
     QFETCH(QString, cell);
     QFETCH(double, seconds);
     ObservationInput in;
-    in.lst0FromDate = true;
+    in.options.lst0FromDate = true;
     in.utcMs = utcMs(2026, 12, 16, 12);
     ObservationResult now;
     now.hourAngle.hourAngleValue = 1.0 + haHours / 24.0;
@@ -413,8 +409,8 @@ void TestList::placeTexts()
     QFETCH(double, raHours);
     QFETCH(double, decDegrees);
     QFETCH(QString, written);
-    const std::optional<double> r = parseListRa(ra.toStdString());
-    const std::optional<double> d = parseListDec(dec.toStdString());
+    const std::optional<double> r = storage::parseListRa(ra.toStdString());
+    const std::optional<double> d = storage::parseListDec(dec.toStdString());
     QCOMPARE(r.has_value(), !std::isnan(raHours));
     QCOMPARE(d.has_value(), !std::isnan(decDegrees));
     if (r)
@@ -422,12 +418,12 @@ void TestList::placeTexts()
     if (d)
         QVERIFY2(std::fabs(*d * 180 / M_PI - decDegrees) < 1e-9, qPrintable(QString::number(*d * 180 / M_PI, 'f', 9)));
     if (r && d) {
-        const QString text = QString::fromStdString(listRaText(*r) + "\t" + listDecText(*d));
+        const QString text = QString::fromStdString(storage::listRaText(*r) + "\t" + storage::listDecText(*d));
         QCOMPARE(text, written);
         // What is written reads back to itself.
         const QStringList back = text.split('\t');
-        QCOMPARE(QString::fromStdString(listRaText(*parseListRa(back[0].toStdString()))), back[0]);
-        QCOMPARE(QString::fromStdString(listDecText(*parseListDec(back[1].toStdString()))), back[1]);
+        QCOMPARE(QString::fromStdString(storage::listRaText(*storage::parseListRa(back[0].toStdString()))), back[0]);
+        QCOMPARE(QString::fromStdString(storage::listDecText(*storage::parseListDec(back[1].toStdString()))), back[1]);
     }
 }
 
@@ -455,19 +451,15 @@ void TestList::placeOfTheDateBackToJ2000()
              qPrintable(QString("%1\" from the catalogue").arg(skytest::arcsecApart({back.ra, back.dec}, star.ra, star.dec))));
 
     // The rows as typed, J2000 or of the date.
+    const ObjectRows rows = skytest::objectRows({"05", "35", "17"}, true, "05", "23", true);
     ObservationInput in;
     in.utcMs = at;
-    ObservationResult r;
-    r.ra.hour = 5;
-    r.ra.minute = 35;
-    r.ra.second = 17;
-    r.declination = -5.39;
-    in.j2000 = true;
-    const CatalogPlace asTyped = rowsPlace(in, r);
+    skytest::typeRows(in, {"00", "00", "00"}, rows, true);
+    const CatalogPlace asTyped = rowsPlace(in, observe(in));
     QCOMPARE(asTyped.ra, (5 + 35 / 60.0 + 17 / 3600.0) * M_PI / 12);
-    QCOMPARE(asTyped.dec, -5.39 * M_PI / 180);
-    in.j2000 = false;
-    const CatalogPlace fromDate = rowsPlace(in, r);
+    QCOMPARE(asTyped.dec, -(5 + 23 / 60.0) * M_PI / 180);
+    skytest::typeRows(in, {"00", "00", "00"}, rows, false);
+    const CatalogPlace fromDate = rowsPlace(in, observe(in));
     QVERIFY(skytest::arcsecApart(apparentPlace(fromDate, at), asTyped.ra, asTyped.dec) < 0.001);
 }
 
@@ -509,8 +501,8 @@ void TestList::fileLines()
     for (const storage::ListLine &line : r.lines)
         if (line.item)
             read << (line.item->catalog ? line.item->name
-                                        : line.item->name + "|" + QString::fromStdString(listRaText(line.item->place.ra))
-                                              + "|" + QString::fromStdString(listDecText(line.item->place.dec)));
+                                        : line.item->name + "|" + QString::fromStdString(storage::listRaText(line.item->place.ra))
+                                              + "|" + QString::fromStdString(storage::listDecText(line.item->place.dec)));
     QCOMPARE(read, items);
     QList<int> numbers;
     for (const storage::BadLine &b : r.bad)

@@ -38,13 +38,13 @@ const QByteArray tokyoSettings = "[Point]\r\nLongitude=139.77\r\nLatitude=35.68\
 
 QString cell(int row, int column)
 {
-    return FrmList->T_List->model()->index(row, column).data().toString();
+    return RYX->listWindow()->T_List->model()->index(row, column).data().toString();
 }
 
 QStringList column(int c)
 {
     QStringList texts;
-    for (int row = 0; row < FrmList->T_List->model()->rowCount(); ++row)
+    for (int row = 0; row < RYX->listWindow()->T_List->model()->rowCount(); ++row)
         texts << cell(row, c);
     return texts;
 }
@@ -53,8 +53,8 @@ QStringList column(int c)
 QStringList names()
 {
     QStringList n;
-    for (int row = 0; row < FrmList->T_List->model()->rowCount(); ++row)
-        n << RYX->observingList().items()[std::size_t(FrmList->itemAt(row))].name;
+    for (int row = 0; row < RYX->listWindow()->T_List->model()->rowCount(); ++row)
+        n << RYX->observingList().items()[std::size_t(RYX->listWindow()->itemAt(row))].name;
     return n;
 }
 
@@ -131,9 +131,10 @@ void TestListWindow::start(const QByteArray &list, const QByteArray &settings)
 
 void TestListWindow::cleanup()
 {
+    const QPointer<TFrmList> window = RYX ? RYX->listWindow() : nullptr;
     delete RYX;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(!FrmList, "the list outlived the main window");
+    QVERIFY2(!window, "the list outlived the main window");
 }
 
 void TestListWindow::openedByCtrlBFromAnEntryField()
@@ -147,36 +148,36 @@ void TestListWindow::openedByCtrlBFromAnEntryField()
     QCOMPARE(RYX->M_List->text(), QString("観測リスト (&L)..."));
     RYX->RA_Hour->setFocus();
     QTest::keyClick(RYX->RA_Hour, Qt::Key_B, Qt::ControlModifier);
-    QVERIFY2(FrmList, "Ctrl+B in an entry field opened no list");
-    QVERIFY(FrmList->isVisible());
+    QVERIFY2(RYX->listWindow(), "Ctrl+B in an entry field opened no list");
+    QVERIFY(RYX->listWindow()->isVisible());
     QCOMPARE(RYX->RA_Hour->text(), QString("00")); // the key typed nothing
-    QCOMPARE(FrmList->objectName(), QString("FrmList"));
-    QCOMPARE(FrmList->windowTitle(), QString("観測リスト — 2026/12/16（水）の夜"));
-    QCOMPARE(FrmList->T_List->objectName(), QString("T_List"));
+    QCOMPARE(RYX->listWindow()->objectName(), QString("FrmList"));
+    QCOMPARE(RYX->listWindow()->windowTitle(), QString("観測リスト — 2026/12/16（水）の夜"));
+    QCOMPARE(RYX->listWindow()->T_List->objectName(), QString("T_List"));
     QStringList headers;
-    for (int c = 0; c < FrmList->T_List->model()->columnCount(); ++c)
-        headers << FrmList->T_List->model()->headerData(c, Qt::Horizontal).toString();
+    for (int c = 0; c < RYX->listWindow()->T_List->model()->columnCount(); ++c)
+        headers << RYX->listWindow()->T_List->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(headers, (QStringList{"名前", "種類", "等級", "赤経(J2000)", "赤緯(J2000)", "高度", "時角", "出", "南中", "入",
                                    "南中高度", "限界まで"}));
-    QCOMPARE((QStringList{FrmList->B_ListAdd->text(), FrmList->B_ListOpen->text(), FrmList->B_ListSave->text()}),
+    QCOMPARE((QStringList{RYX->listWindow()->B_ListAdd->text(), RYX->listWindow()->B_ListOpen->text(), RYX->listWindow()->B_ListSave->text()}),
              (QStringList{"追加", "開く...", "保存..."}));
-    QCOMPARE(FrmList->L_ListFile->text(), QString("ryxlist.txt"));
+    QCOMPARE(RYX->listWindow()->L_ListFile->text(), QString("ryxlist.txt"));
     QCOMPARE(names(), QStringList{"M42"});
     // Modeless and resizable.
-    QVERIFY(!FrmList->isModal());
-    const QSize before = FrmList->size();
-    FrmList->resize(before + QSize(120, 80));
-    QCOMPARE(FrmList->size(), before + QSize(120, 80));
+    QVERIFY(!RYX->listWindow()->isModal());
+    const QSize before = RYX->listWindow()->size();
+    RYX->listWindow()->resize(before + QSize(120, 80));
+    QCOMPARE(RYX->listWindow()->size(), before + QSize(120, 80));
 
     // The menu again raises the one window; closed, it goes, and comes back.
-    TFrmList *first = FrmList;
+    TFrmList *first = RYX->listWindow();
     RYX->M_List->trigger();
-    QCOMPARE(FrmList, first);
-    FrmList->close();
+    QCOMPARE(RYX->listWindow(), first);
+    RYX->listWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY2(!FrmList, "a closed list stays");
+    QVERIFY2(!RYX->listWindow(), "a closed list stays");
     RYX->M_List->trigger();
-    QVERIFY(FrmList);
+    QVERIFY(RYX->listWindow());
     QCOMPARE(names(), QStringList{"M42"});
 }
 
@@ -205,20 +206,20 @@ void TestListWindow::rowsInTheOrderOfTransit()
              (QStringList{"オリオン大星雲  M42 Orion Nebula", "05h 35m 16.5s", "−05°23′23″", "48.948ﾟ"}));
 
     // What is below the horizon now is drawn as what cannot be used.
-    const QColor dim = FrmList->T_List->palette().color(QPalette::Disabled, QPalette::Text);
-    for (int row = 0; row < FrmList->T_List->model()->rowCount(); ++row) {
-        const QVariant ink = FrmList->T_List->model()->index(row, TFrmList::Name).data(Qt::ForegroundRole);
+    const QColor dim = RYX->listWindow()->T_List->palette().color(QPalette::Disabled, QPalette::Text);
+    for (int row = 0; row < RYX->listWindow()->T_List->model()->rowCount(); ++row) {
+        const QVariant ink = RYX->listWindow()->T_List->model()->index(row, TFrmList::Name).data(Qt::ForegroundRole);
         const bool below = cell(row, TFrmList::Altitude).startsWith('-');
         QVERIFY2(below == (ink.value<QColor>() == dim), qPrintable(names()[row] + ": " + cell(row, TFrmList::Altitude)));
     }
 
     // Any header sorts; 南中 gives the night's order back.
-    FrmList->T_List->sortByColumn(TFrmList::Altitude, Qt::DescendingOrder);
+    RYX->listWindow()->T_List->sortByColumn(TFrmList::Altitude, Qt::DescendingOrder);
     QCOMPARE(names().first(), QString("Polaris"));
     QCOMPARE(names().last(), QString("Canopus"));
-    FrmList->T_List->sortByColumn(TFrmList::Name, Qt::AscendingOrder);
+    RYX->listWindow()->T_List->sortByColumn(TFrmList::Name, Qt::AscendingOrder);
     QCOMPARE(names().first(), QString("Achernar")); // アケルナル
-    FrmList->T_List->sortByColumn(TFrmList::Transit, Qt::AscendingOrder);
+    RYX->listWindow()->T_List->sortByColumn(TFrmList::Transit, Qt::AscendingOrder);
     QCOMPARE(names().first(), QString("Vega"));
     QCOMPARE(names().last(), QString("Achernar"));
 }
@@ -227,23 +228,23 @@ void TestListWindow::addedFromTheFindDialog()
 {
     start(QByteArray());
     RYX->OpenListWindow();
-    QCOMPARE(FrmList->T_List->model()->rowCount(), 0);
+    QCOMPARE(RYX->listWindow()->T_List->model()->rowCount(), 0);
     whenModal([](QWidget *) {
-        QVERIFY(FrmFind);
-        FrmFind->E_Find->setText("M31");
-        QVERIFY(FrmFind->B_Add->isEnabled());
-        QCOMPARE(FrmFind->B_Add->text(), QString("リストに追加"));
-        FrmFind->B_Add->click();
-        FrmFind->B_Add->click(); // once in the list
-        QCOMPARE(FrmFind->L_Added->text(), QString("アンドロメダ銀河 をリストに追加しました"));
-        FrmFind->E_Find->setText("jupiter");
-        FrmFind->B_Add->click();
+        QVERIFY(RYX->findWindow());
+        RYX->findWindow()->E_Find->setText("M31");
+        QVERIFY(RYX->findWindow()->B_Add->isEnabled());
+        QCOMPARE(RYX->findWindow()->B_Add->text(), QString("リストに追加"));
+        RYX->findWindow()->B_Add->click();
+        RYX->findWindow()->B_Add->click(); // once in the list
+        QCOMPARE(RYX->findWindow()->L_Added->text(), QString("アンドロメダ銀河 をリストに追加しました"));
+        RYX->findWindow()->E_Find->setText("jupiter");
+        RYX->findWindow()->B_Add->click();
         // Nothing selected, nothing to add.
-        FrmFind->L_Found->setCurrentItem(nullptr);
-        QVERIFY(!FrmFind->B_Add->isEnabled());
-        FrmFind->E_Find->setText("xyzzy");
-        QVERIFY(!FrmFind->B_Add->isEnabled());
-        FrmFind->reject();
+        RYX->findWindow()->L_Found->setCurrentItem(nullptr);
+        QVERIFY(!RYX->findWindow()->B_Add->isEnabled());
+        RYX->findWindow()->E_Find->setText("xyzzy");
+        QVERIFY(!RYX->findWindow()->B_Add->isEnabled());
+        RYX->findWindow()->reject();
     });
     RYX->M_FindClick();
     QCOMPARE(testfiles::readBytes(listPath()), QByteArray("M31\n木星\n"));
@@ -270,11 +271,11 @@ void TestListWindow::addedFromTheMainWindow()
     RYX->OpenListWindow();
     // A linked object by its catalogue name, once.
     RYX->LinkObject(catalogObject("Polaris"));
-    FrmList->B_ListAdd->click();
-    FrmList->B_ListAdd->click();
+    RYX->listWindow()->B_ListAdd->click();
+    RYX->listWindow()->B_ListAdd->click();
     QCOMPARE(testfiles::readBytes(listPath()), QByteArray("Vega\nPolaris\n"));
     // The newly added row is the one selected.
-    QCOMPARE(names()[FrmList->T_List->currentIndex().row()], QString("Polaris"));
+    QCOMPARE(names()[RYX->listWindow()->T_List->currentIndex().row()], QString("Polaris"));
 
     // Typed rows, named by the memo.
     RYX->EndLink();
@@ -290,7 +291,7 @@ void TestListWindow::addedFromTheMainWindow()
         RYX->M_J2000->trigger();
     RYX->OpenFeature(FeatureAltAz);
     RYX->B_CalcClick();
-    FrmList->B_ListAdd->click();
+    RYX->listWindow()->B_ListAdd->click();
     QCOMPARE(testfiles::readBytes(listPath()), QByteArray("Vega\nPolaris\n") + line + '\n');
     // Where the main window has it now.
     const int row = rowNamed("My M42");
@@ -302,20 +303,20 @@ void TestListWindow::removedAndChosen()
 {
     start("Sirius\nM42\nMine\t06 00 00\t+10 30 00\nVega\n");
     RYX->OpenListWindow();
-    FrmList->show();
-    QVERIFY(QTest::qWaitForWindowExposed(FrmList));
+    RYX->listWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(RYX->listWindow()));
 
     // Enter makes a row the main window's object, and shows it at once.
-    FrmList->T_List->setCurrentIndex(FrmList->T_List->model()->index(rowNamed("M42"), 0));
-    QTest::keyClick(FrmList->T_List, Qt::Key_Return);
+    RYX->listWindow()->T_List->setCurrentIndex(RYX->listWindow()->T_List->model()->index(rowNamed("M42"), 0));
+    QTest::keyClick(RYX->listWindow()->T_List, Qt::Key_Return);
     QCOMPARE(RYX->linkedName(), QString("M42"));
     QCOMPARE(RYX->GetMemo(), QString("M42 Orion Nebula"));
     QCOMPARE(RYX->HA->text(), cell(rowNamed("M42"), TFrmList::HourAngle));
     // A place of the user's own: its rows, J2000, its name as the memo, no link.
-    const QModelIndex mine = FrmList->T_List->model()->index(rowNamed("Mine"), TFrmList::Name);
-    const QPoint at = FrmList->T_List->visualRect(mine).center();
-    QTest::mouseClick(FrmList->T_List->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(FrmList->T_List->viewport(), Qt::LeftButton, {}, at);
+    const QModelIndex mine = RYX->listWindow()->T_List->model()->index(rowNamed("Mine"), TFrmList::Name);
+    const QPoint at = RYX->listWindow()->T_List->visualRect(mine).center();
+    QTest::mouseClick(RYX->listWindow()->T_List->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(RYX->listWindow()->T_List->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(!RYX->isLinked());
     QCOMPARE(RYX->GetMemo(), QString("Mine"));
     QVERIFY(RYX->M_J2000->isChecked());
@@ -326,12 +327,12 @@ void TestListWindow::removedAndChosen()
     QCOMPARE(RYX->HA->text(), cell(rowNamed("Mine"), TFrmList::HourAngle));
 
     // Delete removes the rows selected, and only their lines.
-    FrmList->T_List->clearSelection();
-    FrmList->T_List->selectionModel()->select(FrmList->T_List->model()->index(rowNamed("Sirius"), 0),
+    RYX->listWindow()->T_List->clearSelection();
+    RYX->listWindow()->T_List->selectionModel()->select(RYX->listWindow()->T_List->model()->index(rowNamed("Sirius"), 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    FrmList->T_List->selectionModel()->select(FrmList->T_List->model()->index(rowNamed("Mine"), 0),
+    RYX->listWindow()->T_List->selectionModel()->select(RYX->listWindow()->T_List->model()->index(rowNamed("Mine"), 0),
                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QTest::keyClick(FrmList->T_List, Qt::Key_Delete);
+    QTest::keyClick(RYX->listWindow()->T_List, Qt::Key_Delete);
     QCOMPARE(testfiles::readBytes(listPath()), QByteArray("M42\nVega\n"));
     QCOMPARE(names(), (QStringList{"Vega", "M42"}));
 }
@@ -348,7 +349,7 @@ void TestListWindow::unreadLinesToldAndKept()
              qPrintable(told));
     QCOMPARE(names(), (QStringList{"Vega", "M42"}));
     RYX->LinkObject(catalogObject("Polaris"));
-    FrmList->B_ListAdd->click();
+    RYX->listWindow()->B_ListAdd->click();
     QCOMPARE(testfiles::readBytes(listPath()), QByteArray("# mine\nM42\nxyzzy\nVega # bright\nNGC\nPolaris\n"));
 }
 
@@ -359,16 +360,16 @@ void TestListWindow::openedAndSavedElsewhere()
     QVERIFY(testfiles::writeBytes(other, "Betelgeuse\nRigel\n"));
     RYX->OpenListWindow();
     chooseFile(other);
-    FrmList->B_ListOpenClick();
+    RYX->listWindow()->B_ListOpenClick();
     QCOMPARE(names(), (QStringList{"Rigel", "Betelgeuse"}));
-    QCOMPARE(FrmList->L_ListFile->text(), QString("orion.txt"));
+    QCOMPARE(RYX->listWindow()->L_ListFile->text(), QString("orion.txt"));
 
     const QString saved = m_dir->filePath("saved.txt");
     chooseFile(saved);
-    FrmList->B_ListSaveClick();
-    QCOMPARE(FrmList->L_ListFile->text(), QString("saved.txt"));
+    RYX->listWindow()->B_ListSaveClick();
+    QCOMPARE(RYX->listWindow()->L_ListFile->text(), QString("saved.txt"));
     RYX->LinkObject(catalogObject("Sirius"));
-    FrmList->B_ListAdd->click();
+    RYX->listWindow()->B_ListAdd->click();
     // The list is kept in the file saved; the others stay as they were.
     QCOMPARE(testfiles::readBytes(saved), QByteArray("Betelgeuse\nRigel\nSirius\n"));
     QCOMPARE(testfiles::readBytes(other), QByteArray("Betelgeuse\nRigel\n"));
@@ -379,7 +380,7 @@ void TestListWindow::followsTheObservationAndTheClock()
 {
     start("M42\nPolaris\n");
     RYX->OpenListWindow();
-    QSignalSpy updated(FrmList, &TFrmList::updated);
+    QSignalSpy updated(RYX->listWindow(), &TFrmList::updated);
     const int m42 = rowNamed("M42");
     QCOMPARE(cell(m42, TFrmList::Altitude), QString("34.871ﾟ"));
 
@@ -406,7 +407,7 @@ void TestListWindow::followsTheObservationAndTheClock()
     RYX->model().tick();
     QCOMPARE(updated.count(), 5);
     QCOMPARE(cell(rowNamed("M42"), TFrmList::Rise), QString("17:46"));
-    QCOMPARE(FrmList->windowTitle(), QString("観測リスト — 2026/12/17（木）の夜"));
+    QCOMPARE(RYX->listWindow()->windowTitle(), QString("観測リスト — 2026/12/17（木）の夜"));
 }
 
 void TestListWindow::titleNamesTheNight_data()
@@ -434,7 +435,7 @@ void TestListWindow::titleNamesTheNight()
     platform::setFakeClock(clock);
     start("M42\n");
     RYX->OpenListWindow();
-    QCOMPARE(FrmList->windowTitle(), title);
+    QCOMPARE(RYX->listWindow()->windowTitle(), title);
     QCOMPARE(cell(rowNamed("M42"), TFrmList::Rise), m42Rise);
 }
 
@@ -444,21 +445,21 @@ void TestListWindow::chartShowsTheLimit()
     RYX->LinkObject(catalogObject("M42"));
     RYX->OpenChartWindow();
     RYX->OpenListWindow();
-    const core::Night &night = FrmChart->W_Chart->night().night;
-    QVERIFY(night.transit && FrmChart->W_Chart->night().limitUtcMs);
+    const core::Night &night = RYX->chartWindow()->W_Chart->night().night;
+    QVERIFY(night.transit && RYX->chartWindow()->W_Chart->night().limitUtcMs);
     // An hour of hour angle after the transit: an hour of sidereal time.
-    const double after = double(*FrmChart->W_Chart->night().limitUtcMs - night.transit->utcMs);
+    const double after = double(*RYX->chartWindow()->W_Chart->night().limitUtcMs - night.transit->utcMs);
     QVERIFY2(std::fabs(after - 3'600'000 / core::siderealRate(true)) < 2000, qPrintable(QString::number(after)));
     QCOMPARE(cell(0, TFrmList::Limit), QString("3h36m"));
     // The legend names the line.
     bool named = false;
-    for (const NightChart::PlacedText &t : FrmChart->W_Chart->placedTexts())
+    for (const NightChart::PlacedText &t : RYX->chartWindow()->W_Chart->placedTexts())
         named = named || t.text == QString("時角の限界");
     QVERIFY(named);
 
     // A limit on the meridian is the transit, marked already.
     RYX->model().setHaLimit(0);
-    QTRY_VERIFY(!FrmChart->W_Chart->night().limitUtcMs);
+    QTRY_VERIFY(!RYX->chartWindow()->W_Chart->night().limitUtcMs);
     QTRY_COMPARE(cell(0, TFrmList::Limit), QString("2h36m"));
 }
 

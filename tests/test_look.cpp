@@ -406,8 +406,8 @@ void TestLook::reticleReadable()
         QSKIP(qPrintable(missing));
     QVERIFY(takeLook(desktop));
     RYX->OpenPolarWindow();
-    TPolarReticle *reticle = FrmPolar->W_Reticle;
-    QVERIFY(QTest::qWaitForWindowExposed(FrmPolar));
+    TPolarReticle *reticle = RYX->polarWindow()->W_Reticle;
+    QVERIFY(QTest::qWaitForWindowExposed(RYX->polarWindow()));
     QVERIFY(reticle->star());
 
     const QImage image = reticle->grab().toImage();

@@ -649,9 +649,9 @@ void TestMainWindow::lst0FromTheDate()
     BeepCounter beeps;
     setJapanClock(2017, 4, 2, 0, 0, 0, 300);
     w->TimerTimer();
-    const core::Lst0Fields april2 = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(2017, 4, 2));
+    const core::TimeRowText april2 = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(2017, 4, 2));
     QCOMPARE(row(), (QStringList{QString::fromStdString(april2.hour), QString::fromStdString(april2.minute),
-                                 QString::fromStdString(april2.hundredths)}));
+                                 QString::fromStdString(april2.third)}));
     QCOMPARE(beeps.count, 0);
     // A double-click on the caption fills the row again, with no question.
     w->Lst0_Hour->setText("00");
@@ -697,9 +697,9 @@ void TestMainWindow::lst0FromTheDateInSummer()
     TRYX *w = create();
     auto row = [w] { return QStringList{w->Lst0_Hour->text(), w->Lst0_Min1->text(), w->Lst0_Min2->text()}; };
     auto lst0Of = [](int day) {
-        const core::Lst0Fields f = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(2026, 7, day));
+        const core::TimeRowText f = core::lst0FieldsOf(core::apparentSiderealTimeAt0hUT(2026, 7, day));
         return QStringList{QString::fromStdString(f.hour), QString::fromStdString(f.minute),
-                           QString::fromStdString(f.hundredths)};
+                           QString::fromStdString(f.third)};
     };
     QCOMPARE(row(), lst0Of(1));
     const qint64 halfPastMidnight = instant(2026, 7, 2, 0, 30, 0, 0, 2 * 3600);
@@ -827,7 +827,8 @@ void TestMainWindow::menuTree()
          {"M_Goto", "導入 (&G)", "", false},
          {"M_Sync", "同期 (&Y)", "", false},
          {"M_Abort", "停止 (&A)", "", false},
-         {"M_Park", "パーク (&P)", "", false}},
+         {"M_Park", "パーク (&P)", "", false},
+         {"M_Unpark", "パーク解除 (&U)", "", false}},
         {{"M_ReadMe", "ReadMe (&R)...", "", false},
          {"M_History", "更新履歴 (&H)...", "", false},
          {"M_Line3", "", "", false},

@@ -45,7 +45,7 @@ const std::vector<Change> &changes()
              o.raMin1 = "36";
              o.decDeg = "38";
              o.memo = "Vega by hand";
-             w->model().setObject(o);
+             w->model().setObject(storage::entryOf(o));
          }},
         {"the link ended", [](TRYX *w) { w->EndLink(); }},
         {"the memo", [](TRYX *w) { w->SetMemo("M42"); }},
@@ -63,6 +63,7 @@ private slots:
     void changeReachesEveryWindowOnce_data();
     void changeReachesEveryWindowOnce();
     void tickReachesEveryWindowOnce();
+    void oneInstantPerEvent();
 
 private:
     TRYX *open();
@@ -111,10 +112,10 @@ void TestModel::changeReachesEveryWindowOnce()
 {
     QFETCH(int, change);
     TRYX *w = open();
-    QVERIFY(FrmPolar && FrmChart && FrmExp);
+    QVERIFY(RYX->polarWindow() && RYX->chartWindow() && FrmExp);
     QSignalSpy told(&w->model(), &model::ObservationModel::inputChanged);
-    QSignalSpy polar(FrmPolar, &TFrmPolar::updated);
-    QSignalSpy chart(FrmChart, &TFrmChart::updated);
+    QSignalSpy polar(RYX->polarWindow(), &TFrmPolar::updated);
+    QSignalSpy chart(RYX->chartWindow(), &TFrmChart::updated);
     changes()[change].make(w);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -126,13 +127,13 @@ void TestModel::changeReachesEveryWindowOnce()
     const platform::LocalReading now = platform::localNow();
     core::ObservationInput in = w->model().inputAt(now);
     const std::optional<core::PolarReading> pole = core::observePole(in, storage::builtInCatalog());
-    QVERIFY(pole && FrmPolar->reading());
-    QCOMPARE(FrmPolar->L_PolarHA->text(), QString::fromStdString(pole->observation.hourAngle.haText));
+    QVERIFY(pole && RYX->polarWindow()->reading());
+    QCOMPARE(RYX->polarWindow()->L_PolarHA->text(), QString::fromStdString(pole->observation.hourAngle.haText));
     const platform::NightSpan span = platform::nightAround(now.utcMs);
     const core::Night night = core::computeNight(in, span.startUtcMs, span.endUtcMs);
-    QCOMPARE(FrmChart->W_Chart->night().night.transit.has_value(), night.transit.has_value());
+    QCOMPARE(RYX->chartWindow()->W_Chart->night().night.transit.has_value(), night.transit.has_value());
     if (night.transit)
-        QCOMPARE(FrmChart->W_Chart->night().night.transit->utcMs, night.transit->utcMs);
+        QCOMPARE(RYX->chartWindow()->W_Chart->night().night.transit->utcMs, night.transit->utcMs);
     // The menus mirror the model's options, the status bar its memo.
     QCOMPARE(w->M_J2000->isChecked(), w->model().option(Option::J2000));
     QCOMPARE(w->M_Lst0Date->isChecked(), w->model().option(Option::FromDate));
@@ -145,11 +146,11 @@ void TestModel::tickReachesEveryWindowOnce()
 {
     TRYX *w = open();
     QSignalSpy observed(&w->model(), &model::ObservationModel::observed);
-    QSignalSpy polar(FrmPolar, &TFrmPolar::updated);
-    QSignalSpy chart(FrmChart, &TFrmChart::updated);
+    QSignalSpy polar(RYX->polarWindow(), &TFrmPolar::updated);
+    QSignalSpy chart(RYX->chartWindow(), &TFrmChart::updated);
     const QString time = w->NowTime->text();
     const QString altitude = FrmExp->Lbl_h->text();
-    const std::int64_t nowLine = FrmChart->W_Chart->now();
+    const std::int64_t nowLine = RYX->chartWindow()->W_Chart->now();
 
     // A second later: the clock, the calculation in real time (and the altitude window
     // with it), the polar view; the chart's present stays within its minute.
@@ -162,7 +163,7 @@ void TestModel::tickReachesEveryWindowOnce()
     QVERIFY(w->NowTime->text() != time);
     QCOMPARE(FrmExp->Lbl_h->text(), QString::fromStdString(w->lastObservation().altitudeText));
     QVERIFY(FrmExp->Lbl_h->text() != altitude || w->lastObservation().altAz.altitude == 0);
-    QCOMPARE(FrmChart->W_Chart->now(), nowLine);
+    QCOMPARE(RYX->chartWindow()->W_Chart->now(), nowLine);
 
     // The minute turns: the chart's present moves on, with no night computed anew.
     platform::advanceFakeClock(60'000);
@@ -171,7 +172,35 @@ void TestModel::tickReachesEveryWindowOnce()
     QCOMPARE(observed.count(), 2);
     QCOMPARE(polar.count(), 2);
     QCOMPARE(chart.count(), 0);
-    QVERIFY(FrmChart->W_Chart->now() > nowLine);
+    QVERIFY(RYX->chartWindow()->W_Chart->now() > nowLine);
+}
+
+void TestModel::oneInstantPerEvent()
+{
+    // A tick's reading is the instant until the next event; a change is computed at
+    // the first reading taken after it, whoever asks, and by every window alike.
+    TRYX *w = open();
+    model::ObservationModel &m = w->model();
+    platform::advanceFakeClock(1000);
+    w->TimerTimer();
+    const std::int64_t tick = platform::localNow().utcMs;
+    QCOMPARE(m.now().utcMs, tick);
+    platform::advanceFakeClock(400);
+    QCOMPARE(m.now().utcMs, tick);
+    QCOMPARE(m.inputNow().utcMs, tick);
+
+    QSignalSpy polar(RYX->polarWindow(), &TFrmPolar::updated);
+    QSignalSpy chart(RYX->chartWindow(), &TFrmChart::updated);
+    w->M_Refract->trigger();
+    QTRY_VERIFY(polar.count() == 1 && chart.count() == 1);
+    const std::int64_t change = m.now().utcMs;
+    QVERIFY(change > tick);
+    platform::advanceFakeClock(300);
+    QCOMPARE(m.now().utcMs, change);
+    QCOMPARE(RYX->chartWindow()->W_Chart->now(), change);
+    QCOMPARE(RYX->polarWindow()->reading()->observation.hourAngle.hourAngleValue,
+             core::observePole(m.inputAt(platform::readingAt(change)), storage::builtInCatalog())
+                 ->observation.hourAngle.hourAngleValue);
 }
 
 QTEST_MAIN(TestModel)

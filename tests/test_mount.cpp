@@ -1186,6 +1186,12 @@ void TestMount::ipv6Refused()
         const QString err = QString::fromUtf8(ryx.readAllStandardError());
         QVERIFY2(err.contains("IPv6 のアドレスには接続できません: \"::1\"（IPv4 のアドレスかホスト名で）"), qPrintable(err));
     }
+    // Brackets around anything else hold no server.
+    QProcess bracketed;
+    bracketed.start(RYX_EXECUTABLE, {"--scope", "[localhost]", "--status"});
+    QVERIFY(bracketed.waitForFinished(30000));
+    QCOMPARE(bracketed.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(bracketed.readAllStandardError()).contains("--scope のサーバーが正しくありません: \"[localhost]\""));
     Mount m;
     QSignalSpy failed(&m, &Mount::connectFailed);
     m.connectTo("::1", 7624);

@@ -25,8 +25,6 @@ using namespace skytest;
 
 namespace {
 
-constexpr std::int64_t msPerHour = 3'600'000;
-
 // The object of a night, as the main window could hold it.
 struct Object {
     const char *ra = "00 00 00";  // the rows, "hh mm ss" with the third field in seconds
@@ -49,26 +47,22 @@ ObservationInput inputFor(const Object &o, const Point &p, std::int64_t noon, bo
 {
     ObservationInput in;
     const QStringList ra = QString(o.ra).split(' ');
-    in.ra = {ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()};
-    in.raInSeconds = true;
     const QString dec = o.dec;
-    in.decMinus = dec.startsWith('-');
-    in.decDegrees = dec.mid(1, 2).toStdString();
-    in.decMinutes = dec.mid(4, 2).toStdString();
-    in.j2000 = o.j2000;
-    in.refraction = o.refraction;
+    typeRows(in, {"00", "00", "00"},
+             objectRows({ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()}, dec.startsWith('-'),
+                        dec.mid(1, 2).toStdString(), dec.mid(4, 2).toStdString(), true),
+             o.j2000);
+    in.options.refraction = o.refraction;
     if (o.body)
-        in.linked = LinkedObject{"body", {}, o.body};
-    in.longitude = p.lon;
-    in.latitude = p.lat;
+        in.target = Target::of(*o.body);
+    in.site = {p.lon, p.lat};
     in.zoneOffset = -p.zoneEast;
     in = inputAt(in, noon);
     const std::int64_t day = clockDay(in);
-    in.lst0FromDate = !typedLst0;
+    in.options.lst0FromDate = !typedLst0;
     if (typedLst0) {
-        const Lst0Fields f = lst0FieldsForDay(day);
-        in.lst0 = {f.hour, f.minute, f.hundredths};
-        in.lst0AutoStep = true;
+        in.lst0 = readLst0Row(lst0FieldsForDay(day));
+        in.options.lst0AutoStep = true;
         in.lst0Day = day;
     }
     return in;
@@ -90,8 +84,8 @@ double bodyAltitude(const ObservationInput &in, Body b, std::int64_t t)
     ObservationInput at = inputAt(in, t);
     at.sky = nullptr;
     const double lst = observe(at).hourAngle.lstValue * ERFA_D2PI;
-    const ApparentPlace p = bodyPlace(b, t, in.longitude, in.latitude);
-    const double phi = in.latitude * ERFA_DD2R;
+    const ApparentPlace p = bodyPlace(b, t, in.site.longitudeDeg, in.site.latitudeDeg);
+    const double phi = in.site.latitudeDeg * ERFA_DD2R;
     const double h = lst - p.ra;
     return std::asin(std::sin(phi) * std::sin(p.dec) + std::cos(phi) * std::cos(p.dec) * std::cos(h)) * ERFA_DR2D;
 }
@@ -272,7 +266,7 @@ void TestNight::eventsOnTheirCrossings()
     QVERIFY2(found >= 5, qPrintable(QString("only %1 events found").arg(found)));
 
     // A linked Moon rises and sets on its own horizon: one event, one time.
-    if (in.linked && in.linked->body == Body::Moon) {
+    if (in.target.is(Body::Moon)) {
         QCOMPARE(night.rise ? std::optional(night.rise->utcMs) : std::nullopt, night.moonRise);
         QCOMPARE(night.set ? std::optional(night.set->utcMs) : std::nullopt, night.moonSet);
     }

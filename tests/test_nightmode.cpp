@@ -372,9 +372,9 @@ void TestNightMode::warningsStandOut()
     RYX->OpenFeature(FeatureAltAz);
     RYX->OpenChartWindow();
     RYX->B_CalcClick(); // the row 00h00.00m is hours off the day's LST(0)
-    platform::Label *const warnings[] = {FrmExp->Lbl_xyz, FrmChart->L_Lst0Warning};
+    platform::Label *const warnings[] = {FrmExp->Lbl_xyz, RYX->chartWindow()->L_Lst0Warning};
     FrmExp->Lbl_xyz->show();
-    QVERIFY(FrmChart->L_Lst0Warning->isVisibleTo(FrmChart));
+    QVERIFY(RYX->chartWindow()->L_Lst0Warning->isVisibleTo(RYX->chartWindow()));
     struct Day {
         QColor ink;
         bool bold;
@@ -436,8 +436,8 @@ void TestNightMode::paintedColours()
                  qPrintable(QStringLiteral("%1 on the day's shade %2").arg(line.name(), shades.front().name())));
 
     RYX->OpenPolarWindow();
-    TPolarReticle *reticle = FrmPolar->W_Reticle;
-    QVERIFY(QTest::qWaitForWindowExposed(FrmPolar));
+    TPolarReticle *reticle = RYX->polarWindow()->W_Reticle;
+    QVERIFY(QTest::qWaitForWindowExposed(RYX->polarWindow()));
     QVERIFY(reticle->star());
     QCOMPARE(reticle->starColour(), c.mark);
     QVERIFY(platform::contrastRatio(reticle->reticleColour(), reticle->fieldColour()) >= nightContrast);
@@ -452,7 +452,7 @@ void TestNightMode::redPointer()
 {
     RYX->OpenChartWindow();
     turnOn();
-    for (QWidget *w : {static_cast<QWidget *>(RYX), static_cast<QWidget *>(FrmChart)}) {
+    for (QWidget *w : {static_cast<QWidget *>(RYX), static_cast<QWidget *>(RYX->chartWindow())}) {
         QVERIFY(w->testAttribute(Qt::WA_SetCursor));
         const QString wrong = pointerNotRed(w->cursor());
         QVERIFY2(wrong.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") + wrong));
@@ -463,14 +463,14 @@ void TestNightMode::redPointer()
     QVERIFY(beam.pixmap().cacheKey() != arrow.pixmap().cacheKey());
     // A window opened at night gets the night's pointer too.
     RYX->OpenPolarWindow();
-    QCOMPARE(FrmPolar->cursor().pixmap().cacheKey(), arrow.pixmap().cacheKey());
+    QCOMPARE(RYX->polarWindow()->cursor().pixmap().cacheKey(), arrow.pixmap().cacheKey());
     // LST(0) from the date: its fields cannot be typed into, and show the arrow.
     RYX->M_Lst0Date->trigger();
     QCOMPARE(RYX->Lst0_Hour->cursor().pixmap().cacheKey(), arrow.pixmap().cacheKey());
 
     toggle();
     QCOMPARE(RYX->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(FrmPolar->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(RYX->polarWindow()->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(RYX->RA_Hour->cursor().shape(), Qt::IBeamCursor);
     QCOMPARE(RYX->Lst0_Hour->cursor().shape(), Qt::ArrowCursor);
     RYX->M_Lst0Date->trigger();

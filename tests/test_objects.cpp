@@ -50,10 +50,10 @@ const core::CatalogObject &catalogued(const char *name)
 void find(TRYX *w, const QString &text, std::function<void(TFrmFind *)> act)
 {
     whenModal([text, act](QWidget *) {
-        QVERIFY(FrmFind);
+        QVERIFY(RYX->findWindow());
         // Typed as an input method delivers it: the text arrives whole.
-        FrmFind->E_Find->insert(text);
-        act(FrmFind);
+        RYX->findWindow()->E_Find->insert(text);
+        act(RYX->findWindow());
     });
     w->M_FindClick();
 }
@@ -239,7 +239,7 @@ void TestObjects::findDialog()
     QVERIFY2(!shown.value(4).isEmpty() && !shown.value(5).isEmpty(), qPrintable(shown.join(" | ")));
     if (const std::optional<core::Body> body = core::bodyNamed(shown.value(0).toStdString())) {
         core::ObservationInput in = w->model().inputAt(platform::localNow());
-        in.linked = core::LinkedObject{"", {}, body};
+        in.target = core::Target::of(*body);
         const core::ObservationResult r = core::observe(in);
         QCOMPARE(shown.value(4), QString::fromStdString(core::raText(r.place.ra)));
         QCOMPARE(shown.value(5), QString::fromStdString(core::decText(r.place.dec)));
@@ -258,9 +258,9 @@ void TestObjects::findDialogKeys()
     // An empty text lists the Moon, the planets and the Messier objects; no Sun.
     QStringList empty;
     whenModal([&](QWidget *) {
-        for (int i = 0; i < FrmFind->L_Found->topLevelItemCount(); ++i)
-            empty << FrmFind->L_Found->topLevelItem(i)->text(0);
-        FrmFind->reject();
+        for (int i = 0; i < RYX->findWindow()->L_Found->topLevelItemCount(); ++i)
+            empty << RYX->findWindow()->L_Found->topLevelItem(i)->text(0);
+        RYX->findWindow()->reject();
     });
     w->RA_Hour->setFocus();
     QTest::keyClick(w->RA_Hour, Qt::Key_F, Qt::ControlModifier); // Ctrl+F from an entry field
@@ -291,7 +291,7 @@ void TestObjects::fixedObjectLinks()
     w->M_Sec->trigger();
     find(w, "M42", [](TFrmFind *d) { d->B_Select->click(); });
     const core::CatalogObject &m42 = catalogued("M42");
-    const core::RowTexts rows = core::rowTextsOf(m42.place.ra, m42.place.dec, true);
+    const core::ObjectRows rows = core::rowTextsOf(m42.place.ra, m42.place.dec, true);
     QCOMPARE(raRow(w), (QStringList{QString::fromStdString(rows.ra.hour), QString::fromStdString(rows.ra.minute),
                                     QString::fromStdString(rows.ra.third)}));
     QCOMPARE(decRow(w), QString("-05 23"));
@@ -361,14 +361,18 @@ void TestObjects::movingObjectFollows()
     QCOMPARE(w->RA_Min2->toolTip(), QString("日付から計算した位置です"));
     QVERIFY(!w->M_J2000->isEnabled() && !w->M_J2000->isChecked());
     const QStringList before = raRow(w);
-    const core::RowTexts rows = *w->lastObservation().movingRows;
+    const core::ObservationResult &moved = w->lastObservation();
+    const core::ObjectRows rows = core::rowTextsOf(moved.place.ra, moved.place.dec, w->M_Sec->isChecked());
     QCOMPARE(before.value(0), QString::fromStdString(rows.ra.hour));
     // A day later in real time the rows have moved with it.
     w->M_Real->trigger();
     setJapanClock(2026, 12, 26, 21, 0, 0);
     w->TimerTimer();
     QVERIFY(raRow(w) != before);
-    QCOMPARE(raRow(w).value(1), QString::fromStdString(w->lastObservation().movingRows->ra.minute));
+    QCOMPARE(raRow(w).value(1), QString::fromStdString(core::rowTextsOf(w->lastObservation().place.ra,
+                                                                        w->lastObservation().place.dec,
+                                                                        w->M_Sec->isChecked())
+                                                             .ra.minute));
     // Typing is refused while the link holds, and the sign takes no clicks.
     w->RA_Min1->setFocus();
     QTest::keyClick(w->RA_Min1, Qt::Key_1);
@@ -408,7 +412,7 @@ void TestObjects::linkSurvivesARestart()
     w->B_Calc->click();
     if (known) {
         QCOMPARE(w->linkedName(), name);
-        QVERIFY(core::usesApparentPlace(w->observationInput(platform::localNow())));
+        QVERIFY(core::usesApparentPlace(w->model().inputAt(platform::localNow())));
     } else {
         // Ignored: the rows as they stand.
         QVERIFY(!w->isLinked());

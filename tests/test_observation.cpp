@@ -53,9 +53,9 @@ double msApart(double a, double b)
     return std::fabs(d) * msDay;
 }
 
-QStringList texts(const Lst0Fields &f)
+QStringList texts(const TimeRowText &f)
 {
-    return {QString::fromStdString(f.hour), QString::fromStdString(f.minute), QString::fromStdString(f.hundredths)};
+    return {QString::fromStdString(f.hour), QString::fromStdString(f.minute), QString::fromStdString(f.third)};
 }
 
 } // namespace
@@ -179,13 +179,13 @@ void TestObservation::lst0RowFollowsTheClocksDate()
     // in the first hour of a summer day); with the offset, the UT of that date.
     const std::int64_t midnightUt = daysFromCivil(date.year(), date.month(), date.day()) * 86'400'000;
     QCOMPARE(clockValue(in), timeValue(0, 0, 0, instant - std::int64_t{zoneOffset} * 1000 - midnightUt));
-    in.lst0FromDate = true;
+    in.options.lst0FromDate = true;
     QCOMPARE(texts(observe(in).lst0Fields),
              texts(lst0FieldsOf(apparentSiderealTimeAt0hUT(date.year(), date.month(), date.day()))));
     // Taken back to the typed row, that LST(0) gives the date's sidereal time.
     const ObservationResult fromDate = observe(in);
-    in.lst0FromDate = false;
-    in.lst0 = {fromDate.lst0Fields.hour, fromDate.lst0Fields.minute, fromDate.lst0Fields.hundredths};
+    in.options.lst0FromDate = false;
+    in.lst0 = readLst0Row(fromDate.lst0Fields);
     const double apart = msApart(observe(in).hourAngle.lstValue, fromDate.hourAngle.lstValue);
     QVERIFY2(apart < 2000, qPrintable(QStringLiteral("typed and from the date %1 ms apart").arg(apart)));
 }
@@ -249,16 +249,15 @@ void TestObservation::steppedRowAfterTheClockWentBack()
     // back over midnight to 23:59: the stepped row belongs to the 16th, and UT counts
     // from it. Only the step's rounding to whole seconds may part the two.
     ObservationInput in;
-    in.longitude = 135.15;
+    in.site.longitudeDeg = 135.15;
     in.zoneOffset = -32400;
     in.utcMs = utcMs(2026, 12, 15, 14, 59);
-    in.lst0 = {"06", "40", "50"};
-    in.lst0AutoStep = true;
+    in.lst0 = readLst0Row({"06", "40", "50"});
+    in.options.lst0AutoStep = true;
     in.lst0Day = daysFromCivil(2026, 12, 15);
     const ObservationResult before = observe(in);
     QCOMPARE(before.hourAngle.lstText, std::string("06h 42m 33s"));
-    const Lst0Fields stepped = advanceLst0(before.lst0);
-    in.lst0 = {stepped.hour, stepped.minute, stepped.hundredths};
+    in.lst0 = readLst0Row(advanceLst0(before.lst0));
     in.lst0Day = daysFromCivil(2026, 12, 16);
     const ObservationResult after = observe(in);
     const double apart = msApart(after.hourAngle.lstValue, before.hourAngle.lstValue);
@@ -341,31 +340,29 @@ void TestObservation::observeAsTheWindowsShow()
     // The worked example: Tokyo, 135.15 E, 21:00:00, LST(0) 06 40 50, RA 05 35 30,
     // declination +20 00 at 34.26 N.
     ObservationInput in;
-    in.lst0 = {"06", "40", "50"};
-    in.ra = {"05", "35", "30"};
-    in.decDegrees = "20";
-    in.decMinutes = "00";
+    skytest::typeRows(in, {"06", "40", "50"}, skytest::objectRows({"05", "35", "30"}, false, "20", "00"));
     in.zoneOffset = -32400;
     in.utcMs = utcMs(2026, 12, 16, 12);
     const ObservationResult r = observe(in);
     QCOMPARE(r.hourAngle.lstText, std::string("03h 43m 04s"));
     QCOMPARE(r.hourAngle.haText, std::string("22h 07m 46s"));
     QCOMPARE(r.hourAngle.ha2Text, std::string("10h 07m 46s"));
-    const AltAzResult a = altAz(in.latitude, r.hourAngle.hourAngleValue, 20.0);
+    const AltAzResult a = altAz(in.site.latitudeDeg, r.hourAngle.hourAngleValue, 20.0);
     QCOMPARE(r.altAz.altitudeText, a.altitudeText);
     QCOMPARE(r.altAz.azimuthText, a.azimuthText);
     QCOMPARE(texts(r.lst0Fields), (QStringList{"06", "40", "50"}));
 
     // Bad fields are reported as cleared, and the row shows them empty.
-    in.lst0 = {"24", "40", "x"};
-    in.decDegrees = "90";
+    const RowsRead badRows = readRows({"24", "40", "x"}, skytest::objectRows({"05", "35", "30"}, false, "90", "00"), false);
+    in.lst0 = badRows.lst0;
+    in.target = badRows.target;
     const ObservationResult bad = observe(in);
-    QVERIFY(bad.lst0.clearHour && !bad.lst0.clearMinute && bad.lst0.clearThird && bad.dec.clearDegrees);
+    QVERIFY(bad.lst0.clearHour && !bad.lst0.clearMinute && bad.lst0.clearThird && badRows.shown.decDegrees.empty());
     QCOMPARE(texts(bad.lst0Fields), (QStringList{"", "40", ""}));
-    QCOMPARE(bad.declination, 0.0);
+    QCOMPARE(badRows.target.decDeg, 0.0);
 
     // From the date, the row shows that date's LST(0) whatever was typed.
-    in.lst0FromDate = true;
+    in.options.lst0FromDate = true;
     in.utcMs = utcMs(2017, 4, 1, 12);
     QCOMPARE(texts(observe(in).lst0Fields), (QStringList{"12", "38", "18"}));
 }
@@ -417,21 +414,16 @@ void TestObservation::transit()
     const std::int64_t start = utcMs(2026, 12, 16, 3);
     SkyCache sky;
     ObservationInput in;
-    const Lst0Fields almanac = lst0FieldsForDay(daysFromCivil(2026, 12, 16));
-    in.lst0 = {almanac.hour, almanac.minute, almanac.hundredths};
-    in.lst0AutoStep = true; // past midnight the row steps on, as the window's would
-    in.ra = {ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()};
-    in.decMinus = true;
-    in.decDegrees = "05";
-    in.decMinutes = "23";
-    in.longitude = 139.77;
-    in.latitude = 35.68;
+    skytest::typeRows(in, lst0FieldsForDay(daysFromCivil(2026, 12, 16)),
+                      skytest::objectRows({ra[0].toStdString(), ra[1].toStdString(), ra[2].toStdString()}, true, "05", "23"),
+                      j2000);
+    in.options.lst0AutoStep = true; // past midnight the row steps on, as the window's would
+    in.site = {139.77, 35.68};
     in.zoneOffset = -32400;
     in.utcMs = start;
-    in.lst0FromDate = fromDate;
-    in.j2000 = j2000;
+    in.options.lst0FromDate = fromDate;
     if (body >= 0)
-        in.linked = LinkedObject{"x", {}, static_cast<Body>(body)};
+        in.target = Target::of(static_cast<Body>(body));
     in.sky = cached ? &sky : nullptr;
     const Transit transit = nextTransit(in, observe(in));
     QVERIFY(transit.utcMs > start && transit.utcMs < start + 25 * 3'600'000);
@@ -456,9 +448,8 @@ void TestObservation::transitOnTheMeridian()
 {
     // Right ascension equal to the local sidereal time: the transit is now.
     ObservationInput in;
-    in.lst0 = {"00", "00", "00"};
-    in.ra = {"00", "00", "00"};
-    in.longitude = 0;
+    skytest::typeRows(in, {"00", "00", "00"}, skytest::objectRows({"00", "00", "00"}, false, "00", "00"));
+    in.site.longitudeDeg = 0;
     in.zoneOffset = 0;
     in.utcMs = utcMs(2026, 12, 16, 0, 0, 0, 400);
     const ObservationResult r = observe(in);
@@ -490,24 +481,19 @@ void TestObservation::catalogueCoordinates()
     int cases = 0;
     for (std::int64_t t = utcMs(1900, 1, 1, 5); t < utcMs(2100, 12, 31); t += std::int64_t{86'400'000} * 4321 + 3'333'333) {
         for (const int dec : {-89, -60, -5, 0, 33, 75, 89}) {
+            const ObjectRows rows = skytest::objectRows({"14", "15", "39"}, dec < 0, std::to_string(std::abs(dec)), "30", true);
             ObservationInput in;
-            in.ra = {"14", "15", "39"};
-            in.raInSeconds = true;
-            in.decDegrees = std::to_string(std::abs(dec));
-            in.decMinutes = "30";
-            in.decMinus = dec < 0;
-            in.lst0 = {"06", "40", "50"};
+            skytest::typeRows(in, {"06", "40", "50"}, rows, true);
             in.utcMs = t;
             in.zoneOffset = -32400;
-            in.lst0FromDate = fromDate;
-            in.j2000 = true;
-            in.refraction = true;
+            in.options.lst0FromDate = fromDate;
+            in.options.refraction = true;
             in.sky = cached ? &sky : nullptr;
             const ObservationResult r = observe(in);
 
             ObservationInput typed = in;
-            typed.j2000 = false;
-            typed.refraction = false;
+            skytest::typeRows(typed, {"06", "40", "50"}, rows, false);
+            typed.options.refraction = false;
             typed.sky = nullptr;
             const double lst = observe(typed).hourAngle.lstValue;
             const double decRad = (std::abs(dec) + 0.5) * (dec < 0 ? -1 : 1) * M_PI / 180.0;
@@ -518,7 +504,7 @@ void TestObservation::catalogueCoordinates()
             const double apparentRa = ri - eraEo06a(sc.jd0, sc.tt);
             const double ha = msApart(r.hourAngle.hourAngleValue, lst - apparentRa / (2 * M_PI));
             const double decApart = std::fabs(r.place.dec - di) * 206264.806;
-            const double geometric = altAz(in.latitude, r.hourAngle.hourAngleValue, di * 180.0 / M_PI).altitude;
+            const double geometric = altAz(in.site.latitudeDeg, r.hourAngle.hourAngleValue, di * 180.0 / M_PI).altitude;
             QVERIFY2(ha < 1.0 && decApart < 0.01 && std::fabs(r.altitude - geometric - refraction(geometric)) < 1e-6,
                      qPrintable(QStringLiteral("%1 ms UTC, declination %2: hour angle %3 ms, declination %4\" apart")
                                     .arg(t)
@@ -543,7 +529,7 @@ void TestObservation::placeTexts()
     QCOMPARE(decText(0.0), std::string("+00°00′00″"));
     QCOMPARE(raText(2 * M_PI - 1e-9), std::string("00h 00m 00.0s"));
     // The rows' precision: hundredths of a minute, or seconds; whole minutes of arc.
-    const RowTexts rows = rowTextsOf(p.ra, p.dec, false);
+    const ObjectRows rows = rowTextsOf(p.ra, p.dec, false);
     QCOMPARE((QStringList{QString::fromStdString(rows.ra.hour), QString::fromStdString(rows.ra.minute),
                           QString::fromStdString(rows.ra.third), QString::fromStdString(rows.decDegrees),
                           QString::fromStdString(rows.decMinutes)}),
@@ -567,10 +553,10 @@ void TestObservation::movingObjectTransits()
     ObservationInput in;
     in.utcMs = utcMs(2026, 12, 16, 12);
     in.zoneOffset = -32400;
-    in.lst0FromDate = true;
-    in.linked = LinkedObject{"x", {}, static_cast<Body>(body)};
+    in.options.lst0FromDate = true;
+    in.target = targetOf(LinkedObject{"x", {}, static_cast<Body>(body)});
     const ObservationResult r = observe(in);
-    QVERIFY(r.movingRows);
+    QVERIFY(usesApparentPlace(in));
     const Transit t = nextTransit(in, r);
     QVERIFY(t.utcMs > in.utcMs && t.utcMs < in.utcMs + 26 * 3'600'000);
     ObservationInput at = in;

@@ -328,23 +328,14 @@ void TestPointing::sunDistanceFromTheCalculation()
     const ApparentPlace sun = bodyPlace(Body::Sun, at, 135.15, 34.26);
     ObservationInput in;
     in.utcMs = at;
-    in.lst0FromDate = true;
-    const RowTexts rows = rowTextsOf(sun.ra, sun.dec, true);
-    in.ra = rows.ra;
-    in.raInSeconds = true;
-    in.decMinus = rows.decMinus;
-    in.decDegrees = rows.decDegrees;
-    in.decMinutes = rows.decMinutes;
+    in.options.lst0FromDate = true;
+    in.target = readRows({"00", "00", "00"}, rowTextsOf(sun.ra, sun.dec, true), false).target;
     const ObservationResult r = observe(in);
     const double d = sunDistanceDeg(in, r);
     QVERIFY2(d < 0.02, qPrintable(QString("%1°").arg(d)));
     QVERIFY(checkGoto(in, 0).refusal != GotoRefusal::None);
 
-    const RowTexts opposite = rowTextsOf(sun.ra + M_PI, -sun.dec, true);
-    in.ra = opposite.ra;
-    in.decMinus = opposite.decMinus;
-    in.decDegrees = opposite.decDegrees;
-    in.decMinutes = opposite.decMinutes;
+    in.target = readRows({"00", "00", "00"}, rowTextsOf(sun.ra + M_PI, -sun.dec, true), false).target;
     const double far = sunDistanceDeg(in, observe(in));
     QVERIFY2(far > 179.9, qPrintable(QString("%1°").arg(far)));
 }
@@ -422,14 +413,11 @@ void TestPointing::judgedByTheTrueSiderealTime()
     const std::int64_t at = 1'781'654'400'000; // 2026-06-17 00:00 UTC
     ObservationInput in;
     in.utcMs = at;
-    in.longitude = 135.15;
-    in.latitude = 34.26;
+    in.site = {135.15, 34.26};
     // A place of the date on the meridian by the typed row (LST 09h00.6m at 00 UT).
-    in.ra = {"09", "00", "36"};
-    in.decDegrees = "20";
-    in.decMinus = true;
+    in.target = readRows({"00", "00", "00"}, ObjectRows{{"09", "00", "36"}, false, true, "20", "00"}, false).target;
     ObservationInput fromDate = in;
-    fromDate.lst0FromDate = true;
+    fromDate.options.lst0FromDate = true;
     const double typedAltitude = observe(in).altitude;
     const double trueAltitude = observe(fromDate).altitude;
     QVERIFY2(typedAltitude > 30 && trueAltitude < 0, qPrintable(QString("%1° %2°").arg(typedAltitude).arg(trueAltitude)));
@@ -440,10 +428,9 @@ void TestPointing::judgedByTheTrueSiderealTime()
     QVERIFY(!gotoFacts(in, Site{135.155, 34.255}).mountSite);
     const GotoFacts far = gotoFacts(in, Site{core::mountLongitude(-70.0), -30.25});
     QVERIFY(far.mountSite);
-    QCOMPARE(far.mountSite->longitude, -70.0);
+    QCOMPARE(far.mountSite->longitudeDeg, -70.0);
     ObservationInput there = fromDate;
-    there.longitude = -70.0;
-    there.latitude = -30.25;
+    there.site = {-70.0, -30.25};
     QCOMPARE(far.mountAltitude.now, observe(there).altitude);
 }
 
@@ -521,9 +508,11 @@ void TestPointing::localHorizonFromTheCalculation()
     const std::int64_t at = 1'781'654'400'000; // 2026-06-17 00:00 UTC
     // 15h, +10° at Kyoto, the sidereal time from the date, refraction on: the profile
     // is met by the geometric altitude all the same.
-    ObservationInput in = inputAt(ObservationInput{.ra = {"15", "00", "00"}, .decDegrees = "10", .lst0FromDate = true,
-                                                   .refraction = true},
-                                  at);
+    ObservationInput base;
+    base.target = readRows({"00", "00", "00"}, ObjectRows{{"15", "00", "00"}, false, false, "10", "00"}, false).target;
+    base.options.lst0FromDate = true;
+    base.options.refraction = true;
+    ObservationInput in = inputAt(base, at);
     // A tree line rising to the west.
     in.horizon = std::make_shared<const HorizonProfile>(
         std::vector<HorizonPoint>{{0.0, 5.0}, {180.0, 20.0}, {270.0, 60.0}, {300.0, 5.0}});
@@ -539,8 +528,7 @@ void TestPointing::localHorizonFromTheCalculation()
                             Judged{f.mountAltitude.horizonNow, -70.0, -30.25, at},
                             Judged{f.mountAltitude.horizonLater, -70.0, -30.25, later}}) {
         ObservationInput there = inputAt(in, j.utcMs);
-        there.longitude = j.longitude;
-        there.latitude = j.latitude;
+        there.site = {j.longitude, j.latitude};
         const AltAzResult place = observe(there).altAz;
         QCOMPARE(j.got->altitudeDeg, place.altitude);
         QCOMPARE(j.got->azimuthDeg, northAzimuth(place.azimuth));

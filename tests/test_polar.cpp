@@ -40,9 +40,8 @@ ObservationInput inputAt(std::int64_t utcMs, double longitude, double latitude)
     ObservationInput in;
     in.utcMs = utcMs;
     in.zoneOffset = 0;
-    in.longitude = longitude;
-    in.latitude = latitude;
-    in.lst0FromDate = true;
+    in.site = {longitude, latitude};
+    in.options.lst0FromDate = true;
     return in;
 }
 

@@ -93,8 +93,9 @@ void TestPolarWindow::init()
 
 void TestPolarWindow::cleanup()
 {
+    const QPointer<TFrmPolar> window = m_window ? m_window->polarWindow() : nullptr;
     m_window.reset();
-    QVERIFY2(!FrmPolar, "the polar window outlived the main window");
+    QVERIFY2(!window, "the polar window outlived the main window");
     platform::setFakeClock(std::nullopt);
     platform::setProgramDirOverride({});
 }
@@ -124,27 +125,27 @@ void TestPolarWindow::ctrlKFromAnEntryOpensOneWindow()
     QVERIFY2(!claim.isAccepted(), "the entry field claims Ctrl+K before the menu");
     QTest::keyClick(w->Lst0_Hour, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(w->Lst0_Hour->text(), QString("06"));
-    QVERIFY(FrmPolar);
-    QVERIFY(FrmPolar->isVisible());
-    QCOMPARE(FrmPolar->objectName(), QString("FrmPolar"));
-    QCOMPARE(FrmPolar->windowTitle(), QString("極軸合わせ"));
-    QVERIFY2(!FrmPolar->isModal() && FrmPolar->isWindow(), "the window is modal or not a window of its own");
-    QCOMPARE(FrmPolar->L_PolarStar->text(), QString("北極星 (α UMi)"));
-    QVERIFY(FrmPolar->R_Inverted->isChecked() && !FrmPolar->R_Upright->isChecked());
+    QVERIFY(RYX->polarWindow());
+    QVERIFY(RYX->polarWindow()->isVisible());
+    QCOMPARE(RYX->polarWindow()->objectName(), QString("FrmPolar"));
+    QCOMPARE(RYX->polarWindow()->windowTitle(), QString("極軸合わせ"));
+    QVERIFY2(!RYX->polarWindow()->isModal() && RYX->polarWindow()->isWindow(), "the window is modal or not a window of its own");
+    QCOMPARE(RYX->polarWindow()->L_PolarStar->text(), QString("北極星 (α UMi)"));
+    QVERIFY(RYX->polarWindow()->R_Inverted->isChecked() && !RYX->polarWindow()->R_Upright->isChecked());
 
     // Once more: the same window, raised.
-    const QPointer<TFrmPolar> first = FrmPolar;
+    const QPointer<TFrmPolar> first = RYX->polarWindow();
     w->Lst0_Hour->setFocus();
     QTest::keyClick(w->Lst0_Hour, Qt::Key_K, Qt::ControlModifier);
-    QCOMPARE(FrmPolar, first.data());
+    QCOMPARE(RYX->polarWindow(), first.data());
     QCOMPARE(w->findChildren<TFrmPolar *>().size(), 1);
 
     // Closed, it is gone, and the menu opens a new one.
-    FrmPolar->close();
+    RYX->polarWindow()->close();
     QTRY_VERIFY(!first);
-    QVERIFY(!FrmPolar);
+    QVERIFY(!RYX->polarWindow());
     w->M_Polar->trigger();
-    QVERIFY(FrmPolar && FrmPolar->isVisible());
+    QVERIFY(RYX->polarWindow() && RYX->polarWindow()->isVisible());
 }
 
 void TestPolarWindow::updatesOnItsOwnTimer()
@@ -153,26 +154,26 @@ void TestPolarWindow::updatesOnItsOwnTimer()
     QVERIFY(!w->M_Real->isChecked());
     w->M_Lst0Date->trigger();
     w->OpenPolarWindow();
-    QVERIFY(FrmPolar && FrmPolar->reading());
-    const double before = FrmPolar->reading()->hourAngleHours;
-    const QString haBefore = FrmPolar->L_PolarHA->text();
+    QVERIFY(RYX->polarWindow() && RYX->polarWindow()->reading());
+    const double before = RYX->polarWindow()->reading()->hourAngleHours;
+    const QString haBefore = RYX->polarWindow()->L_PolarHA->text();
     const QString mainHa = w->HA->text();
 
     // An hour later the next tick shows the star an hour of sidereal time on, with
     // the main window not calculating at all.
     platform::advanceFakeClock(3'600'000);
-    QTRY_VERIFY_WITH_TIMEOUT(FrmPolar->L_PolarHA->text() != haBefore, 3000);
-    const double after = FrmPolar->reading()->hourAngleHours;
+    QTRY_VERIFY_WITH_TIMEOUT(RYX->polarWindow()->L_PolarHA->text() != haBefore, 3000);
+    const double after = RYX->polarWindow()->reading()->hourAngleHours;
     QVERIFY2(std::fabs(after - before - 1.0027379) < 1e-4,
              qPrintable(QString("the hour angle moved by %1 h").arg(after - before, 0, 'f', 6)));
-    QCOMPARE(FrmPolar->L_PolarHA->text(), QString::fromStdString(FrmPolar->reading()->observation.hourAngle.haText));
-    QCOMPARE(FrmPolar->L_PolarClock->text(), QString::fromStdString(FrmPolar->reading()->clockInvertedText));
+    QCOMPARE(RYX->polarWindow()->L_PolarHA->text(), QString::fromStdString(RYX->polarWindow()->reading()->observation.hourAngle.haText));
+    QCOMPARE(RYX->polarWindow()->L_PolarClock->text(), QString::fromStdString(RYX->polarWindow()->reading()->clockInvertedText));
     QCOMPARE(w->HA->text(), mainHa);
 
     // And again a second later: every second, not once.
-    const QString haThen = FrmPolar->L_PolarHA->text();
+    const QString haThen = RYX->polarWindow()->L_PolarHA->text();
     platform::advanceFakeClock(1000);
-    QTRY_VERIFY_WITH_TIMEOUT(FrmPolar->L_PolarHA->text() != haThen, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(RYX->polarWindow()->L_PolarHA->text() != haThen, 3000);
 }
 
 void TestPolarWindow::reticleShowsTheClockPosition_data()
@@ -190,8 +191,8 @@ void TestPolarWindow::reticleShowsTheClockPosition()
     QFETCH(QSize, size);
     TRYX *w = create();
     w->OpenPolarWindow();
-    QVERIFY(FrmPolar);
-    TFrmPolar *f = FrmPolar;
+    QVERIFY(RYX->polarWindow());
+    TFrmPolar *f = RYX->polarWindow();
     QVERIFY(QTest::qWaitForWindowExposed(f));
     const int smallSide = std::min(f->W_Reticle->width(), f->W_Reticle->height());
     if (upright)
@@ -220,14 +221,14 @@ void TestPolarWindow::followsTheHemisphere()
 {
     TRYX *w = create();
     w->OpenPolarWindow();
-    QVERIFY(FrmPolar);
-    const QString north = FrmPolar->L_PolarDist->text();
+    QVERIFY(RYX->polarWindow());
+    const QString north = RYX->polarWindow()->L_PolarDist->text();
     w->SetObservationPoint(151.21, -33.87);
-    QTRY_COMPARE_WITH_TIMEOUT(FrmPolar->L_PolarStar->text(), QString("はちぶんぎ座σ星 (σ Oct)"), 3000);
-    QVERIFY(FrmPolar->reading() && FrmPolar->reading()->star->south);
-    QVERIFY2(FrmPolar->L_PolarDist->text() != north, qPrintable(north));
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->polarWindow()->L_PolarStar->text(), QString("はちぶんぎ座σ星 (σ Oct)"), 3000);
+    QVERIFY(RYX->polarWindow()->reading() && RYX->polarWindow()->reading()->star->south);
+    QVERIFY2(RYX->polarWindow()->L_PolarDist->text() != north, qPrintable(north));
     w->SetObservationPoint(135.15, 0.0);
-    QTRY_COMPARE_WITH_TIMEOUT(FrmPolar->L_PolarStar->text(), QString("北極星 (α UMi)"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->polarWindow()->L_PolarStar->text(), QString("北極星 (α UMi)"), 3000);
 }
 
 void TestPolarWindow::viewKeptInTheSettings()
@@ -235,11 +236,11 @@ void TestPolarWindow::viewKeptInTheSettings()
     {
         TRYX *w = create();
         w->OpenPolarWindow();
-        FrmPolar->R_Upright->click();
+        RYX->polarWindow()->R_Upright->click();
         QCOMPARE(w->polarView(), 1);
-        QCOMPARE(FrmPolar->L_PolarClock->text(), QString::fromStdString(FrmPolar->reading()->clockUprightText));
-        FrmPolar->close();
-        QTRY_VERIFY(!FrmPolar);
+        QCOMPARE(RYX->polarWindow()->L_PolarClock->text(), QString::fromStdString(RYX->polarWindow()->reading()->clockUprightText));
+        RYX->polarWindow()->close();
+        QTRY_VERIFY(!RYX->polarWindow());
         QVERIFY(w->close());
         m_window.reset();
     }
@@ -248,9 +249,9 @@ void TestPolarWindow::viewKeptInTheSettings()
 
     TRYX *w = create();
     w->OpenPolarWindow();
-    QVERIFY(FrmPolar->R_Upright->isChecked());
-    QCOMPARE(FrmPolar->L_PolarClock->text(), QString::fromStdString(FrmPolar->reading()->clockUprightText));
-    FrmPolar->R_Inverted->click();
+    QVERIFY(RYX->polarWindow()->R_Upright->isChecked());
+    QCOMPARE(RYX->polarWindow()->L_PolarClock->text(), QString::fromStdString(RYX->polarWindow()->reading()->clockUprightText));
+    RYX->polarWindow()->R_Inverted->click();
     QVERIFY(w->close());
     m_window.reset();
     QVERIFY2(testfiles::readBytes(path("ryx.ini")).contains("[Polar]\r\nView=0\r\n"),

@@ -355,16 +355,16 @@ void TestScopeWindow::targetAndOffsets()
 {
     TRYX *w = m_window.get();
     telescope::Mount &m = w->mount();
-    w->model().setObject(storage::ObjectRecord{"", "", "", true, true, "", "", ""});
+    w->model().setObject(storage::entryOf(storage::ObjectRecord{"", "", "", true, true, "", "", ""}));
     QTRY_COMPARE(FrmScope->L_ScopeTarget->text(), QStringLiteral("目標: なし"));
     QCOMPARE(FrmScope->L_ScopeOffset->text(), QStringLiteral("—"));
     // 40° north of the mount.
     const double ra = m.place()->raHours, dec = m.place()->decDeg + 40.0;
     const int seconds = static_cast<int>(std::lround(ra * 3600.0)) % 86400;
     const int arcmin = static_cast<int>(std::lround(std::fabs(dec) * 60.0));
-    w->model().setObject(storage::ObjectRecord{QString::number(seconds / 3600), QString::number(seconds / 60 % 60),
+    w->model().setObject(storage::entryOf(storage::ObjectRecord{QString::number(seconds / 3600), QString::number(seconds / 60 % 60),
                                                QString::number(seconds % 60), true, dec >= 0, QString::number(arcmin / 60),
-                                               QString::number(arcmin % 60), "far"});
+                                               QString::number(arcmin % 60), "far"}));
     const core::ObservationResult r = core::observe(w->model().inputAt(platform::localNow()));
     QTRY_COMPARE(FrmScope->L_ScopeTarget->text(),
                  QStringLiteral("目標: %1  %2").arg(QString::fromStdString(r.raPlaceText), QString::fromStdString(r.decPlaceText)));
@@ -452,9 +452,9 @@ void TestScopeWindow::refusedNearTheSun()
     const int seconds = static_cast<int>(std::lround(sunRa * 3600.0)) % 86400;
     const double dec = sunDec > 0 ? sunDec - 5.0 : sunDec + 5.0;
     const int arcmin = static_cast<int>(std::lround(std::fabs(dec) * 60.0));
-    w->model().setObject(storage::ObjectRecord{QString::number(seconds / 3600), QString::number(seconds / 60 % 60),
-                                               QString::number(seconds % 60), true, dec >= 0,
-                                               QString::number(arcmin / 60), QString::number(arcmin % 60), "near the Sun"});
+    w->model().setObject(storage::entryOf(storage::ObjectRecord{
+        QString::number(seconds / 3600), QString::number(seconds / 60 % 60), QString::number(seconds % 60), true,
+        dec >= 0, QString::number(arcmin / 60), QString::number(arcmin % 60), "near the Sun"}));
     const telescope::MountPlace before = *m.place();
     QSignalSpy states(&m, &telescope::Mount::stateChanged);
     QString said;

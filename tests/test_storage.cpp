@@ -89,6 +89,7 @@ private slots:
     void telescopeValuesOutOfRangeKept();
     void settingsReplacedInPlace();
     void settingsRoundTrip();
+    void observationOfTheSettings();
     void settingsPathsOutsideCp932_data();
     void settingsPathsOutsideCp932();
     void settingsCp932ThatReadsAsUtf8();
@@ -388,6 +389,62 @@ void TestStorage::settingsRoundTrip()
     const auto object = storage::readObjectFile(path);
     QVERIFY(object);
     QCOMPARE(*object, s.object);
+}
+
+// The observation's values and back, the one way between the file's record and the
+// window: every entry of the observation comes through, the sign as the minus it
+// shows, and applied to a record that holds only the window's own entries it gives the
+// record back whole.
+void TestStorage::observationOfTheSettings()
+{
+    SettingsRecord s;
+    s.lst0Hour = "06";
+    s.lst0Min1 = "40";
+    s.lst0Min2 = "5";
+    s.lst0Auto = true;
+    s.object = ObjectRecord{"05", "35", "17", true, false, "05", "23", QStringLiteral("M42 オリオン大星雲"), "M42"};
+    s.realTime = true;
+    s.longitude = -70.73;
+    s.latitude = -29.26;
+    s.lst0FromDate = true;
+    s.j2000 = true;
+    s.refraction = true;
+    s.haLimit = 45;
+    s.horizonFile = QStringLiteral("/home/星/庭.hrz");
+    // The window's own entries.
+    s.dataPath = "/objects/";
+    s.dragDrop = true;
+    s.recent = {"/a.ini", "/b.ini", "", "", ""};
+    s.polarView = 1;
+    s.scopeHost = "mount.local";
+    s.scopePort = 7625;
+    s.scopeDevice = "EQMod Mount";
+    s.scopeSendSite = false;
+    s.nightMode = true;
+
+    const core::Observation o = storage::observationOf(s);
+    QCOMPARE(o.lst0, (core::TimeRowText{"06", "40", "5"}));
+    QCOMPARE(o.object.rows, (core::ObjectRows{{"05", "35", "17"}, true, true, "05", "23"}));
+    QCOMPARE(QString::fromStdString(o.object.memo), s.object.memo);
+    QCOMPARE(o.object.linkedName, std::string("M42"));
+    QCOMPARE(o.site, (core::Site{-70.73, -29.26}));
+    QCOMPARE(o.options, (core::Options{true, true, true, true}));
+    QVERIFY(o.realTime);
+    QCOMPARE(o.haLimitMinutes, 45);
+    QCOMPARE(QString::fromStdString(o.horizonFile), s.horizonFile);
+
+    SettingsRecord windowOnly;
+    windowOnly.dataPath = s.dataPath;
+    windowOnly.dragDrop = s.dragDrop;
+    windowOnly.recent = s.recent;
+    windowOnly.polarView = s.polarView;
+    windowOnly.scopeHost = s.scopeHost;
+    windowOnly.scopePort = s.scopePort;
+    windowOnly.scopeDevice = s.scopeDevice;
+    windowOnly.scopeSendSite = s.scopeSendSite;
+    windowOnly.nightMode = s.nightMode;
+    storage::apply(windowOnly, o);
+    QCOMPARE(windowOnly, s);
 }
 
 // Folder and file names that CP932 cannot hold come back after a restart; those it
