@@ -143,8 +143,9 @@ struct Status {
     bool placeOld = false;
     std::optional<double> haHours;
     core::PierSide pier = core::PierSide::Unknown;
+    // Unknown (null) where the connection is closed.
     std::optional<bool> tracking;
-    bool parked = false;
+    std::optional<bool> parked;
     QString target;
     double targetRa = 0.0, targetDec = 0.0;
     std::optional<core::PointingOffset> offset;
@@ -213,7 +214,7 @@ QString jsonOf(const Status &s)
         {QStringLiteral("ha_hours"), s.haHours ? QJsonValue(hoursOfDay(*s.haHours / 24.0)) : QJsonValue()},
         {QStringLiteral("pier_side"), s.pier == core::PierSide::Unknown ? QJsonValue() : QJsonValue(telescope::pierName(s.pier))},
         {QStringLiteral("tracking"), s.tracking ? QJsonValue(*s.tracking) : QJsonValue()},
-        {QStringLiteral("parked"), s.parked},
+        {QStringLiteral("parked"), s.parked ? QJsonValue(*s.parked) : QJsonValue()},
         {QStringLiteral("target"), targetJson(s.target, s.targetRa, s.targetDec)},
         {QStringLiteral("limit_in_s"), orNull(s.limitSeconds)},
     };
@@ -238,7 +239,7 @@ QString textOf(const Status &s, const QString &server)
             {u"時角", s.haHours ? hoursText(*s.haHours) + old : unknown},
             {u"ピアの側", s.pier == core::PierSide::Unknown ? unknown : telescope::pierText(s.pier)},
             {u"追尾", !s.tracking ? unknown : *s.tracking ? QStringLiteral("入") : QStringLiteral("切")},
-            {u"パーク", s.parked ? QStringLiteral("はい") : QStringLiteral("いいえ")},
+            {u"パーク", !s.parked ? unknown : *s.parked ? QStringLiteral("はい") : QStringLiteral("いいえ")},
             {u"天体", s.target},
             {u"差", s.offset ? qstr(core::offsetText(*s.offset)) + old : unknown},
             {u"限界", s.limitSeconds ? qstr(core::limitText(s.limitSeconds)) : none},
@@ -262,6 +263,7 @@ QList<const char *> readBy(ScopeCommand c)
     case ScopeCommand::Sync:
         return {"GEOGRAPHIC_COORD", "TIME_UTC", "ON_COORD_SET"};
     case ScopeCommand::Park:
+    case ScopeCommand::Unpark:
         return {"TELESCOPE_PARK"};
     case ScopeCommand::Abort:
         break;
@@ -384,6 +386,10 @@ bool gotoAllowed(const Target &t, const Session &session, const std::optional<co
         complain(qstr(check.lowMessage) + QStringLiteral("導入しません（--force で導入します）"));
         return false;
     }
+    if (check.behindHorizon && !force) {
+        complain(qstr(check.horizonMessage) + QStringLiteral("導入しません（--force で導入します）"));
+        return false;
+    }
     return true;
 }
 
@@ -410,6 +416,8 @@ int gotoObject(telescope::Mount &mount, const Request &request, const Session &s
         return 1;
     if (check.low)
         complain(QStringLiteral("注意: ") + qstr(check.lowMessage));
+    if (check.behindHorizon)
+        complain(QStringLiteral("注意: ") + qstr(check.horizonMessage));
     if (check.limitWarning)
         complain(QStringLiteral("注意: ") + qstr(check.message));
     const bool moon = t.input.target.is(core::Body::Moon);
@@ -547,6 +555,30 @@ int parkMount(telescope::Mount &mount, const Session &session)
     return output(QStringLiteral("パークしました\n"));
 }
 
+int unparkMount(telescope::Mount &mount, const Session &session)
+{
+    bool finished = false, done = false;
+    QString said;
+    const QObject here;
+    QObject::connect(&mount, &telescope::Mount::commandFinished, &here, [&](const QString &text, bool ok) {
+        finished = true;
+        done = ok;
+        said = text;
+    });
+    if (!mount.unpark())
+        return 1;
+    const int st = follow(mount, session, [&] { return finished; }, moveMs);
+    if (st == 1)
+        complain(QStringLiteral("パーク解除が終わりません"));
+    if (st != 0)
+        return st;
+    if (!done) {
+        complain(said);
+        return 1;
+    }
+    return output(said + QLatin1Char('\n'));
+}
+
 } // namespace
 
 bool isScopeRequest(const QStringList &args)
@@ -574,18 +606,20 @@ Request parseScopeArguments(const QStringList &args)
     const QCommandLineOption sync(QStringLiteral("sync"));
     const QCommandLineOption abort(QStringLiteral("abort"));
     const QCommandLineOption park(QStringLiteral("park"));
+    const QCommandLineOption unpark(QStringLiteral("unpark"));
+    const QCommandLineOption horizon(QStringLiteral("horizon"), QString(), QStringLiteral("file"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption j2000(QStringLiteral("j2000"));
     const QCommandLineOption refraction(QStringLiteral("refraction"));
     const QCommandLineOption sendSite(QStringLiteral("send-site"));
     const QCommandLineOption force(QStringLiteral("force"));
-    parser.addOptions(
-        {help, scope, device, object, status, gotoOption, sync, abort, park, json, j2000, refraction, sendSite, force});
+    parser.addOptions({help, scope, device, object, status, gotoOption, sync, abort, park, unpark, horizon, json, j2000,
+                       refraction, sendSite, force});
     if (!parser.parse(QStringList{QStringLiteral("ryx")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return scopeUsageError(QStringLiteral("不明なオプションです: %1").arg(unknown.join(QLatin1String(", "))));
-        return scopeUsageError(QStringLiteral("--scope, --device, --object の後に値がありません"));
+        return scopeUsageError(QStringLiteral("--scope, --device, --object, --horizon の後に値がありません"));
     }
     if (parser.isSet(help)) {
         Request r;
@@ -598,7 +632,7 @@ Request parseScopeArguments(const QStringList &args)
         return scopeUsageError(why);
     const QList<std::pair<const QCommandLineOption *, ScopeCommand>> commands = {
         {&status, ScopeCommand::Status}, {&gotoOption, ScopeCommand::Goto}, {&sync, ScopeCommand::Sync},
-        {&abort, ScopeCommand::Abort},   {&park, ScopeCommand::Park}};
+        {&abort, ScopeCommand::Abort},   {&park, ScopeCommand::Park},         {&unpark, ScopeCommand::Unpark}};
     int given = 0;
     for (const auto &[option, command] : commands)
         if (parser.isSet(*option)) {
@@ -606,7 +640,8 @@ Request parseScopeArguments(const QStringList &args)
             r.scopeCommand = command;
         }
     if (given != 1)
-        return scopeUsageError(QStringLiteral("--scope には --status, --goto, --sync, --abort, --park のどれか一つを指定します"));
+        return scopeUsageError(
+            QStringLiteral("--scope には --status, --goto, --sync, --abort, --park, --unpark のどれか一つを指定します"));
     if (parser.isSet(device)) {
         r.scopeDevice = parser.value(device).trimmed();
         if (r.scopeDevice.isEmpty())
@@ -617,7 +652,7 @@ Request parseScopeArguments(const QStringList &args)
     const QStringList files = parser.positionalArguments();
     if (files.size() > (takesObject ? 1 : 0))
         return scopeUsageError(takesObject ? QStringLiteral("指定できるファイルは一つだけです")
-                                           : QStringLiteral("--abort と --park には天体を指定できません"));
+                                           : QStringLiteral("--abort, --park, --unpark には天体を指定できません"));
     r.file = files.value(0);
     if (parser.isSet(object)) {
         r.objectName = parser.value(object);
@@ -628,6 +663,13 @@ Request parseScopeArguments(const QStringList &args)
     }
     if ((parser.isSet(j2000) || parser.isSet(refraction)) && !takesObject)
         return scopeUsageError(QStringLiteral("--j2000 と --refraction は --status, --goto, --sync と使います"));
+    if (parser.isSet(horizon)) {
+        if (r.scopeCommand != ScopeCommand::Goto)
+            return scopeUsageError(QStringLiteral("--horizon は --goto と使います"));
+        r.horizonFile = parser.value(horizon);
+        if (r.horizonFile.trimmed().isEmpty())
+            return scopeUsageError(QStringLiteral("--horizon の後に地平線ファイルがありません"));
+    }
     r.json = parser.isSet(json);
     if (r.json && r.scopeCommand != ScopeCommand::Status && r.scopeCommand != ScopeCommand::Sync)
         return scopeUsageError(QStringLiteral("--json は --status, --sync と使います"));
@@ -715,6 +757,8 @@ int scope(const Request &request)
         return abortMount(mount, session);
     case ScopeCommand::Park:
         return parkMount(mount, session);
+    case ScopeCommand::Unpark:
+        return unparkMount(mount, session);
     }
     return 2;
 }

@@ -15,7 +15,7 @@ namespace cli {
 enum class Action { Window, Help, Version, Print, Find, Polar, Night, List, Scope, UsageError };
 
 // What --scope does with the mount.
-enum class ScopeCommand { Status, Goto, Sync, Abort, Park };
+enum class ScopeCommand { Status, Goto, Sync, Abort, Park, Unpark };
 
 struct Request {
     Action action = Action::Window;
@@ -46,7 +46,8 @@ struct Request {
     ScopeCommand scopeCommand = ScopeCommand::Status;
     // --send-site: a goto or a sync sends the observation point even over a site the
     // mount keeps; --force: a sync further off than any alignment error, or a goto
-    // below 1°, is sent (never one below the horizon or near the Sun).
+    // below 1° or behind the observer's own horizon, is sent (never one below the
+    // sky's horizon or near the Sun).
     bool sendSite = false;
     bool force = false;
     // What is wrong, for a usage error.

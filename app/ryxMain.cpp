@@ -369,6 +369,7 @@ void TRYX::buildMenu()
     M_Sync = item(M_Scope, "M_Sync", QStringLiteral("同期 (&Y)"), &TRYX::M_SyncClick);
     M_Abort = item(M_Scope, "M_Abort", QStringLiteral("停止 (&A)"), &TRYX::M_AbortClick);
     M_Park = item(M_Scope, "M_Park", QStringLiteral("パーク (&P)"), &TRYX::M_ParkClick);
+    M_Unpark = item(M_Scope, "M_Unpark", QStringLiteral("パーク解除 (&U)"), &TRYX::M_UnparkClick);
     showScopeState();
 
     M_Help = menu("M_Help", QStringLiteral("ヘルプ(&H)"));

@@ -180,7 +180,7 @@ public:
     QAction *M_NightMode;
     QAction *M_Find, *M_Polar, *M_Chart, *M_List, *M_Horizon;
     QMenu *M_Scope;
-    QAction *M_Connect, *M_ScopeWindow, *M_Goto, *M_Sync, *M_Abort, *M_Park;
+    QAction *M_Connect, *M_ScopeWindow, *M_Goto, *M_Sync, *M_Abort, *M_Park, *M_Unpark;
     QAction *M_ReadMe, *M_History, *M_Line3, *M_Version;
     QTimer *Timer; // the model's one clock
     // The file dialogs are made on first use: building them costs start-up time.
@@ -211,6 +211,7 @@ public slots:
     void M_SyncClick();
     void M_AbortClick();
     void M_ParkClick();
+    void M_UnparkClick();
     void M_PointClick();
     void M_ExpClick();
     void M_MemoClick();

@@ -433,6 +433,8 @@ telescope::Mount &TRYX::mount()
         m_mount->setObservationPoint(Longitude, Latitude, m_model->now().utcOffsetEast / 3600.0);
         connect(m_mount, &telescope::Mount::siteDiffers, this, &TRYX::askToSendSite, Qt::QueuedConnection);
         connect(m_mount, &telescope::Mount::stateChanged, this, &TRYX::showScopeState);
+        connect(m_mount, &telescope::Mount::placeChanged, this, &TRYX::showScopeState);
+        new ScopeAlarms(*m_model, *m_mount, [this] { OpenScopeWindow(); }, m_mount);
     }
     return *m_mount;
 }
@@ -458,10 +460,13 @@ void TRYX::askToSendSite(const telescope::MountSite &site)
 
 void TRYX::showScopeState()
 {
-    // Abort is there whenever a mount is connected, whatever it is doing.
+    // Abort is there whenever a mount is connected, whatever it is doing; parking and
+    // unparking each only where the mount says it makes sense.
     const bool connected = m_mount && m_mount->isConnected();
-    for (QAction *a : {M_Goto, M_Sync, M_Abort, M_Park})
+    for (QAction *a : {M_Goto, M_Sync, M_Abort})
         a->setEnabled(connected);
+    M_Park->setEnabled(connected && !m_mount->parked());
+    M_Unpark->setEnabled(connected && m_mount->parked());
 }
 
 void TRYX::M_ConnectClick()
@@ -484,7 +489,7 @@ void TRYX::OpenScopeWindow()
     bringForward(FrmScope);
 }
 
-// A goto, a sync or parking from the menu brings the telescope window forward: what
+// A goto, a sync, parking or unparking from the menu brings the telescope window forward: what
 // the mount does, and what it refuses, is told there.
 void TRYX::M_GotoClick()
 {
@@ -507,6 +512,12 @@ void TRYX::M_ParkClick()
 {
     OpenScopeWindow();
     mount().park();
+}
+
+void TRYX::M_UnparkClick()
+{
+    OpenScopeWindow();
+    mount().unpark();
 }
 
 void TRYX::M_ReadMeClick()

@@ -7,9 +7,12 @@
 
 #include <erfa.h>
 
+#include "core/altaz.h"
 #include "core/angles.h"
 #include "core/bodies.h"
+#include "core/horizon.h"
 #include "core/hourangle.h"
+#include "core/place.h"
 #include "core/timevalue.h"
 
 namespace core {
@@ -30,6 +33,34 @@ std::string signedText(double value, int digits)
     const std::string text = fixedText(std::fabs(value), digits);
     const bool zero = text.find_first_not_of("0.") == std::string::npos;
     return (value < 0 && !zero ? "−" : "+") + text;
+}
+
+// Minutes of arc: "−4.5′", and from a degree on "−92°46′" (whole minutes, rounded).
+std::string arcText(double arcmin)
+{
+    // By the text it would have: 59.96′ is a degree.
+    if (!(std::llround(std::fabs(arcmin) * 10.0) >= 600))
+        return signedText(arcmin, 1) + "′";
+    const long long minutes = std::llround(std::fabs(arcmin));
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%lld°%02lld′", arcmin < 0 ? "−" : "+", minutes / 60, minutes % 60);
+    return buf;
+}
+
+// Seconds of time: "+12.3s", and from four minutes (a degree) on "+12m34s" or
+// "+1h02m03s" (whole seconds, rounded).
+std::string timeOffsetText(double seconds)
+{
+    if (!(std::llround(std::fabs(seconds) * 10.0) >= 2400))
+        return signedText(seconds, 1) + "s";
+    const long long s = std::llround(std::fabs(seconds));
+    const char *sign = seconds < 0 ? "−" : "+";
+    char buf[64];
+    if (s >= 3600)
+        std::snprintf(buf, sizeof buf, "%s%lldh%02lldm%02llds", sign, s / 3600, s / 60 % 60, s % 60);
+    else
+        std::snprintf(buf, sizeof buf, "%s%lldm%02llds", sign, s / 60, s % 60);
+    return buf;
 }
 
 // "0h42m": whole minutes, cut.
@@ -72,6 +103,11 @@ bool limitSoon(std::optional<double> seconds)
     return seconds && *seconds < limitWarningSeconds;
 }
 
+bool limitNear(std::optional<double> seconds)
+{
+    return seconds && *seconds < limitAlarmSeconds;
+}
+
 PointingOffset pointingOffset(double targetRaHours, double targetDecDeg, double mountRaHours, double mountDecDeg)
 {
     PointingOffset o;
@@ -87,8 +123,21 @@ PointingOffset pointingOffset(double targetRaHours, double targetDecDeg, double 
 
 std::string offsetText(const PointingOffset &o)
 {
-    return "時角 " + signedText(o.haSeconds, 1) + "s  赤緯 " + signedText(o.decArcmin, 1) + "′  離角 "
-           + fixedText(o.separationArcmin, 1) + "′";
+    // The separation has no sign.
+    std::string separation = arcText(o.separationArcmin);
+    separation.erase(0, separation.starts_with("−") ? std::string("−").size() : 1);
+    return "時角 " + timeOffsetText(o.haSeconds) + "  赤緯 " + arcText(o.decArcmin) + "  離角 " + separation;
+}
+
+MountSky mountSky(double latitudeDeg, double haHours, double decDeg, bool refraction)
+{
+    const AltAzResult a = altAz(latitudeDeg, haHours / 24.0, decDeg);
+    return MountSky{a.altitude + (refraction ? core::refraction(a.altitude) : 0.0), a.azimuth};
+}
+
+std::string mountSkyText(const MountSky &sky)
+{
+    return "高度 " + signedText(sky.altitudeDeg, 1) + "°  方位角 " + signedText(sky.azimuthDeg, 1) + "°";
 }
 
 bool validMountPlace(double raHours, double decDeg)
@@ -122,10 +171,45 @@ Altitudes altitudesAt(const ObservationInput &trueTime, const Site &site)
 {
     ObservationInput in = trueTime;
     in.site = site;
+    const ObservationResult now = observe(in);
+    const ObservationResult later = observe(inputAt(in, in.utcMs + static_cast<std::int64_t>(gotoLookAheadSeconds * 1000)));
     Altitudes a;
-    a.now = observe(in).altitude;
-    a.later = observe(inputAt(in, in.utcMs + static_cast<std::int64_t>(gotoLookAheadSeconds * 1000))).altitude;
+    a.now = now.altitude;
+    a.later = later.altitude;
+    if (const std::shared_ptr<const HorizonProfile> &profile = in.horizon) {
+        const auto against = [&profile](const AltAzResult &place) {
+            return HorizonAt{northAzimuth(place.azimuth), horizonAltitudeAt(*profile, place), place.altitude,
+                             behindHorizon(*profile, place)};
+        };
+        a.horizonNow = against(now.altAz);
+        a.horizonLater = against(later.altAz);
+    }
     return a;
+}
+
+// Where the object is first behind the observer's horizon among the places and
+// instants judged, said with the horizon's altitude there; empty when it is nowhere.
+std::string behindText(const GotoFacts &f)
+{
+    struct Judged {
+        const std::optional<HorizonAt> &at;
+        bool atMount;
+        bool later;
+    };
+    const Judged judged[] = {{f.altitude.horizonNow, false, false},
+                             {f.altitude.horizonLater, false, true},
+                             {f.mountAltitude.horizonNow, true, false},
+                             {f.mountAltitude.horizonLater, true, true}};
+    for (const Judged &j : judged) {
+        if (!j.at || !j.at->behind || (j.atMount && !f.mountSite))
+            continue;
+        const std::string where = !f.mountSite ? "" : j.atMount ? "望遠鏡の地点で" : "観測地点で";
+        const std::string when = j.later ? " " + fixedText(gotoLookAheadSeconds / 60, 0) + " 分後に" : "";
+        return "天体は" + where + when + "地平線の陰" + (j.later ? "に入ります" : "にあります") + "（方位 "
+               + fixedText(j.at->azimuthDeg, 1) + "° で地平線の高度 " + signedText(j.at->horizonDeg, 1) + "°、天体の高度 "
+               + signedText(j.at->altitudeDeg, 1) + "°）。";
+    }
+    return {};
 }
 
 // "経度 139.7700°、緯度 35.6800°"
@@ -157,8 +241,8 @@ GotoCheck judge(const GotoFacts &f, bool lookAhead, const std::string &verb)
     GotoCheck c;
     c.altitudeDeg = f.altitude.now;
     c.sunDistanceDeg = f.sunDistanceDeg;
-    const Altitudes here = lookAhead ? f.altitude : Altitudes{f.altitude.now, f.altitude.now};
-    const Altitudes there = lookAhead ? f.mountAltitude : Altitudes{f.mountAltitude.now, f.mountAltitude.now};
+    const Altitudes here = lookAhead ? f.altitude : Altitudes{f.altitude.now, f.altitude.now, {}, {}};
+    const Altitudes there = lookAhead ? f.mountAltitude : Altitudes{f.mountAltitude.now, f.mountAltitude.now, {}, {}};
     const std::string refused = "。" + verb + "しません。";
     GotoRefusal atPoint = GotoRefusal::None, atMount = GotoRefusal::None;
     const bool downHere = setsAt(here, atPoint);
@@ -197,6 +281,10 @@ GotoCheck judge(const GotoFacts &f, bool lookAhead, const std::string &verb)
         c.low = true;
         c.lowMessage = "天体の高度が " + fixedText(lowAltitudeDeg, 0) + "° より低くなります（最も低いところで "
                        + signedText(lowest, 1) + "°）。";
+    }
+    if (lookAhead) {
+        c.horizonMessage = behindText(f);
+        c.behindHorizon = !c.horizonMessage.empty();
     }
     return c;
 }
@@ -245,7 +333,7 @@ GotoCheck checkSync(const GotoFacts &f)
 GotoCheck checkGoto(double altitudeDeg, double sunDistanceDeg, double haHours, int limitMinutes, double siderealRate)
 {
     GotoFacts f;
-    f.altitude = Altitudes{altitudeDeg, altitudeDeg};
+    f.altitude = Altitudes{altitudeDeg, altitudeDeg, {}, {}};
     f.sunDistanceDeg = sunDistanceDeg;
     f.haHours = haHours;
     f.siderealRate = siderealRate;

@@ -20,6 +20,8 @@ inline constexpr int haLimitMin = -60;
 inline constexpr int haLimitMax = 240;
 // A goto to an object that reaches the limit sooner than this warns first.
 inline constexpr double limitWarningSeconds = 30 * 60;
+// A mount this close to its limit has its countdown shown as a warning.
+inline constexpr double limitAlarmSeconds = 15 * 60;
 // Nothing closer to the Sun than this is sent to the mount.
 inline constexpr double sunAvoidanceDeg = 15.0;
 
@@ -43,6 +45,8 @@ std::optional<double> secondsToLimit(double haHours, PierSide side, int limitMin
 std::string limitText(std::optional<double> seconds);
 // True when the limit is reached within the warning time (or already passed).
 bool limitSoon(std::optional<double> seconds);
+// True when it is reached within limitAlarmSeconds (or already passed).
+bool limitNear(std::optional<double> seconds);
 
 // Where the object stands from where the mount points, the object less the mount:
 // hour angle in seconds of time, declination in minutes of arc, and the angle between
@@ -53,8 +57,21 @@ struct PointingOffset {
     double separationArcmin = 0.0;
 };
 PointingOffset pointingOffset(double targetRaHours, double targetDecDeg, double mountRaHours, double mountDecDeg);
-// "時角 +12.3s  赤緯 −4.5′  離角 5.6′"
+// "時角 +12.3s  赤緯 −4.5′  離角 5.6′"; from a degree on the angles in degrees and
+// whole minutes of arc, and the hour angle in minutes and seconds of time
+// ("時角 +1h32m10s  赤緯 −23°02′  離角 92°46′").
 std::string offsetText(const PointingOffset &offset);
+
+// Where a mount points in the observer's sky, from its hour angle and declination as
+// the altitude and azimuth window forms an object's: the altitude observed when
+// refraction is on, the azimuth from south through west as RYX counts it.
+struct MountSky {
+    double altitudeDeg = 0.0;
+    double azimuthDeg = 0.0;
+};
+MountSky mountSky(double latitudeDeg, double haHours, double decDeg, bool refraction);
+// "高度 +35.2°  方位角 −12.3°"
+std::string mountSkyText(const MountSky &sky);
 
 // A place of the date the mount may be given: finite, right ascension 0 <= ra <= 24
 // hours, declination within ±90°.
@@ -83,9 +100,18 @@ Site siteOfMount(double mountLongitudeDeg, double latitudeDeg);
 // refraction option is on) now and gotoLookAheadSeconds later, at the observation
 // point and, where the mount keeps another site, there too; its distance from the
 // Sun; its hour angle now at the observation point.
+// The observer's own horizon where the object stands, at one instant and place.
+struct HorizonAt {
+    double azimuthDeg = 0.0;  // from north through east, as horizon files count it
+    double horizonDeg = 0.0;  // the profile's altitude there
+    double altitudeDeg = 0.0; // the object's geometric altitude
+    bool behind = false;
+};
 struct Altitudes {
     double now = 0.0;
     double later = 0.0;
+    // With the observer's own horizon in force (the input's), the object against it.
+    std::optional<HorizonAt> horizonNow, horizonLater;
 };
 struct GotoFacts {
     Site point;
@@ -108,11 +134,18 @@ struct GotoCheck {
     double sunDistanceDeg = 0.0;
     // Above the horizon, but below lowAltitudeDeg now or later somewhere it is judged.
     bool low = false;
+    // Above the sky's horizon, but behind the observer's own (trees, roofs) now or
+    // later somewhere a goto is judged: asked about in the window, refused on the
+    // command line without --force.
+    bool behindHorizon = false;
     // The limit where the mount will take the object, and whether to warn of it.
     std::optional<double> limitSeconds;
     bool limitWarning = false;
     std::string message;    // why it is refused, or the limit's warning; empty otherwise
     std::string lowMessage; // what makes it low; empty otherwise
+    // Where it is behind the observer's horizon, naming the horizon's altitude there;
+    // empty otherwise.
+    std::string horizonMessage;
 };
 GotoCheck checkGoto(const GotoFacts &facts, int limitMinutes);
 // The same for a sync, which moves nothing: the object above the horizon now, where

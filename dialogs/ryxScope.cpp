@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 
 #include "core/angles.h"
 #include "core/angletext.h"
+#include "core/catalog.h"
 #include "core/hourangle.h"
 #include "core/pointing.h"
 #include "core/timevalue.h"
@@ -22,6 +24,7 @@
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "platform/widgets.h"
+#include "storage/catalogdata.h"
 #include "telescope/mount.h"
 
 using platform::Face;
@@ -70,6 +73,27 @@ void showAlarm(platform::Label *l, bool alarm)
     l->setWarning(alarm);
 }
 
+// Whether the main window has an object: linked, or rows not all emptied.
+bool objectChosen(const model::ObservationModel &model)
+{
+    using F = model::ObservationModel::Field;
+    if (model.isLinked())
+        return true;
+    for (const F f : {F::RaHour, F::RaMinute, F::RaThird, F::DecDegrees, F::DecMinutes})
+        if (!model.field(f).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+// A linked object by its name and the name observers use ("M42 オリオン大星雲").
+QString linkedTargetName(const model::ObservationModel &model)
+{
+    const QString name = model.linkedName();
+    const core::CatalogObject *o = storage::builtInCatalog().byName(name.toStdString());
+    const QString japanese = o ? qstr(o->nameJa) : QString();
+    return japanese.isEmpty() || japanese == name ? name : name + QLatin1Char(' ') + japanese;
+}
+
 } // namespace
 
 ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalReading &now, core::SkyCache *sky)
@@ -84,6 +108,10 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
     t.lstHours = (r.hourAngle.lstValue - std::floor(r.hourAngle.lstValue)) * 24.0;
     t.siderealRate = core::siderealRate(in.options.lst0FromDate);
     t.moon = in.target.is(core::Body::Moon);
+    t.chosen = objectChosen(model);
+    t.name = model.isLinked() ? linkedTargetName(model)
+             : t.chosen       ? qstr(r.raPlaceText) + QStringLiteral("  ") + qstr(r.decPlaceText)
+                              : QString();
     return t;
 }
 
@@ -117,6 +145,8 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
         cautions << qstr(core::lst0Warning(*lst0)) + QStringLiteral("。導入の判断にはこの日の値を使います。");
     if (check.low)
         cautions << qstr(check.lowMessage);
+    if (check.behindHorizon)
+        cautions << qstr(check.horizonMessage);
     if (check.limitWarning)
         cautions << qstr(check.message);
     if (!cautions.isEmpty()
@@ -174,6 +204,11 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     L_ScopeState = label(this, "L_ScopeState");
     L_ScopeState->setFont(uiFont(Face::PGothic, 20, true));
     L_ScopeState->setAlignment(Qt::AlignCenter);
+    L_ScopeTarget = label(this, "L_ScopeTarget");
+    L_ScopeTarget->setFont(uiFont(Face::PGothic, 18, true));
+    L_ScopeTarget->setToolTip(QStringLiteral("導入と同期の目標: メイン画面の天体"));
+    L_ScopeDevice = label(this, "L_ScopeDevice");
+    L_ScopeDevice->setToolTip(QStringLiteral("望遠鏡と、その INDI サーバー"));
     const QFont value = uiFont(Face::Gothic, 18);
     auto *values = new QGridLayout;
     values->setHorizontalSpacing(16);
@@ -191,6 +226,8 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     L_ScopeRA = add("赤経", "L_ScopeRA", QStringLiteral("望遠鏡の向き（その日の視位置）"));
     L_ScopeDec = add("赤緯", "L_ScopeDec", QStringLiteral("望遠鏡の向き（その日の視位置）"));
     L_ScopeHA = add("時角", "L_ScopeHA", QStringLiteral("いまの地方恒星時から求めた望遠鏡の時角"));
+    L_ScopeAltAz = add("地平座標", "L_ScopeAltAz",
+                       QStringLiteral("望遠鏡の向きの高度と方位角（南から西回り）: 時角と赤緯から、高度・方位角の画面と同じ計算で"));
     L_ScopePier = add("ピア", "L_ScopePier", QStringLiteral("赤道儀の鏡筒がピアのどちら側にあるか"));
     L_ScopeOffset = add("天体との差", "L_ScopeOffset", QStringLiteral("天体の位置 − 望遠鏡の位置"));
     L_ScopeOffset->setFont(uiFont(Face::PGothic, 16));
@@ -214,29 +251,35 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     B_Sync = button("B_Sync", QStringLiteral("同期"), QStringLiteral("望遠鏡の位置をメイン画面の天体の位置に合わせます"));
     B_Abort = button("B_Abort", QStringLiteral("停止"), QStringLiteral("望遠鏡を止めます（Esc）"));
     B_Park = button("B_Park", QStringLiteral("パーク"), QStringLiteral("望遠鏡をパーク位置へ動かします"));
+    B_Unpark = button("B_Unpark", QStringLiteral("パーク解除"), QStringLiteral("パークを解除して、導入できるようにします"));
     X_Track = new QCheckBox(QStringLiteral("追尾"), this);
     X_Track->setObjectName(QStringLiteral("X_Track"));
     connect(B_Goto, &QPushButton::clicked, this, [this] { scopeGoto(this, m_model, m_mount); });
     connect(B_Sync, &QPushButton::clicked, this, [this] { scopeSync(this, m_model, m_mount); });
     connect(B_Abort, &QPushButton::clicked, &m_mount, &telescope::Mount::abort);
     connect(B_Park, &QPushButton::clicked, &m_mount, &telescope::Mount::park);
+    connect(B_Unpark, &QPushButton::clicked, &m_mount, &telescope::Mount::unpark);
     connect(X_Track, &QCheckBox::clicked, &m_mount, &telescope::Mount::setTracking);
 
     auto *buttons = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{B_Goto, B_Sync, B_Abort, B_Park, X_Track})
+    for (QWidget *w : std::initializer_list<QWidget *>{B_Goto, B_Sync, B_Abort, B_Park, B_Unpark, X_Track})
         buttons->addWidget(w);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(L_ScopeState);
+    layout->addWidget(L_ScopeTarget);
+    layout->addWidget(L_ScopeDevice);
     layout->addLayout(values);
     layout->addWidget(L_ScopeLimit);
     layout->addWidget(L_Lst0Warning);
     layout->addWidget(L_ScopeSite);
     layout->addWidget(L_ScopeMessage, 1);
     layout->addLayout(buttons);
-    resize(420, 360);
+    resize(480, 420);
 
     // As the mount reports, each tick (the hour angle and the offset move on), and once
     // after a change of the object or the options.
+    m_state = m_mount.state();
+    connect(&m_mount, &telescope::Mount::stateChanged, this, &TFrmScope::stateChanged);
     connect(&m_mount, &telescope::Mount::stateChanged, this, &TFrmScope::UpdateScope);
     connect(&m_mount, &telescope::Mount::placeChanged, this, &TFrmScope::UpdateScope);
     connect(&m_mount, &telescope::Mount::message, this, [this](const QString &t) { say(t, false); });
@@ -246,10 +289,15 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     connect(&m_mount, &telescope::Mount::gotoFinished, this, [this](bool reached, const QString &why) {
         say(reached ? QStringLiteral("導入しました。") : why, !reached);
     });
+    connect(&m_mount, &telescope::Mount::commandFinished, this,
+            [this](const QString &text, bool done) { say(text, !done); });
     connect(&m_model, &model::ObservationModel::ticked, this, &TFrmScope::showAt);
     dialogkit::updateAfterChanges(m_model, this, &TFrmScope::UpdateScope);
+    // Opened after the connection was lost or an attempt failed, it says why.
     if (telescope::stateIsAlarm(m_mount.state()))
-        say(telescope::lostText(), true);
+        say(m_mount.whyLost(), true);
+    else if (!m_mount.whyFailed().isEmpty())
+        say(m_mount.whyFailed(), true);
     UpdateScope();
 }
 
@@ -270,37 +318,64 @@ void TFrmScope::say(const QString &text, bool alarm)
     L_ScopeMessage->setText(text);
 }
 
+void TFrmScope::stateChanged(telescope::MountState state)
+{
+    const telescope::MountState was = std::exchange(m_state, state);
+    if (state == was)
+        return;
+    if (state == telescope::MountState::Connecting || state == telescope::MountState::Slewing)
+        say(QString(), false);
+}
+
 void TFrmScope::showAt(const platform::LocalReading &now)
 {
     const telescope::MountState state = m_mount.state();
     L_ScopeState->setText(telescope::stateText(state));
     showAlarm(L_ScopeState, telescope::stateIsAlarm(state));
     const bool connected = m_mount.isConnected();
-    for (QWidget *w : std::initializer_list<QWidget *>{B_Goto, B_Sync, B_Abort, B_Park, X_Track})
+    for (QWidget *w : std::initializer_list<QWidget *>{B_Goto, B_Sync, B_Abort, X_Track})
         w->setEnabled(connected);
+    // Parking and unparking each only where the mount says it makes sense.
+    B_Park->setEnabled(connected && !m_mount.parked());
+    B_Unpark->setEnabled(connected && m_mount.parked());
     X_Track->setChecked(m_mount.tracking().value_or(false));
 
     dialogkit::showLst0Warning(L_Lst0Warning, m_model.inputAt(now));
     const ScopeTarget target = scopeTarget(m_model, now, &m_sky);
+    L_ScopeTarget->setText(QStringLiteral("目標: ") + (target.chosen ? target.name : QStringLiteral("なし")));
+    const QString device = m_mount.device();
+    L_ScopeDevice->setText(m_mount.host().isEmpty() ? QStringLiteral("望遠鏡: 未接続")
+                                                    : QStringLiteral("望遠鏡: %1（サーバー %2:%3）")
+                                                          .arg(device.isEmpty() ? noValue : device, m_mount.host())
+                                                          .arg(m_mount.port()));
     const std::optional<telescope::MountPlace> place = m_mount.place();
     const std::optional<double> ha = m_mount.hourAngleHours(target.lstHours);
     L_ScopeRA->setText(place ? raOf(place->raHours) : noValue);
     L_ScopeDec->setText(place ? decOf(place->decDeg) : noValue);
     L_ScopeHA->setText(ha ? qstr(core::formatHms(*ha / 24.0 + 1.0)) : noValue);
+    // Where it points in the sky, by the same formulas as any object: a mount pointing
+    // into the ground shows it in red.
+    const std::optional<core::MountSky> sky =
+        ha && place ? std::optional(core::mountSky(m_model.latitude(), *ha, place->decDeg,
+                                                   m_model.option(model::ObservationModel::Option::Refraction)))
+                    : std::nullopt;
+    L_ScopeAltAz->setText(sky ? qstr(core::mountSkyText(*sky)) : noValue);
     L_ScopePier->setText(place ? telescope::pierText(m_mount.pierSide()) : noValue);
     // A place the mount said before the connection was lost is only what it was then.
     const bool old = m_mount.placeIsOld();
-    for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopePier})
+    for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopeAltAz, L_ScopePier})
         l->setEnabled(!old);
+    showAlarm(L_ScopeAltAz, !old && sky && sky->altitudeDeg < 0);
     if (old && place)
         L_ScopeRA->setToolTip(QStringLiteral("最後に受け取った位置（%1）").arg(clockOf(place->utcMs)));
 
-    const std::optional<core::PointingOffset> offset = old ? std::nullopt : m_mount.offsetTo(target.raHours, target.decDeg);
+    const std::optional<core::PointingOffset> offset =
+        old || !target.chosen ? std::nullopt : m_mount.offsetTo(target.raHours, target.decDeg);
     L_ScopeOffset->setText(offset ? qstr(core::offsetText(*offset)) : noValue);
     const std::optional<double> toLimit = old ? std::nullopt
                                               : m_mount.secondsToLimit(target.lstHours, m_model.haLimit(), target.siderealRate);
     L_ScopeLimit->setText(qstr(core::limitText(toLimit)));
-    showAlarm(L_ScopeLimit, toLimit && *toLimit <= 0);
+    showAlarm(L_ScopeLimit, core::limitNear(toLimit));
 
     const std::optional<telescope::MountSite> site = m_mount.site();
     const bool differs = site && core::siteDiffers(site->longitude, site->latitude, m_model.longitude(), m_model.latitude());
@@ -325,4 +400,28 @@ void TFrmScope::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+ScopeAlarms::ScopeAlarms(model::ObservationModel &model, telescope::Mount &mount, std::function<void()> showWindow,
+                         QObject *parent)
+    : QObject(parent), m_model(model), m_mount(mount)
+{
+    connect(&m_mount, &telescope::Mount::connectionLost, this, [showWindow = std::move(showWindow)] {
+        platform::beep();
+        showWindow();
+    });
+    connect(&m_model, &model::ObservationModel::ticked, this, &ScopeAlarms::checkLimit);
+}
+
+void ScopeAlarms::checkLimit(const platform::LocalReading &now)
+{
+    std::optional<double> toLimit;
+    if (m_mount.isConnected() && !m_mount.placeIsOld()) {
+        const ScopeTarget t = scopeTarget(m_model, now, &m_sky);
+        toLimit = m_mount.secondsToLimit(t.lstHours, m_model.haLimit(), t.siderealRate);
+    }
+    const bool atLimit = toLimit && *toLimit <= 0;
+    if (atLimit && !m_atLimit)
+        platform::beep();
+    m_atLimit = atLimit;
 }

@@ -1,8 +1,12 @@
 #pragma once
-// The telescope window: where the mount points, its hour angle from the sidereal time
-// in force, the side of the pier, how far the main window's object is from it and how
-// long until the mount reaches its hour-angle limit; and the commands. A view of the
-// observation and of the mount, modeless, updated as the mount reports and each tick.
+// The telescope window: the target, the mount and its server, where the mount points
+// (its place, its hour angle from the sidereal time in force, its altitude and
+// azimuth), the side of the pier, how far the main window's object is from it and how
+// long until the mount reaches its hour-angle limit; and the commands, with what came
+// of the last one. A view of the observation and of the mount, modeless, updated as
+// the mount reports and each tick.
+#include <functional>
+
 #include <QWidget>
 
 #include "core/skycache.h"
@@ -19,6 +23,7 @@ class Label;
 }
 namespace telescope {
 class Mount;
+enum class MountState;
 }
 
 // The object of the observation as the mount is to be given it: its place of the date
@@ -29,6 +34,12 @@ struct ScopeTarget {
     double lstHours = 0.0;     // the local sidereal time in force then
     double siderealRate = 1.0; // sidereal days a day of that sidereal time
     bool moon = false;
+    // Whether there is an object at all: one linked from the catalogue, or rows that
+    // are not all empty (the clear dialog empties them). Without one there is nothing
+    // to point at, and no offset to show.
+    bool chosen = false;
+    // "M42 オリオン大星雲", or the typed place of the date ("05h 35m 17.0s  −05°23′00″").
+    QString name;
 };
 ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalReading &now, core::SkyCache *sky);
 
@@ -49,12 +60,15 @@ public:
     TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QWidget *parent = nullptr);
     ~TFrmScope() override;
 
-    platform::Label *L_ScopeState, *L_ScopeRA, *L_ScopeDec, *L_ScopeHA, *L_ScopePier, *L_ScopeOffset, *L_ScopeLimit;
+    // "目標: M42 オリオン大星雲"; the mount and its server.
+    platform::Label *L_ScopeTarget, *L_ScopeDevice;
+    platform::Label *L_ScopeState, *L_ScopeRA, *L_ScopeDec, *L_ScopeHA, *L_ScopeAltAz, *L_ScopePier, *L_ScopeOffset,
+        *L_ScopeLimit;
     // The mount's own site when it is not the observation point; what went wrong.
     platform::Label *L_ScopeSite, *L_ScopeMessage;
     // A typed LST(0) that is not its day's, in red as the other windows show it.
     platform::Label *L_Lst0Warning;
-    QPushButton *B_Goto, *B_Sync, *B_Abort, *B_Park;
+    QPushButton *B_Goto, *B_Sync, *B_Abort, *B_Park, *B_Unpark;
     QCheckBox *X_Track;
 
 public slots:
@@ -71,11 +85,32 @@ protected:
 private:
     void showAt(const platform::LocalReading &now);
     void say(const QString &text, bool alarm);
+    // A new attempt to connect, or a new slew, clears what was said of the last.
+    void stateChanged(telescope::MountState state);
 
     model::ObservationModel &m_model;
     telescope::Mount &m_mount;
     core::SkyCache m_sky;
+    telescope::MountState m_state;
 };
 
 // The window while it is open, else null.
 extern TFrmScope *FrmScope;
+
+// What RYX tells of the mount whether its window is open or not: a lost connection
+// beeps and brings the window forward (showWindow), where it reads 切断 in red with
+// why; the mount reaching its hour-angle limit beeps, once each time it gets there.
+class ScopeAlarms : public QObject {
+    Q_OBJECT
+public:
+    ScopeAlarms(model::ObservationModel &model, telescope::Mount &mount, std::function<void()> showWindow,
+                QObject *parent = nullptr);
+
+private:
+    void checkLimit(const platform::LocalReading &now);
+
+    model::ObservationModel &m_model;
+    telescope::Mount &m_mount;
+    core::SkyCache m_sky;
+    bool m_atLimit = false;
+};

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include "telescope/serverdevices.h"
+
 namespace telescope {
 
 namespace {
@@ -21,8 +23,6 @@ constexpr char kSite[] = "GEOGRAPHIC_COORD";
 constexpr char kTime[] = "TIME_UTC";
 constexpr char kConnection[] = "CONNECTION";
 constexpr char kDriverInfo[] = "DRIVER_INFO";
-// DRIVER_INFO's DRIVER_INTERFACE bit of a telescope.
-constexpr int telescopeInterface = 1;
 
 // How long connecting to the server itself may take.
 constexpr int connectTimeoutMs = 3000;
@@ -32,19 +32,6 @@ constexpr double arrivedArcmin = 1.0;
 QString qs(const std::string &s)
 {
     return QString::fromStdString(s);
-}
-
-bool isMount(const std::map<std::string, PropertyCopy> &properties)
-{
-    if (properties.count(kCoordinates))
-        return true;
-    const auto info = properties.find(kDriverInfo);
-    if (info == properties.end())
-        return false;
-    const Element *e = info->second.find("DRIVER_INTERFACE");
-    bool ok = false;
-    const int bits = e ? qs(e->text).trimmed().toInt(&ok) : 0;
-    return ok && (bits & telescopeInterface) != 0;
 }
 
 QString numberText(double v)
@@ -69,6 +56,10 @@ constexpr int deviceQuietMs = 1500;
 // A local clock further than this from UTC is a setting gone wrong: its time is not
 // sent.
 constexpr double maxUtcOffsetHours = 14.0;
+// How long a mount may take to show what came of a sync, an unpark, a change of
+// tracking or an abort (a park takes as long as a goto).
+constexpr int answerMs = 10'000;
+constexpr int unparkMs = 60'000;
 
 } // namespace
 
@@ -126,6 +117,11 @@ QString lostText()
     return QStringLiteral("望遠鏡との接続が切れました。望遠鏡は動いているかもしれません。");
 }
 
+QString cannotReach(const QString &host, int port)
+{
+    return QStringLiteral("サーバー %1:%2 に接続できません").arg(host).arg(port);
+}
+
 QString refusedHost(const QString &host)
 {
     if (!host.contains(QLatin1Char(':')))
@@ -139,7 +135,7 @@ Mount::Mount(QObject *parent) : QObject(parent)
     // on the thread the mount lives on.
     connect(&waker_, &platform::Waker::woken, this, &Mount::takeEvents);
     link_ = std::make_unique<IndiLink>([w = &waker_] { w->wake(); });
-    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_})
+    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_, &awaitTimer_})
         t->setSingleShot(true);
     connect(&readyTimer_, &QTimer::timeout, this, [this] {
         // A server that took the connection and said nothing is not a server without
@@ -170,6 +166,30 @@ Mount::Mount(QObject *parent) : QObject(parent)
     connect(&moveTimer_, &QTimer::timeout, this, [this] {
         if (move_)
             giveUpMove(QStringLiteral("導入が %1 秒で終わりません").arg(moveMs_ / 1000.0));
+    });
+    connect(&awaitTimer_, &QTimer::timeout, this, [this] {
+        if (!awaited_)
+            return;
+        using K = Awaited::Kind;
+        switch (awaited_->kind) {
+        case K::Sync:
+            endAwaited(QStringLiteral("望遠鏡が同期した位置を示しません"), false);
+            break;
+        case K::Park:
+            endAwaited(QStringLiteral("パークが %1 秒で終わりません。望遠鏡は動いているかもしれません").arg(moveMs_ / 1000.0),
+                       false);
+            break;
+        case K::Unpark:
+            endAwaited(QStringLiteral("望遠鏡がパーク解除を示しません"), false);
+            break;
+        case K::TrackOn:
+        case K::TrackOff:
+            endAwaited(QStringLiteral("望遠鏡が追尾の切り替えを示しません"), false);
+            break;
+        case K::Abort:
+            endAwaited(QStringLiteral("望遠鏡に停止を送りましたが、返事がありません。止まったかどうかわかりません"), false);
+            break;
+        }
     });
 }
 
@@ -206,22 +226,24 @@ QString Mount::serverName() const
 
 void Mount::deviceMissing()
 {
-    // The devices the server has, so that a name mistyped can be put right.
-    QStringList all = devices_;
-    if (all.isEmpty())
+    // The mounts the server has (else whatever devices it has), so that a name
+    // mistyped can be put right.
+    QStringList all;
+    if (devices_.isEmpty())
         for (const auto &[name, properties] : properties_)
-            all << QStringLiteral("「%1」").arg(shown(name));
+            all << shown(name);
     else
-        for (QString &d : all)
-            d = QStringLiteral("「%1」").arg(shown(d.toStdString()));
-    fail(QStringLiteral("サーバーに望遠鏡「%1」がありません（サーバーにあるのは%2）")
+        for (const QString &d : devices_)
+            all << shown(d.toStdString());
+    fail(QStringLiteral("サーバーに望遠鏡「%1」がありません（あるもの: %2）")
              .arg(shown(wanted_), all.isEmpty() ? QStringLiteral("なし") : all.join(QStringLiteral("、"))));
 }
 
 void Mount::reset()
 {
-    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_})
+    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_, &awaitTimer_})
         t->stop();
+    awaited_.reset();
     serverUp_ = false;
     askedToConnect_ = false;
     siteSent_ = false;
@@ -247,6 +269,7 @@ void Mount::connectTo(const QString &host, int port, const QString &device)
     if (move_)
         giveUpMove(QStringLiteral("接続し直しました"));
     reset();
+    whyFailed_.clear();
     host_ = host;
     port_ = port;
     wanted_ = device.trimmed().toStdString();
@@ -299,6 +322,8 @@ void Mount::setDevice(const QString &device)
     timeSent_ = false;
     placeStale_ = false;
     abortPending_ = false;
+    awaited_.reset();
+    awaitTimer_.stop();
     place_.reset();
     phase_ = Phase::Waiting;
     readyTimer_.start(readyMs_);
@@ -387,10 +412,21 @@ std::optional<double> Mount::hourAngleHours(double lstHours) const
 
 std::optional<double> Mount::secondsToLimit(double lstHours, int limitMinutes, double siderealRate) const
 {
+    if (move_) {
+        const double ha = core::hourAngleHours(lstHours, move_->raHours);
+        return core::secondsToLimit(ha, core::pierSideFor(ha), limitMinutes, siderealRate);
+    }
     const std::optional<double> ha = hourAngleHours(lstHours);
     if (!ha)
         return std::nullopt;
     return core::secondsToLimit(*ha, pierSide(), limitMinutes, siderealRate);
+}
+
+std::optional<MountPlace> Mount::gotoTarget() const
+{
+    if (!move_)
+        return std::nullopt;
+    return MountPlace{move_->raHours, move_->decDeg, 0};
 }
 
 std::optional<core::PointingOffset> Mount::offsetTo(double raHours, double decDeg) const
@@ -422,6 +458,9 @@ void Mount::say(const QString &text)
 
 bool Mount::ready(const char *action)
 {
+    // A command the user gives is answered every time, even with the words of the
+    // last one.
+    lastMessage_.clear();
     if (phase_ == Phase::Ready)
         return true;
     say(QStringLiteral("望遠鏡に接続していないので、%1できません").arg(QString::fromUtf8(action)));
@@ -462,6 +501,8 @@ bool Mount::gotoPlace(double raHours, double decDeg, bool moon)
     if (const PropertyCopy *set = property(kCoordSet); set && set->find("TRACK"))
         link_->sendSwitches(device_, kCoordSet, {{"TRACK", true}});
     link_->sendNumbers(device_, kCoordinates, {{"RA", raHours}, {"DEC", decDeg}});
+    awaited_.reset();
+    awaitTimer_.stop();
     move_ = Move{raHours, decDeg, false};
     reactionTimer_.start(reactionMs_);
     moveTimer_.start(moveMs_);
@@ -491,6 +532,7 @@ bool Mount::sync(double raHours, double decDeg)
     link_->sendNumbers(device_, kCoordinates, {{"RA", raHours}, {"DEC", decDeg}});
     if (set->find(before))
         link_->sendSwitches(device_, kCoordSet, {{before, true}});
+    await({Awaited::Kind::Sync, raHours, decDeg}, answerMs);
     return true;
 }
 
@@ -509,6 +551,7 @@ bool Mount::command(const char *action, const char *name, const char *element, c
 
 bool Mount::abort()
 {
+    lastMessage_.clear();
     // A stop goes out as soon as the mount can take it, ready or not.
     if (canAbort()) {
         link_->sendSwitches(device_, kAbort, {{"ABORT", true}});
@@ -516,6 +559,7 @@ bool Mount::abort()
         return false;
     }
     abortPending_ = true;
+    await({Awaited::Kind::Abort}, answerMs);
     if (move_)
         finishMove(false, QStringLiteral("中止しました"));
     return true;
@@ -536,18 +580,85 @@ bool Mount::park()
 {
     if (move_ && isConnected())
         finishMove(false, QStringLiteral("パークに代わりました"));
-    return command("パーク", kPark, "PARK", QStringLiteral("この望遠鏡はパークできません"));
+    if (!command("パーク", kPark, "PARK", QStringLiteral("この望遠鏡はパークできません")))
+        return false;
+    await({Awaited::Kind::Park}, moveMs_);
+    return true;
 }
 
 bool Mount::unpark()
 {
-    return command("パーク解除", kPark, "UNPARK", QStringLiteral("この望遠鏡はパークできません"));
+    if (!command("パーク解除", kPark, "UNPARK", QStringLiteral("この望遠鏡はパークできません")))
+        return false;
+    await({Awaited::Kind::Unpark}, unparkMs);
+    return true;
 }
 
 bool Mount::setTracking(bool on)
 {
-    return command("追尾の切り替え", kTrackState, on ? "TRACK_ON" : "TRACK_OFF",
-                   QStringLiteral("この望遠鏡は追尾を切り替えられません"));
+    if (!command("追尾の切り替え", kTrackState, on ? "TRACK_ON" : "TRACK_OFF",
+                 QStringLiteral("この望遠鏡は追尾を切り替えられません")))
+        return false;
+    await({on ? Awaited::Kind::TrackOn : Awaited::Kind::TrackOff}, answerMs);
+    return true;
+}
+
+void Mount::await(const Awaited &awaited, int timeoutMs)
+{
+    awaited_ = awaited;
+    awaitTimer_.start(timeoutMs);
+}
+
+void Mount::endAwaited(const QString &text, bool done)
+{
+    awaited_.reset();
+    awaitTimer_.stop();
+    emit commandFinished(text, done);
+}
+
+void Mount::judgeAwaited(const PropertyCopy &p)
+{
+    if (!awaited_)
+        return;
+    using K = Awaited::Kind;
+    const bool alert = p.state == PropertyState::Alert;
+    const bool settled = p.state != PropertyState::Busy && !alert;
+    switch (awaited_->kind) {
+    case K::Sync:
+        if (p.name != kCoordinates)
+            return;
+        if (alert)
+            endAwaited(QStringLiteral("望遠鏡が同期を受け付けませんでした"), false);
+        else if (settled && near(awaited_->raHours, awaited_->decDeg))
+            endAwaited(QStringLiteral("同期しました"), true);
+        return;
+    case K::Park:
+    case K::Unpark:
+        if (p.name != kPark)
+            return;
+        if (alert)
+            endAwaited(awaited_->kind == K::Park ? QStringLiteral("望遠鏡がパークできませんでした")
+                                                 : QStringLiteral("望遠鏡がパークを解除できませんでした"),
+                       false);
+        else if (awaited_->kind == K::Park && parked())
+            endAwaited(QStringLiteral("パークしました"), true);
+        else if (awaited_->kind == K::Unpark && settled && p.onElement() == "UNPARK")
+            endAwaited(QStringLiteral("パーク解除しました"), true);
+        return;
+    case K::TrackOn:
+    case K::TrackOff:
+        if (p.name != kTrackState)
+            return;
+        if (alert)
+            endAwaited(QStringLiteral("望遠鏡が追尾を切り替えられませんでした"), false);
+        else if (settled && tracking() == (awaited_->kind == K::TrackOn))
+            endAwaited(awaited_->kind == K::TrackOn ? QStringLiteral("追尾を入れました")
+                                                    : QStringLiteral("追尾を切りました"),
+                       true);
+        return;
+    case K::Abort:
+        return; // answered with abortAnswered
+    }
 }
 
 void Mount::sendSite()
@@ -616,7 +727,7 @@ void Mount::handle(const LinkEvent &e)
         break;
     case K::ConnectFinished:
         if (!e.ok) {
-            fail(QStringLiteral("サーバー %1:%2 に接続できません").arg(host_).arg(port_));
+            fail(cannotReach(host_, port_));
         } else if (phase_ == Phase::Connecting) {
             // Only now has the library written all it sends on connecting: what the
             // mount is sent from here on cannot cut into it. The definitions that came
@@ -778,7 +889,12 @@ void Mount::define(const PropertyCopy &received, bool fresh)
     // The mount's answer to an abort, whatever phase it is in.
     if (mine && !fresh && p.name == kAbort && abortPending_ && p.state != PropertyState::Busy) {
         abortPending_ = false;
-        emit abortAnswered(p.state != PropertyState::Alert);
+        const bool stopped = p.state != PropertyState::Alert;
+        // The user's own stop is told; a goto given up on has said why already.
+        if (awaited_ && awaited_->kind == Awaited::Kind::Abort)
+            endAwaited(stopped ? QStringLiteral("停止しました") : QStringLiteral("望遠鏡が停止できないと答えました"),
+                       stopped);
+        emit abortAnswered(stopped);
     }
     if (phase_ == Phase::Waiting && device_.empty()) {
         chooseDevice();
@@ -793,6 +909,8 @@ void Mount::define(const PropertyCopy &received, bool fresh)
         takePlace(p);
         placeReported_ = placeReported_ || !fresh;
     }
+    if (!fresh && phase_ == Phase::Ready)
+        judgeAwaited(p);
     if (phase_ == Phase::Waiting) {
         chooseDevice();
         return;
@@ -821,7 +939,7 @@ void Mount::refreshDevices()
 {
     QStringList found;
     for (const auto &[name, properties] : properties_)
-        if (isMount(properties))
+        if (describesMount(properties))
             found << qs(name);
     if (found != devices_) {
         devices_ = found;
@@ -905,6 +1023,7 @@ void Mount::finishMove(bool reached, const QString &why)
 void Mount::fail(const QString &why)
 {
     drop();
+    whyFailed_ = why;
     emit connectFailed(why);
     updateState();
 }
@@ -915,8 +1034,9 @@ void Mount::lose(const QString &why)
     link_->disconnectFromServer();
     connection_ = 0;
     phase_ = Phase::Lost;
-    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_})
+    for (QTimer *t : {&readyTimer_, &reactionTimer_, &moveTimer_, &deviceTimer_, &awaitTimer_})
         t->stop();
+    awaited_.reset();
     whyLost_ = why.isEmpty() ? lostText() : why + QLatin1Char('\n') + lostText();
     if (move_)
         finishMove(false, whyLost_);

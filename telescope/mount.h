@@ -40,6 +40,10 @@ QString pierName(core::PierSide side);
 // What a lost connection shows.
 QString lostText();
 
+// Why a connection failed when nothing answered at the server's address:
+// "サーバー 127.0.0.1:7625 に接続できません".
+QString cannotReach(const QString &host, int port);
+
 // Why RYX does not connect to a host, or empty: libindi connects over IPv4 alone, so
 // an IPv6 address is refused rather than left to fail unexplained.
 QString refusedHost(const QString &host);
@@ -122,10 +126,17 @@ public:
     const QStringList &deviceLog() const { return deviceLog_; }
     // Why the connection was lost, as connectionLost() said it.
     QString whyLost() const { return whyLost_; }
+    // Why the last attempt to connect failed, as connectFailed() said it, until the
+    // next attempt; empty otherwise.
+    QString whyFailed() const { return whyFailed_; }
+    // Where the goto under way is taking the mount; nothing when none is.
+    std::optional<MountPlace> gotoTarget() const;
 
     // From the local sidereal time in force (hours): the mount's hour angle
     // (-12..12 hours), its time to the limit (core::secondsToLimit), and an object's
-    // offset from it. Nothing while no place is known.
+    // offset from it. Nothing while no place is known. During a goto the time to the
+    // limit is its target's, on the side of the pier the mount takes for it: the place
+    // the mount passes on its way says nothing of where it will stand.
     std::optional<double> hourAngleHours(double lstHours) const;
     std::optional<double> secondsToLimit(double lstHours, int limitMinutes, double siderealRate) const;
     std::optional<core::PointingOffset> offsetTo(double raHours, double decDeg) const;
@@ -135,7 +146,9 @@ public:
     // sends the place of the date; gotoFinished() follows. A goto given up on (the
     // mount does not start, or takes too long, another connection or mount is taken)
     // is aborted. An abort goes out as soon as the mount defines it, before it is
-    // ready; abortAnswered() follows when the mount answers it.
+    // ready; abortAnswered() follows when the mount answers it. A sync, an abort, a
+    // park, an unpark and a change of tracking are followed by commandFinished() once
+    // the mount shows what came of them.
     bool gotoPlace(double raHours, double decDeg, bool moon = false);
     bool sync(double raHours, double decDeg);
     bool abort();
@@ -165,6 +178,10 @@ signals:
     // The mount defined a property of its own.
     void propertyDefined();
     void gotoFinished(bool reached, const QString &why);
+    // What came of the last command other than a goto, as the mount showed it:
+    // "同期しました", "パークしました", "パーク解除しました", …; done is false when the
+    // mount refused it or did not show it in time.
+    void commandFinished(const QString &text, bool done);
 
 private:
     enum class Phase { Idle, Connecting, Waiting, Ready, Lost };
@@ -172,6 +189,12 @@ private:
         double raHours = 0.0;
         double decDeg = 0.0;
         bool seenBusy = false;
+    };
+    // A command whose outcome the mount is yet to show.
+    struct Awaited {
+        enum class Kind { Sync, Park, Unpark, TrackOn, TrackOff, Abort } kind = Kind::Sync;
+        double raHours = 0.0; // a sync's place
+        double decDeg = 0.0;
     };
     using Properties = std::map<std::string, PropertyCopy>;
 
@@ -188,6 +211,10 @@ private:
     void finishMove(bool reached, const QString &why);
     // Ends a goto that RYX gives up on: the mount is told to stop.
     void giveUpMove(const QString &why);
+    void await(const Awaited &awaited, int timeoutMs);
+    // The awaited command's outcome, when the property just taken shows it.
+    void judgeAwaited(const PropertyCopy &p);
+    void endAwaited(const QString &text, bool done);
     void fail(const QString &why);
     // Back to no connection, forgetting the server's devices.
     void drop();
@@ -227,10 +254,12 @@ private:
     std::set<std::pair<std::string, std::string>> unreadable_;
     QStringList deviceLog_;
     QString whyLost_;
+    QString whyFailed_;
     std::map<std::string, Properties> properties_;
     QStringList devices_;
     std::optional<MountPlace> place_;
     std::optional<Move> move_;
+    std::optional<Awaited> awaited_;
     MountState state_ = MountState::Disconnected;
     QString lastMessage_;
 
@@ -243,6 +272,7 @@ private:
     QTimer readyTimer_;
     QTimer reactionTimer_;
     QTimer moveTimer_;
+    QTimer awaitTimer_;
     // A named mount the server does not have is told once the server has named no
     // new device for a while.
     QTimer deviceTimer_;

@@ -93,10 +93,17 @@ public:
             received.clear();
             defined = connectedMount = false;
             looked = 0;
-            client = server.nextPendingConnection();
+            QTcpSocket *socket = server.nextPendingConnection();
+            client = socket;
             client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            connect(client, &QTcpSocket::readyRead, this, [this] {
-                received += client->readAll();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                // An earlier connection (the connection dialog asking for the list of
+                // mounts) is not the one the test watches.
+                if (socket != client) {
+                    socket->readAll();
+                    return;
+                }
+                received += socket->readAll();
                 react();
             });
         });

@@ -66,6 +66,17 @@ struct Connected {
     QSignalSpy siteQuestions{&mount, &Mount::siteDiffers};
 };
 
+// A port on 127.0.0.1 where nothing listens.
+int closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
 // Memory a hostile server may make the program take, at most: the release build's;
 // the sanitizers keep freed memory for a while on purpose.
 constexpr double maxPeakRssMb = 100.0;
@@ -131,6 +142,7 @@ private slots:
     void cannotConnect();
     void gotoSends_data();
     void gotoSends();
+    void limitDuringASlew();
     void gotoRefusesValuesOutOfRange_data();
     void gotoRefusesValuesOutOfRange();
     void commandsSend_data();
@@ -144,6 +156,8 @@ private slots:
     void commandLine_data();
     void commandLine();
     void commandLineTexts();
+    void statusWithoutConnection_data();
+    void statusWithoutConnection();
     void refusedGotoSendsNothing();
     void commandLineStops_data();
     void commandLineStops() { commandLineAgainstTheMount(); }
@@ -393,37 +407,44 @@ void TestMount::hostileServer()
 void TestMount::cannotConnect_data()
 {
     QTest::addColumn<bool>("listening");
-    QTest::addColumn<QString>("why");
-    QTest::newRow("nothing listens") << false << "に接続できません";
-    QTest::newRow("a server that never answers") << true << "が応答しません";
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("why"); // %1: the port
+    QTest::newRow("nothing listens") << false << true << "" << "サーバー 127.0.0.1:%1 に接続できません";
+    QTest::newRow("a server that never answers") << true << true << "" << "サーバー 127.0.0.1:%1 が応答しません";
+    QTest::newRow("a device the server lacks")
+        << true << false << "Dome" << "サーバーに望遠鏡「Dome」がありません（あるもの: Telescope Simulator）";
 }
 
-// Refused or met with silence, the attempt ends with a reason and nothing left
-// running; the mount is not connected.
+// Refused, met with silence or without the mount named, the attempt ends with its
+// reason, which the mount keeps until the next attempt, and nothing left running; the
+// mount is not connected.
 void TestMount::cannotConnect()
 {
     QFETCH(bool, listening);
+    QFETCH(bool, silent);
+    QFETCH(QString, device);
     QFETCH(QString, why);
     FakeServer server;
-    server.silent = true;
-    int port = server.port();
-    std::optional<QTcpServer> closed;
-    if (!listening) {
-        closed.emplace();
-        QVERIFY(closed->listen(QHostAddress::LocalHost, 0));
-        port = closed->serverPort();
-        closed->close();
-    }
+    server.silent = silent;
+    const int port = listening ? server.port() : closedPort();
     Mount m;
     m.setTimeouts(1500, 1000);
     QSignalSpy failed(&m, &Mount::connectFailed);
-    m.connectTo("127.0.0.1", port);
+    m.connectTo("127.0.0.1", port, device);
     QCOMPARE(m.state(), MountState::Connecting);
+    QVERIFY(m.whyFailed().isEmpty());
     QVERIFY(failed.wait(10000));
-    QVERIFY2(failed.first().first().toString().contains(why), qPrintable(failed.first().first().toString()));
+    const QString expected = why.contains("%1") ? why.arg(port) : why;
+    QCOMPARE(failed.first().first().toString(), expected);
     QCOMPARE(m.state(), MountState::Disconnected);
     QVERIFY(!m.isConnected());
     QVERIFY(!m.place());
+    QCOMPARE(m.whyFailed(), expected);
+    // The next attempt starts with no reason of the last.
+    m.connectTo("127.0.0.1", port, device);
+    QVERIFY(m.whyFailed().isEmpty());
+    m.disconnectFrom();
 }
 
 void TestMount::gotoSends_data()
@@ -462,6 +483,31 @@ void TestMount::gotoSends()
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().at(0).toBool(), true);
     QCOMPARE(m.offsetTo(6.5, -10.25)->separationArcmin, 0.0);
+}
+
+// During a goto the time to the limit is the target's, on the side the mount will take
+// for it, whatever the place the mount passes; once the goto ends it is the mount's
+// own again.
+void TestMount::limitDuringASlew()
+{
+    FakeServer server;
+    Connected c(server);
+    Mount &m = c.mount;
+    constexpr double lst = 10.0, rate = 1.00273781191135448;
+    // The fake mount stands east of the pier: no limit of its own.
+    QCOMPARE(m.pierSide(), core::PierSide::East);
+    QCOMPARE(m.secondsToLimit(lst, 0, rate), std::nullopt);
+    // Half an hour east of the meridian: the mount will stand west of the pier.
+    QVERIFY(m.gotoPlace(10.5, 20.0));
+    QCOMPARE(m.gotoTarget()->raHours, 10.5);
+    server.send(place("Busy", 4.0, 0.0));
+    QTRY_COMPARE(m.place()->raHours, 4.0);
+    const std::optional<double> during = m.secondsToLimit(lst, 0, rate);
+    QVERIFY(during);
+    QVERIFY2(std::fabs(*during - 0.5 * 3600 / rate) < 1e-6, qPrintable(QString::number(*during)));
+    QVERIFY(m.abort());
+    QVERIFY(!m.gotoTarget());
+    QCOMPARE(m.secondsToLimit(lst, 0, rate), std::nullopt);
 }
 
 void TestMount::gotoRefusesValuesOutOfRange_data()
@@ -641,8 +687,8 @@ struct Run {
 // against the server; exitCode -1 when it could not start, crashed or hung.
 // `env`: NAME=value pairs added to the program's environment; `during`, when given, is
 // called as it runs until it returns true.
-Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args,
-               const QStringList &env = {}, const std::function<bool(QProcess &)> &during = {})
+Run runOn(int port, const QByteArray &settings, const QStringList &args, const QStringList &env = {},
+          const std::function<bool(QProcess &)> &during = {})
 {
     QTemporaryDir dir;
     Run r;
@@ -655,7 +701,7 @@ Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList
     for (const QString &e : env)
         environment.insert(e.section('=', 0, 0), e.section('=', 1));
     ryx.setProcessEnvironment(environment);
-    ryx.start(dir.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(server.port())} + args);
+    ryx.start(dir.filePath("ryx"), QStringList{"--scope", QStringLiteral("127.0.0.1:%1").arg(port)} + args);
     bool done = !during;
     if (!QTest::qWaitFor(
             [&] {
@@ -671,14 +717,29 @@ Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList
     return r;
 }
 
-// A signed number after a label in a text: "赤緯 +22.4′", with − or - for minus.
-std::optional<double> numberAfter(const QString &text, const QString &label)
+Run runAgainst(FakeServer &server, const QByteArray &settings, const QStringList &args, const QStringList &env = {},
+               const std::function<bool(QProcess &)> &during = {})
+{
+    return runOn(server.port(), settings, args, env, during);
+}
+
+// An angle after a label in a text, in minutes of arc: "赤緯 +22.4′", or from a degree
+// on "赤緯 +40°41′", with − or - for minus; and half its last digit, how far the text
+// may be from the number it shows.
+struct ShownArcmin {
+    double arcmin = 0.0;
+    double rounding = 0.0;
+};
+std::optional<ShownArcmin> arcminAfter(const QString &text, const QString &label)
 {
     const QRegularExpressionMatch m =
-        QRegularExpression(QRegularExpression::escape(label) + R"(\s*([+\-−]?[0-9.]+))").match(text);
+        QRegularExpression(QRegularExpression::escape(label) + R"(\s*([+\-−]?)([0-9.]+)(?:°([0-9]+))?′)").match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    return QString(m.captured(1)).replace(QChar(0x2212), '-').toDouble();
+    const double sign = m.captured(1).isEmpty() || m.captured(1) == "+" ? 1.0 : -1.0;
+    if (!m.captured(3).isEmpty())
+        return ShownArcmin{sign * (m.captured(2).toDouble() * 60.0 + m.captured(3).toDouble()), 0.5};
+    return ShownArcmin{sign * m.captured(2).toDouble(), 0.05};
 }
 
 } // namespace
@@ -758,11 +819,39 @@ void TestMount::commandLineTexts()
     const Run sync = runAgainst(server, overhead, {"--sync", "--force"});
     QVERIFY2(sync.exitCode == 0, sync.err.constData());
     const QString said = QString::fromUtf8(sync.out);
-    const std::optional<double> dec = numberAfter(said, "赤緯");
-    const std::optional<double> separation = numberAfter(said, "離角");
+    const std::optional<ShownArcmin> dec = arcminAfter(said, "赤緯");
+    const std::optional<ShownArcmin> separation = arcminAfter(said, "離角");
     QVERIFY2(dec && separation, qPrintable(said));
-    QVERIFY2(std::abs(*dec - o["offset_dec_arcmin"].toDouble()) < 0.2, qPrintable(said));
-    QVERIFY2(std::abs(*separation - o["separation_arcmin"].toDouble()) < 0.5, qPrintable(said));
+    // The runs are apart by some seconds, besides what the texts round off.
+    QVERIFY2(std::abs(dec->arcmin - o["offset_dec_arcmin"].toDouble()) < 0.15 + dec->rounding, qPrintable(said));
+    QVERIFY2(std::abs(separation->arcmin - o["separation_arcmin"].toDouble()) < 0.45 + separation->rounding,
+             qPrintable(said));
+}
+
+void TestMount::statusWithoutConnection_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("why"); // on standard error; %1: the port
+    QTest::newRow("nothing listens") << false << "サーバー 127.0.0.1:%1 に接続できません";
+    QTest::newRow("a device the server lacks")
+        << true << "サーバーに望遠鏡「Dome」がありません（あるもの: Telescope Simulator）";
+}
+
+// With no connection the status says why, and what it cannot know (tracking, parked)
+// is null, never false.
+void TestMount::statusWithoutConnection()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, why);
+    FakeServer server;
+    const int port = listening ? server.port() : closedPort();
+    const Run r = runOn(port, observer(), {"--status", "--json", "--device", "Dome"});
+    QVERIFY2(r.exitCode == 3, r.err.constData());
+    QVERIFY2(QString::fromUtf8(r.err).contains(why.contains("%1") ? why.arg(port) : why), r.err.constData());
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o["connected"].toBool(true), false);
+    for (const char *unknown : {"parked", "tracking", "ra_hours", "pier_side"})
+        QVERIFY2(o[unknown].isNull(), qPrintable(QString("%1 in %2").arg(unknown, QString::fromUtf8(r.out))));
 }
 
 // A goto below the horizon is refused with nothing sent: not the place, nor the site
@@ -847,7 +936,7 @@ void TestMount::commandLineStops_data()
 
     QTest::newRow("an unknown mount, named with those there are")
         << Setup() << plain() << QStringList{"--status", "--device", "Dome"} << none << 3
-        << "サーバーに望遠鏡「Dome」がありません（サーバーにあるのは「Telescope Simulator」）" << "" << none << none;
+        << "サーバーに望遠鏡「Dome」がありません（あるもの: Telescope Simulator）" << "" << none << none;
     QTest::newRow("an abort, answered") << Setup() << plain() << QStringList{"--abort"} << none << 0 << "停止しました"
                                         << "" << QStringList{"TELESCOPE_ABORT_MOTION ABORT=On"} << none;
     QTest::newRow("an abort before the mount has its place")

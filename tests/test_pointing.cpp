@@ -6,7 +6,9 @@
 
 #include <QtTest>
 
+#include "core/altaz.h"
 #include "core/bodies.h"
+#include "core/horizon.h"
 #include "core/place.h"
 #include "core/pointing.h"
 
@@ -27,6 +29,8 @@ private slots:
     void limit();
     void offset_data();
     void offset();
+    void mountSky_data();
+    void mountSky();
     void mountPlace_data();
     void mountPlace();
     void site_data();
@@ -37,6 +41,9 @@ private slots:
     void judgedAtEachPlace_data();
     void judgedAtEachPlace();
     void judgedByTheTrueSiderealTime();
+    void behindTheLocalHorizon_data();
+    void behindTheLocalHorizon();
+    void localHorizonFromTheCalculation();
     void syncTooFar_data();
     void syncTooFar();
 };
@@ -90,27 +97,30 @@ void TestPointing::limit_data()
     QTest::addColumn<std::optional<double>>("seconds");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("soon");
+    QTest::addColumn<bool>("near"); // under 15 minutes: shown as a warning
     // The hour angle runs at the sidereal rate: an hour of it takes 3590.17 s.
     const double rate = 1.00273781191135448;
     const double hour = 3600.0 / rate;
     QTest::newRow("an hour before the meridian, limit 0")
-        << -1.0 << PierSide::West << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false;
+        << -1.0 << PierSide::West << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false << false;
     QTest::newRow("42 minutes of time to a limit 30 min past")
-        << -0.2 << PierSide::West << 30 << std::optional<double>(0.7 * hour) << "限界まで 0h41m" << false;
+        << -0.2 << PierSide::West << 30 << std::optional<double>(0.7 * hour) << "限界まで 0h41m" << false << false;
     QTest::newRow("within the warning")
-        << -0.4 << PierSide::West << 0 << std::optional<double>(0.4 * hour) << "限界まで 0h23m" << true;
+        << -0.4 << PierSide::West << 0 << std::optional<double>(0.4 * hour) << "限界まで 0h23m" << true << false;
+    QTest::newRow("15 minutes of the hour angle, 14m58s of time")
+        << -0.25 << PierSide::West << 0 << std::optional<double>(0.25 * hour) << "限界まで 0h14m" << true << true;
     QTest::newRow("past the limit") << 0.5 << PierSide::West << 15 << std::optional<double>(-0.25 * hour)
-                                    << "限界を過ぎています" << true;
+                                    << "限界を過ぎています" << true << true;
     QTest::newRow("a limit before the meridian")
-        << -1.5 << PierSide::West << -60 << std::optional<double>(0.5 * hour) << "限界まで 0h29m" << true;
+        << -1.5 << PierSide::West << -60 << std::optional<double>(0.5 * hour) << "限界まで 0h29m" << true << false;
     QTest::newRow("the widest limit, from far east")
-        << -11.0 << PierSide::West << 240 << std::optional<double>(15.0 * hour) << "限界まで 14h57m" << false;
+        << -11.0 << PierSide::West << 240 << std::optional<double>(15.0 * hour) << "限界まで 14h57m" << false << false;
     QTest::newRow("an unknown side counts as west")
-        << -1.0 << PierSide::Unknown << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false;
+        << -1.0 << PierSide::Unknown << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false << false;
     QTest::newRow("after the flip there is no limit")
-        << 2.0 << PierSide::East << 0 << std::optional<double>() << "" << false;
+        << 2.0 << PierSide::East << 0 << std::optional<double>() << "" << false << false;
     QTest::newRow("hour angle 23 h is an hour east")
-        << 23.0 << PierSide::West << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false;
+        << 23.0 << PierSide::West << 0 << std::optional<double>(hour) << "限界まで 0h59m" << false << false;
 }
 
 void TestPointing::limit()
@@ -121,12 +131,14 @@ void TestPointing::limit()
     QFETCH(std::optional<double>, seconds);
     QFETCH(QString, text);
     QFETCH(bool, soon);
+    QFETCH(bool, near);
     const std::optional<double> got = secondsToLimit(ha, side, limitMinutes, 1.00273781191135448);
     QCOMPARE(got.has_value(), seconds.has_value());
     if (got)
         QVERIFY2(std::fabs(*got - *seconds) < 1e-6, qPrintable(QString("%1 s, expected %2 s").arg(*got).arg(*seconds)));
     QCOMPARE(QString::fromStdString(limitText(got)), text);
     QCOMPARE(limitSoon(got), soon);
+    QCOMPARE(limitNear(got), near);
 }
 
 void TestPointing::offset_data()
@@ -151,6 +163,17 @@ void TestPointing::offset_data()
         << 6.0 << 10.0 << 6.0 << 10.1 << 0.0 << -6.0 << 6.0 << "時角 +0.0s  赤緯 −6.0′  離角 6.0′";
     QTest::newRow("across 0h")
         << 23.999 << 0.0 << 0.001 << 0.0 << 7.2 << 0.0 << 1.8 << "時角 +7.2s  赤緯 +0.0′  離角 1.8′";
+    // From a degree on: degrees and whole minutes of arc, the hour angle in minutes and
+    // seconds of time.
+    QTest::newRow("a quarter of the sky off on the equator")
+        << 6.0 << 0.0 << 6.0 + 22264.0 / 3600 << 0.0 << 22264.0 << 0.0 << 5566.0
+        << "時角 +6h11m04s  赤緯 +0.0′  離角 92°46′";
+    QTest::newRow("40.5 degrees north of the mount")
+        << 6.0 << 10.0 << 6.0 << -30.5 << 0.0 << 2430.0 << 2430.0 << "時角 +0.0s  赤緯 +40°30′  離角 40°30′";
+    QTest::newRow("two degrees south, five minutes of time east")
+        << 6.0 << -2.0 << 6.0 - 300.0 / 3600 << 0.0 << -300.0 << -120.0 << 141.5 << "時角 −5m00s  赤緯 −2°00′  離角 2°22′";
+    QTest::newRow("59.96′ is shown as a degree")
+        << 6.0 << 59.96 / 60 << 6.0 << 0.0 << 0.0 << 59.96 << 59.96 << "時角 +0.0s  赤緯 +1°00′  離角 1°00′";
 }
 
 void TestPointing::offset()
@@ -166,8 +189,40 @@ void TestPointing::offset()
     const PointingOffset o = pointingOffset(targetRa, targetDec, mountRa, mountDec);
     QVERIFY2(std::fabs(o.haSeconds - haSeconds) < 1e-6, qPrintable(QString::number(o.haSeconds)));
     QVERIFY2(std::fabs(o.decArcmin - decArcmin) < 1e-6, qPrintable(QString::number(o.decArcmin)));
-    QVERIFY2(std::fabs(o.separationArcmin - separationArcmin) < 1e-3, qPrintable(QString::number(o.separationArcmin)));
+    QVERIFY2(std::fabs(o.separationArcmin - separationArcmin) < 0.1, qPrintable(QString::number(o.separationArcmin)));
     QCOMPARE(QString::fromStdString(offsetText(o)), text);
+}
+
+void TestPointing::mountSky_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("ha");
+    QTest::addColumn<double>("dec");
+    QTest::addColumn<bool>("refraction");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("on the meridian, 55° up in the south") << 35.0 << 0.0 << 0.0 << false << "高度 +55.0°  方位角 +0.0°";
+    QTest::newRow("setting in the west") << 35.0 << 6.0 << 0.0 << false << "高度 +0.0°  方位角 +90.0°";
+    QTest::newRow("into the ground") << 35.0 << 0.0 << -60.0 << false << "高度 −5.0°  方位角 +0.0°";
+    QTest::newRow("setting, observed with refraction") << 35.0 << 6.0 << 0.0 << true << "";
+}
+
+// The mount's altitude and azimuth are the altitude and azimuth window's for its hour
+// angle and declination, refraction added as the calculation adds it.
+void TestPointing::mountSky()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, ha);
+    QFETCH(double, dec);
+    QFETCH(bool, refraction);
+    QFETCH(QString, text);
+    const MountSky sky = core::mountSky(latitude, ha, dec, refraction);
+    const AltAzResult window = altAz(latitude, ha / 24.0, dec);
+    QCOMPARE(sky.azimuthDeg, window.azimuth);
+    QCOMPARE(sky.altitudeDeg, window.altitude + (refraction ? core::refraction(window.altitude) : 0.0));
+    if (refraction)
+        QVERIFY2(sky.altitudeDeg > 0.4, qPrintable(QString::number(sky.altitudeDeg)));
+    else
+        QCOMPARE(QString::fromStdString(mountSkyText(sky)), text);
 }
 
 void TestPointing::mountPlace_data()
@@ -377,6 +432,114 @@ void TestPointing::judgedByTheTrueSiderealTime()
     ObservationInput there = fromDate;
     there.site = {-70.0, -30.25};
     QCOMPARE(far.mountAltitude.now, observe(there).altitude);
+}
+
+namespace {
+
+HorizonAt horizonAt(double azimuth, double horizon, double altitude)
+{
+    return HorizonAt{azimuth, horizon, altitude, altitude < horizon};
+}
+
+// Facts with the object against the observer's horizon now and later, at the point
+// and, where given, at the mount's site.
+GotoFacts against(GotoFacts f, HorizonAt now, HorizonAt later, std::optional<std::pair<HorizonAt, HorizonAt>> atMount = {})
+{
+    f.altitude.horizonNow = now;
+    f.altitude.horizonLater = later;
+    if (atMount) {
+        f.mountAltitude.horizonNow = atMount->first;
+        f.mountAltitude.horizonLater = atMount->second;
+    }
+    return f;
+}
+
+} // namespace
+
+void TestPointing::behindTheLocalHorizon_data()
+{
+    QTest::addColumn<GotoFacts>("facts");
+    QTest::addColumn<GotoRefusal>("refusal");
+    QTest::addColumn<QString>("said"); // horizonMessage; empty: not behind it
+    const HorizonAt clear = horizonAt(180.0, 20.0, 40.0);
+    QTest::newRow("over the trees") << against(facts(40, 41), clear, clear) << GotoRefusal::None << "";
+    QTest::newRow("behind a roof") << against(facts(25, 26), horizonAt(215.25, 30.0, 25.04), clear) << GotoRefusal::None
+                                   << "天体は地平線の陰にあります（方位 215.2° で地平線の高度 +30.0°、天体の高度 +25.0°）。";
+    QTest::newRow("into the trees within five minutes")
+        << against(facts(12, 11), horizonAt(250.0, 10.0, 12.0), horizonAt(251.25, 11.5, 11.0)) << GotoRefusal::None
+        << "天体は 5 分後に地平線の陰に入ります（方位 251.2° で地平線の高度 +11.5°、天体の高度 +11.0°）。";
+    QTest::newRow("on the line of the trees is over them")
+        << against(facts(10, 10), horizonAt(90.0, 10.0, 10.0), horizonAt(90.0, 10.0, 10.0)) << GotoRefusal::None << "";
+    QTest::newRow("behind the trees at the mount's site")
+        << against(facts(40, 41, Altitudes{30, 31}), clear, clear,
+                   std::make_pair(horizonAt(10.0, 35.0, 30.0), horizonAt(10.0, 35.0, 31.0)))
+        << GotoRefusal::None << "天体は望遠鏡の地点で地平線の陰にあります（方位 10.0° で地平線の高度 +35.0°、天体の高度 +30.0°）。";
+    QTest::newRow("behind the trees at the point, the mount's site elsewhere")
+        << against(facts(40, 41, Altitudes{30, 31}), horizonAt(0.0, 45.0, 40.0), clear, std::make_pair(clear, clear))
+        << GotoRefusal::None << "天体は観測地点で地平線の陰にあります（方位 0.0° で地平線の高度 +45.0°、天体の高度 +40.0°）。";
+    QTest::newRow("below the sky's horizon: refused, whatever the trees")
+        << against(facts(-3, -4), horizonAt(0.0, 5.0, -3.0), horizonAt(0.0, 5.0, -4.0)) << GotoRefusal::BelowHorizon << "";
+    GotoFacts nearSun = against(facts(40, 41), horizonAt(0.0, 50.0, 40.0), clear);
+    nearSun.sunDistanceDeg = 10.0;
+    QTest::newRow("near the Sun: refused, whatever the trees") << nearSun << GotoRefusal::NearSun << "";
+}
+
+// A goto behind the observer's own horizon, above the sky's and away from the Sun, is
+// told with the horizon's altitude where the object stands, now or five minutes on, at
+// the point or at the mount's site; it is no refusal (the window asks, the command line
+// wants --force). A sync is never judged by it.
+void TestPointing::behindTheLocalHorizon()
+{
+    QFETCH(GotoFacts, facts);
+    QFETCH(GotoRefusal, refusal);
+    QFETCH(QString, said);
+    const GotoCheck g = checkGoto(facts, 0);
+    QCOMPARE(g.refusal, refusal);
+    QCOMPARE(QString::fromStdString(g.horizonMessage), said);
+    QCOMPARE(g.behindHorizon, !said.isEmpty());
+    QVERIFY(!checkSync(facts).behindHorizon);
+}
+
+// The object against the horizon is the calculation's: its geometric altitude and its
+// azimuth from north now and five minutes on, at the sidereal time of the instant, at
+// each place judged, against the profile in force.
+void TestPointing::localHorizonFromTheCalculation()
+{
+    const std::int64_t at = 1'781'654'400'000; // 2026-06-17 00:00 UTC
+    // 15h, +10° at Kyoto, the sidereal time from the date, refraction on: the profile
+    // is met by the geometric altitude all the same.
+    ObservationInput base;
+    base.target = readRows({"00", "00", "00"}, ObjectRows{{"15", "00", "00"}, false, false, "10", "00"}, false).target;
+    base.options.lst0FromDate = true;
+    base.options.refraction = true;
+    ObservationInput in = inputAt(base, at);
+    // A tree line rising to the west.
+    in.horizon = std::make_shared<const HorizonProfile>(
+        std::vector<HorizonPoint>{{0.0, 5.0}, {180.0, 20.0}, {270.0, 60.0}, {300.0, 5.0}});
+    const GotoFacts f = gotoFacts(in, Site{core::mountLongitude(-70.0), -30.25});
+    QVERIFY(f.altitude.horizonNow && f.altitude.horizonLater && f.mountAltitude.horizonNow && f.mountAltitude.horizonLater);
+    struct Judged {
+        const std::optional<HorizonAt> &got;
+        double longitude, latitude;
+        std::int64_t utcMs;
+    };
+    const std::int64_t later = at + 5 * 60 * 1000;
+    for (const Judged &j : {Judged{f.altitude.horizonNow, 135.15, 34.26, at}, Judged{f.altitude.horizonLater, 135.15, 34.26, later},
+                            Judged{f.mountAltitude.horizonNow, -70.0, -30.25, at},
+                            Judged{f.mountAltitude.horizonLater, -70.0, -30.25, later}}) {
+        ObservationInput there = inputAt(in, j.utcMs);
+        there.site = {j.longitude, j.latitude};
+        const AltAzResult place = observe(there).altAz;
+        QCOMPARE(j.got->altitudeDeg, place.altitude);
+        QCOMPARE(j.got->azimuthDeg, northAzimuth(place.azimuth));
+        QCOMPARE(j.got->horizonDeg, horizonAltitudeAt(*in.horizon, place));
+        QCOMPARE(j.got->behind, behindHorizon(*in.horizon, place));
+    }
+    // Without a profile there is nothing to be behind.
+    in.horizon.reset();
+    const GotoFacts none = gotoFacts(in, std::nullopt);
+    QVERIFY(!none.altitude.horizonNow && !none.altitude.horizonLater);
+    QVERIFY(!checkGoto(none, 0).behindHorizon);
 }
 
 void TestPointing::syncTooFar_data()

@@ -2,7 +2,10 @@
 // started here (inside a network namespace of this test's own, see netns.sh, since
 // the server binds every address) and stopped by its process id. A goto from the
 // command line lands where ERFA puts the object; sync, abort mid-slew and park work;
-// the shown state follows the mount; a server killed mid-slew shows 切断 at once.
+// the shown state follows the mount, and each command's outcome is told once the mount
+// shows it; parked from the command line, a goto is refused until --unpark; a goto
+// behind the observer's own horizon is refused unless --force, the mount left where it
+// was; a server killed mid-slew shows 切断 at once.
 #include <cmath>
 #include <csignal>
 
@@ -59,9 +62,13 @@ private slots:
     void gotoJudgedAtTheMountsSite();
     void gotoNearTheSun();
     void gotoTypedJ2000Rows();
+    void gotoBehindTheObserversHorizon_data();
+    void gotoBehindTheObserversHorizon();
     void syncMovesThePlace();
     void abortMidSlew();
     void parkAndUnpark();
+    // Where parkAndUnpark left the mount: parking again is short.
+    void parkedFromTheCommandLine();
     void serverKilledMidSlew();
 
 private:
@@ -285,6 +292,76 @@ void TestScopeSim::gotoTypedJ2000Rows()
     QVERIFY2(rowsOff > 300, qPrintable(QString("%1″").arg(rowsOff)));
 }
 
+void TestScopeSim::gotoBehindTheObserversHorizon_data()
+{
+    QTest::addColumn<QString>("iniHorizon");  // [Horizon] File of ryx.ini: a file of the folder, or none
+    QTest::addColumn<QStringList>("args");    // after --scope; "up" rows unless --object
+    QTest::addColumn<bool>("belowTheSky");    // the object below the sky's horizon, not only the trees
+    QTest::addColumn<double>("ha");           // the object's hour angle, hours
+    QTest::addColumn<double>("dec");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<bool>("moves");
+    const QString behind = "天体は地平線の陰にあります（方位 ";
+    // Refused first; then sent, each some degrees from where the mount was (M42, an
+    // hour east of the meridian), so that the slews are short.
+    QTest::newRow("behind the trees of ryx.ini") << "wall.hrz" << QStringList{"--goto"} << false << 1.0 << 35.0 << 1
+                                                 << behind + "%1° で地平線の高度 +80.0°、天体の高度 +%2°）。導入しません（--force で導入します）"
+                                                 << false;
+    QTest::newRow("behind the trees of --horizon") << "" << QStringList{"--goto", "--horizon", "wall.hrz"} << false << 1.0
+                                                   << 35.0 << 1 << "地平線の高度 +80.0°" << false;
+    QTest::newRow("a file of --horizon that cannot be read") << "" << QStringList{"--goto", "--horizon", "gone.hrz"}
+                                                             << false << 1.0 << 35.0 << 1 << "ファイルが見つかりません" << false;
+    QTest::newRow("--force never passes the sky's horizon")
+        << "wall.hrz" << QStringList{"--goto", "--force"} << true << 1.0 << 35.0 << 1 << "天体は地平線の下にあります" << false;
+    QTest::newRow("--horizon in place of ryx.ini's") << "wall.hrz" << QStringList{"--goto", "--horizon", "low.hrz"}
+                                                     << false << -1.0 << 5.0 << 0 << "導入しました" << true;
+    QTest::newRow("--force passes the trees, saying so")
+        << "wall.hrz" << QStringList{"--goto", "--force"} << false << -1.0 << 15.0 << 0 << "注意: " + behind << true;
+}
+
+// A goto behind the observer's own horizon (here a wall of 80° all round) but above
+// the sky's is refused from the command line unless --force, with the horizon's
+// altitude where the object stands, and the mount stays where it is; --force never
+// passes the sky's horizon. The horizon is ryx.ini's, or --horizon's for the run.
+void TestScopeSim::gotoBehindTheObserversHorizon()
+{
+    QFETCH(QString, iniHorizon);
+    QFETCH(QStringList, args);
+    QFETCH(bool, belowTheSky);
+    QFETCH(double, ha);
+    QFETCH(double, dec);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+    QFETCH(bool, moves);
+    for (const auto &[name, bytes] : {std::pair{"wall.hrz", QByteArray("0 80\n180 80\n")}, {"low.hrz", QByteArray("0 0\n180 0\n")}}) {
+        QFile f(folder_.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    // Half a day round, an object 35° north is 20° below the sky's horizon.
+    const double ra = std::fmod(lstHours(longitude_) - (belowTheSky ? -12.0 : ha) + 24.0, 24.0);
+    const QString more = (iniHorizon.isEmpty() ? QString() : QStringLiteral("[Horizon]\r\nFile=%1\r\n").arg(folder_.filePath(iniHorizon)))
+                         + QString::fromUtf8(fakeindi::rowsOf(ra, dec));
+    const std::optional<std::pair<double, double>> before = mountPlace();
+    QVERIFY(before);
+    const Run r = ryx(args, more);
+    const QString said = QString::fromUtf8(r.out + r.err);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(said));
+    if (says.contains("%1")) {
+        // The horizon's azimuth and the object's altitude are the calculation's: an hour
+        // west of the meridian, 35° north, 77.7° up.
+        const QRegularExpressionMatch m = QRegularExpression("方位 ([0-9.]+)° で地平線の高度 \\+80\\.0°、天体の高度 \\+([0-9.]+)°").match(said);
+        QVERIFY2(m.hasMatch() && std::fabs(m.captured(2).toDouble() - 77.7) < 0.5, qPrintable(said));
+        QVERIFY2(said.contains(says.arg(m.captured(1), m.captured(2))), qPrintable(said));
+    } else {
+        QVERIFY2(said.contains(says), qPrintable(said));
+    }
+    const std::optional<std::pair<double, double>> after = mountPlace();
+    QVERIFY(after);
+    const double moved = arcsecondsBetween(after->first, after->second, before->first, before->second);
+    QVERIFY2(moves ? moved > 3600 : moved < 60, qPrintable(QString("%1″").arg(moved)));
+}
+
 void TestScopeSim::syncMovesThePlace()
 {
     Mount m;
@@ -292,6 +369,7 @@ void TestScopeSim::syncMovesThePlace()
     const telescope::MountPlace before = *m.place();
     const double ra = before.raHours + 0.02, dec = before.decDeg + 0.2;
     QSignalSpy said(&m, &Mount::deviceMessage);
+    QSignalSpy outcome(&m, &Mount::commandFinished);
     QVERIFY(m.sync(ra, dec));
     // The simulator's own pointing model leaves some 20″ after a sync.
     const auto synced = [&] { return m.place() && arcsecondsBetween(m.place()->raHours, m.place()->decDeg, ra, dec) < 60.0; };
@@ -308,6 +386,8 @@ void TestScopeSim::syncMovesThePlace()
                                       }())));
     QVERIFY(arcsecondsBetween(m.place()->raHours, m.place()->decDeg, before.raHours, before.decDeg) > 600);
     QVERIFY(m.state() != MountState::Slewing);
+    QTRY_COMPARE(outcome.size(), 1);
+    QCOMPARE(outcome.first(), (QVariantList{QStringLiteral("同期しました"), true}));
 }
 
 void TestScopeSim::abortMidSlew()
@@ -317,6 +397,7 @@ void TestScopeSim::abortMidSlew()
     const telescope::MountPlace from = *m.place();
     const double ra = std::fmod(from.raHours + 22.0, 24.0), dec = std::min(80.0, from.decDeg + 40.0);
     QSignalSpy finished(&m, &Mount::gotoFinished);
+    QSignalSpy outcome(&m, &Mount::commandFinished);
     QVERIFY(m.gotoPlace(ra, dec));
     QCOMPARE(telescope::stateText(m.state()), QStringLiteral("導入中"));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -325,6 +406,8 @@ void TestScopeSim::abortMidSlew()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().at(0).toBool(), false);
     QTRY_VERIFY_WITH_TIMEOUT(m.state() != MountState::Slewing, 10000);
+    QTRY_COMPARE(outcome.size(), 1);
+    QCOMPARE(outcome.first(), (QVariantList{QStringLiteral("停止しました"), true}));
     // Stopped where it was, far from the target.
     QVERIFY(arcsecondsBetween(m.place()->raHours, m.place()->decDeg, ra, dec) > 3600);
     QVERIFY(m.state() == MountState::Stopped || m.state() == MountState::Tracking);
@@ -334,17 +417,42 @@ void TestScopeSim::parkAndUnpark()
 {
     Mount m;
     QVERIFY(connectMount(m));
+    QSignalSpy outcome(&m, &Mount::commandFinished);
     QVERIFY(m.park());
     QTRY_VERIFY_WITH_TIMEOUT(m.state() == MountState::Parked, 60000);
     QVERIFY(m.parked());
     QCOMPARE(telescope::stateText(m.state()), QStringLiteral("パーク"));
-    // A parked mount takes no goto.
+    QTRY_COMPARE(outcome.size(), 1);
+    QCOMPARE(outcome.takeFirst(), (QVariantList{QStringLiteral("パークしました"), true}));
+    // A parked mount takes no goto, said each time it is asked.
     QSignalSpy messages(&m, &Mount::message);
     QVERIFY(!m.gotoPlace(6.0, 10.0));
-    QCOMPARE(messages.size(), 1);
+    QVERIFY(!m.gotoPlace(6.0, 10.0));
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.first().first().toString(), QStringLiteral("望遠鏡はパークしています。パークを解除してから導入してください"));
     QVERIFY(m.unpark());
     QTRY_VERIFY_WITH_TIMEOUT(!m.parked(), 10000);
     QVERIFY(m.state() != MountState::Parked);
+    QTRY_COMPARE(outcome.size(), 1);
+    QCOMPARE(outcome.first(), (QVariantList{QStringLiteral("パーク解除しました"), true}));
+}
+
+// From the command line: parked, the status says so, a goto is refused with the way
+// out, and --unpark brings the mount back.
+void TestScopeSim::parkedFromTheCommandLine()
+{
+    const Run park = ryx({"--park"});
+    QVERIFY2(park.exitCode == 0 && park.out == "パークしました\n", park.err.constData());
+    Run s = ryx({"--status", "--json"});
+    QCOMPARE(s.json()["parked"].toBool(false), true);
+    QCOMPARE(s.json()["state"].toString(), QStringLiteral("parked"));
+    const Run refused = ryx({"--goto", "--object", "M42"});
+    QVERIFY2(refused.exitCode == 1 && refused.err.contains("パークを解除してから導入してください"), refused.err.constData());
+    const Run unpark = ryx({"--unpark"});
+    QVERIFY2(unpark.exitCode == 0 && unpark.out == "パーク解除しました\n", unpark.err.constData());
+    s = ryx({"--status", "--json"});
+    QCOMPARE(s.json()["parked"].toBool(true), false);
+    QVERIFY(s.json()["state"].toString() != QStringLiteral("parked"));
 }
 
 // The last test: the server is killed.

@@ -4,9 +4,12 @@
 // sidereal time whatever the typed LST(0), low objects and the limit asked about; a
 // sync's question in degrees, in red past any alignment error; a goto that stops short
 // or is given up told as such; what a hostile server does shown; an IPv6 address and
-// settings out of range told in the connection dialog.
+// settings out of range told in the connection dialog; why a connection failed kept in
+// the dialog and the telescope window until the next attempt; the list of mounts asked
+// of a server that says nothing, the dialog open all the while.
 #include <QtTest>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +99,9 @@ private slots:
     void hostileServerShown_data();
     void hostileServerShown();
     void connectionDialogTells();
+    void failedConnectionSaysWhy_data();
+    void failedConnectionSaysWhy();
+    void devicesOfASilentServer();
 
 private:
     // The main window over settings of its own, its telescope window open, connected
@@ -402,6 +408,97 @@ void TestScopeSafety::connectionDialogTells()
     QVERIFY(!connecting);
     QVERIFY(RYX->close());
     QVERIFY2(testfiles::readBytes(m_dir->filePath("ryx.ini")).contains(bad), testfiles::readBytes(m_dir->filePath("ryx.ini")).constData());
+}
+
+void TestScopeSafety::failedConnectionSaysWhy_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("why"); // %1: the port
+    QTest::newRow("nothing listens") << false << "" << "サーバー 127.0.0.1:%1 に接続できません";
+    QTest::newRow("a device the server lacks")
+        << true << "Dome" << "サーバーに望遠鏡「Dome」がありません（あるもの: Telescope Simulator）";
+}
+
+// A connection that fails says why, in the dialog under its state and in red on the
+// telescope window's message line, and keeps saying it until the next attempt.
+void TestScopeSafety::failedConnectionSaysWhy()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, device);
+    QFETCH(QString, why);
+    start(observer());
+    int port = m_server->port();
+    if (!listening) {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    why = why.contains("%1") ? why.arg(port) : why;
+    QString failed, afterAWhile, again, windowAgain;
+    whenModal([&](QWidget *d) {
+        auto *c = qobject_cast<TFrmConnect *>(d);
+        if (!c)
+            return;
+        c->E_Host->setText("127.0.0.1");
+        c->E_Port->setText(QString::number(port));
+        c->C_Device->setCurrentText(device);
+        c->B_Connect->click();
+        QVERIFY(QTest::qWaitFor([c] { return !c->L_ConnectState->text().startsWith("接続中"); }, 20000));
+        failed = c->L_ConnectState->text();
+        QVERIFY(isRed(c->L_ConnectState));
+        QTest::qWait(500);
+        afterAWhile = c->L_ConnectState->text();
+        QCOMPARE(FrmScope->L_ScopeMessage->text(), why);
+        QVERIFY(isRed(FrmScope->L_ScopeMessage));
+        // The next attempt starts afresh.
+        c->B_Connect->click();
+        again = c->L_ConnectState->text();
+        windowAgain = FrmScope->L_ScopeMessage->text();
+        c->B_Cancel->click();
+    });
+    RYX->M_Connect->trigger();
+    QCOMPARE(failed, QStringLiteral("未接続\n") + why);
+    QCOMPARE(afterAWhile, failed);
+    QCOMPARE(again, QStringLiteral("接続中"));
+    QCOMPARE(windowAgain, QString());
+}
+
+// The list of mounts is asked of the server when the dialog opens: while a server
+// that took the connection says nothing, the list says it is asking, the dialog open
+// and in use meanwhile, and then that the server does not answer.
+void TestScopeSafety::devicesOfASilentServer()
+{
+    m_server->silent = true;
+    start(observer() + QStringLiteral("[Telescope]\r\nHost=127.0.0.1\r\nPort=%1\r\n").arg(m_server->port()).toUtf8());
+    QStringList asking, answered;
+    QString typed;
+    whenModal([&](QWidget *d) {
+        auto *c = qobject_cast<TFrmConnect *>(d);
+        if (!c)
+            return;
+        const auto items = [c] {
+            QStringList all;
+            for (int i = 0; i < c->C_Device->count(); ++i)
+                all << c->C_Device->itemText(i);
+            return all;
+        };
+        asking = items();
+        QTest::keyClicks(c->C_Device, "Dome");
+        typed = c->C_Device->currentText();
+        QVERIFY(QTest::qWaitFor([&] { return items() != asking; }, 15000));
+        answered = items();
+        c->B_Cancel->click();
+    });
+    RYX->M_Connect->trigger();
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(m_server->port());
+    QCOMPARE(asking, QStringList{QStringLiteral("（サーバー %1 に問い合わせ中…）").arg(server)});
+    QCOMPARE(typed, QStringLiteral("Dome"));
+    QCOMPARE(answered, QStringList{QStringLiteral("（サーバー %1 が応答しません）").arg(server)});
+    // Asking is all it did: nothing went to the server but the request for its
+    // descriptions.
+    QCOMPARE(m_server->sent(), QStringList());
+    QVERIFY(m_server->received.contains("<getProperties"));
 }
 
 QTEST_MAIN(TestScopeSafety)
