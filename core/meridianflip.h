@@ -8,14 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "core/limitaction.h"
 #include "core/pointing.h"
 
 namespace core {
 
-// The user's choice for the limit, as [Telescope] AtLimit keeps it (0, 1, 2).
-enum class LimitAction { Warn = 0, Flip = 1, Stop = 2 };
-inline constexpr int limitActionMin = 0;
-inline constexpr int limitActionMax = 2;
 // "知らせる", "子午線反転", "追尾を止める".
 std::string limitActionText(LimitAction action);
 // "warn", "flip", "stop".
