@@ -25,6 +25,7 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "storage/catalogdata.h"
+#include "telescope/limitwatch.h"
 #include "telescope/mount.h"
 
 using platform::Face;
@@ -117,13 +118,6 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
 
 namespace {
 
-// The mount's own site, where it reports one: a goto is judged there too.
-std::optional<core::Site> mountSite(const telescope::Mount &mount)
-{
-    const std::optional<telescope::MountSite> s = mount.site();
-    return s ? std::optional<core::Site>(core::Site{s->longitude, s->latitude}) : std::nullopt;
-}
-
 // A typed LST(0) this far off its day asks before a goto: the goto is judged by the
 // day's own sidereal time, but what the windows show is not.
 constexpr double lst0AskSeconds = 60.0;
@@ -135,7 +129,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
     // Nothing below the horizon (now, or when the mount gets there) or near the Sun
     // leaves RYX, at the observation point or at the mount's own site.
     const core::ObservationInput in = model.inputAt(platform::localNow());
-    const core::GotoCheck check = core::checkGoto(in, model.haLimit(), mountSite(mount));
+    const core::GotoCheck check = core::checkGoto(in, model.haLimit(), telescope::siteOf(mount));
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -157,7 +151,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
     // The place of the date at the instant of sending, judged once more then: a
     // question can take a while.
     const core::ObservationInput at = model.inputAt(platform::localNow());
-    const core::GotoCheck last = core::checkGoto(at, model.haLimit(), mountSite(mount));
+    const core::GotoCheck last = core::checkGoto(at, model.haLimit(), telescope::siteOf(mount));
     if (last.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(last.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -180,7 +174,7 @@ void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount
                              QMessageBox::Ok);
         return;
     }
-    const core::GotoCheck check = core::checkSync(core::gotoFacts(model.inputAt(now), mountSite(mount)));
+    const core::GotoCheck check = core::checkSync(core::gotoFacts(model.inputAt(now), telescope::siteOf(mount)));
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
