@@ -708,7 +708,7 @@ int watchMount(telescope::Mount &mount, const Request &request, const Session &s
     QTimer tick;
     tick.setInterval(1000);
     QObject::connect(&tick, &QTimer::timeout, &loop, look);
-    QObject::connect(&mount, &telescope::Mount::stateChanged, &loop, look);
+    QObject::connect(&mount, &telescope::Mount::stateChanged, &loop, look, Qt::QueuedConnection);
     tick.start();
     look();
     if (mount.state() != telescope::MountState::Lost)

@@ -15,6 +15,7 @@
 #include "core/angletext.h"
 #include "core/catalog.h"
 #include "core/hourangle.h"
+#include "core/meridianflip.h"
 #include "core/pointing.h"
 #include "core/timevalue.h"
 #include "dialogs/dialogkit.h"
@@ -222,7 +223,11 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     L_ScopeHA = add("時角", "L_ScopeHA", QStringLiteral("いまの地方恒星時から求めた望遠鏡の時角"));
     L_ScopeAltAz = add("地平座標", "L_ScopeAltAz",
                        QStringLiteral("望遠鏡の向きの高度と方位角（南から西回り）: 時角と赤緯から、高度・方位角の画面と同じ計算で"));
-    L_ScopePier = add("ピア", "L_ScopePier", QStringLiteral("赤道儀の鏡筒がピアのどちら側にあるか"));
+    L_ScopePier = add("ピア", "L_ScopePier",
+                      QStringLiteral("赤道儀の鏡筒がピアのどちら側にあるか（望遠鏡が示す側）。いま導入すればなる側が違うときは"
+                                     "括弧の中に。子午線から 1 時間より離れて違うときは赤で（側を逆に示す望遠鏡があります）"));
+    L_ScopeFlip = add("子午線反転", "L_ScopeFlip",
+                      QStringLiteral("限界で RYX がすること（接続の画面の「限界で」）と、その進み具合"));
     L_ScopeOffset = add("天体との差", "L_ScopeOffset", QStringLiteral("天体の位置 − 望遠鏡の位置"));
     L_ScopeOffset->setFont(uiFont(Face::PGothic, 16));
     values->setColumnStretch(1, 1);
@@ -287,6 +292,14 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
             [this](const QString &text, bool done) { say(text, !done); });
     connect(&m_model, &model::ObservationModel::ticked, this, &TFrmScope::showAt);
     dialogkit::updateAfterChanges(m_model, this, &TFrmScope::UpdateScope);
+    // What RYX does at the limit by itself is said here; a window opened by it says it
+    // at once.
+    if (const telescope::LimitWatch *watch = m_mount.findChild<telescope::LimitWatch *>()) {
+        connect(watch, &telescope::LimitWatch::acted, this, &TFrmScope::say);
+        connect(watch, &telescope::LimitWatch::said, this, &TFrmScope::say);
+        if (!watch->lastTold().isEmpty())
+            say(watch->lastTold(), watch->lastToldAlarm());
+    }
     // Opened after the connection was lost or an attempt failed, it says why.
     if (telescope::stateIsAlarm(m_mount.state()))
         say(m_mount.whyLost(), true);
@@ -354,10 +367,25 @@ void TFrmScope::showAt(const platform::LocalReading &now)
                                                    m_model.option(model::ObservationModel::Option::Refraction)))
                     : std::nullopt;
     L_ScopeAltAz->setText(sky ? qstr(core::mountSkyText(*sky)) : noValue);
-    L_ScopePier->setText(place ? telescope::pierText(m_mount.pierSide()) : noValue);
+    // The side reported, and the side a goto to the target would give now where the two
+    // differ: between the meridian and the limit either is normal, further off a mount
+    // may be reporting its side reversed.
+    const core::PierSide side = m_mount.pierSide();
+    const std::optional<double> targetHa =
+        target.chosen ? std::optional(telescope::trueHourAngleHours(m_model.inputAt(now))) : std::nullopt;
+    const core::PierSide expected = targetHa ? core::expectedPierSide(*targetHa) : core::PierSide::Unknown;
+    QString pier = place ? telescope::pierText(side) : noValue;
+    if (place && side != core::PierSide::Unknown && targetHa && expected != side)
+        pier += QStringLiteral("（導入なら%1）").arg(telescope::pierText(expected));
+    L_ScopePier->setText(pier);
+    showAlarm(L_ScopePier, place && targetHa && core::pierDisagrees(side, *targetHa));
+    const telescope::LimitWatch *watch = m_mount.findChild<telescope::LimitWatch *>();
+    const QString flip = watch && connected && target.chosen ? watch->text() : QString();
+    L_ScopeFlip->setText(flip.isEmpty() ? noValue : flip);
+    showAlarm(L_ScopeFlip, watch && core::limitRunAlarm(watch->run()));
     // A place the mount said before the connection was lost is only what it was then.
     const bool old = m_mount.placeIsOld();
-    for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopeAltAz, L_ScopePier})
+    for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopeAltAz, L_ScopePier, L_ScopeFlip})
         l->setEnabled(!old);
     showAlarm(L_ScopeAltAz, !old && sky && sky->altitudeDeg < 0);
     if (old && place)
@@ -398,12 +426,19 @@ void TFrmScope::keyPressEvent(QKeyEvent *event)
 
 ScopeAlarms::ScopeAlarms(model::ObservationModel &model, telescope::Mount &mount, std::function<void()> showWindow,
                          QObject *parent)
-    : QObject(parent), m_model(model), m_mount(mount)
+    : QObject(parent), m_model(model), m_mount(mount), m_watch(new telescope::LimitWatch(mount, &mount))
 {
-    connect(&m_mount, &telescope::Mount::connectionLost, this, [showWindow = std::move(showWindow)] {
+    connect(&m_mount, &telescope::Mount::connectionLost, this, [showWindow] {
         platform::beep();
         showWindow();
     });
+    connect(m_watch, &telescope::LimitWatch::acted, this, [showWindow] {
+        platform::beep();
+        showWindow();
+    });
+    // A stop, from the window, the menu or Esc, calls off a flip under way and any
+    // still due for the target.
+    connect(&m_mount, &telescope::Mount::abortAnswered, m_watch, &telescope::LimitWatch::cancel);
     connect(&m_model, &model::ObservationModel::ticked, this, &ScopeAlarms::checkLimit);
 }
 
@@ -418,4 +453,9 @@ void ScopeAlarms::checkLimit(const platform::LocalReading &now)
     if (atLimit && !m_atLimit)
         platform::beep();
     m_atLimit = atLimit;
+    // The action at the limit, judged for the main window's object, which is what a
+    // goto from RYX sends.
+    m_watch->setLimit(m_model.haLimit(), m_model.atLimit());
+    if (objectChosen(m_model))
+        m_watch->look(m_model.inputAt(now), QString::asprintf("%02d:%02d", now.hour, now.minute));
 }

@@ -1,5 +1,7 @@
 #include "telescope/limitwatch.h"
 
+#include <QScopedValueRollback>
+
 #include "core/angles.h"
 #include "core/hourangle.h"
 #include "core/pointing.h"
@@ -95,11 +97,26 @@ void LimitWatch::cancel()
 {
     const core::LimitRun::Out out = m_run.cancel();
     if (!out.text.empty())
-        emit said(platform::qstr(out.text), out.alarm);
+        tell(platform::qstr(out.text), out.alarm, false);
+}
+
+void LimitWatch::tell(const QString &text, bool alarm, bool step)
+{
+    m_told = text;
+    m_toldAlarm = alarm;
+    if (step)
+        emit acted(text, alarm);
+    else
+        emit said(text, alarm);
 }
 
 void LimitWatch::look(const core::ObservationInput &in, const QString &clock)
 {
+    // A command it sends makes the mount report at once; a look that report would
+    // start meanwhile waits for the next.
+    if (m_looking)
+        return;
+    const QScopedValueRollback looking(m_looking, true);
     m_view = limitView(m_mount, in, m_limitMinutes, m_action);
     if (!m_view) {
         m_secondsToAction.reset();
@@ -145,18 +162,18 @@ void LimitWatch::take(const core::LimitRun::Out &out, const core::ObservationInp
             take(m_run.gotoRefused(why.toStdString()), in, view);
             return;
         }
-        emit acted(platform::qstr(out.text), out.alarm);
+        tell(platform::qstr(out.text), out.alarm, true);
         return;
     }
     case Step::StopTracking: {
         const bool sent = m_mount.setTracking(false);
-        emit acted(platform::qstr(out.text) + (sent ? QString() : QStringLiteral("（追尾を止められませんでした）")),
-                   out.alarm || !sent);
+        tell(platform::qstr(out.text) + (sent ? QString() : QStringLiteral("（追尾を止められませんでした）")),
+             out.alarm || !sent, true);
         return;
     }
     case Step::None:
         if (!out.text.empty())
-            emit said(platform::qstr(out.text), out.alarm);
+            tell(platform::qstr(out.text), out.alarm, false);
         return;
     }
 }

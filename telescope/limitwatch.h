@@ -61,6 +61,9 @@ public:
     std::optional<LimitView> lastView() const { return m_view; }
     // "反転まで 0h12m", "反転中", "反転済み 23:41", … (core::limitRunText).
     QString text() const;
+    // The last thing acted() or said() told, for a window opened by it; empty before.
+    QString lastTold() const { return m_told; }
+    bool lastToldAlarm() const { return m_toldAlarm; }
 
 signals:
     // A step taken by itself (a flip's goto, tracking stopped, a flip seen done or
@@ -71,6 +74,7 @@ signals:
 
 private:
     void take(const core::LimitRun::Out &out, const core::ObservationInput &in, const LimitView &view);
+    void tell(const QString &text, bool alarm, bool step);
 
     Mount &m_mount;
     core::LimitRun m_run;
@@ -81,6 +85,9 @@ private:
     // The target of the last look: one more than a degree from it is another target.
     std::optional<std::pair<double, double>> m_target;
     bool m_sawSlewing = false;
+    bool m_looking = false;
+    QString m_told;
+    bool m_toldAlarm = false;
 };
 
 } // namespace telescope
