@@ -68,6 +68,11 @@ bool limitApplies(const LimitFacts &f)
     return std::fabs(f.latitudeDeg + f.decDeg) - 90.0 > 0.0;
 }
 
+bool follows(const LimitFacts &f)
+{
+    return f.tracking && !f.parked && !f.slewing && f.distanceDeg <= onTargetDeg;
+}
+
 LimitDecision decideAtLimit(const LimitFacts &f)
 {
     if (!limitApplies(f))
@@ -77,8 +82,7 @@ LimitDecision decideAtLimit(const LimitFacts &f)
         return LimitDecision::Nothing;
     if (f.action == LimitAction::Warn)
         return LimitDecision::Warn;
-    const bool following = f.tracking && !f.parked && !f.slewing && f.distanceDeg <= onTargetDeg;
-    if (!following)
+    if (!follows(f))
         return LimitDecision::Warn;
     if (f.action == LimitAction::Stop)
         return LimitDecision::Stop;
@@ -124,6 +128,7 @@ LimitRun::Out LimitRun::startTry(std::int64_t nowMs, const LimitFacts &f)
     m_triedMs = nowMs;
     m_sideBefore = f.side;
     m_seenSlewing = false;
+    m_limitLeft = false;
     m_phase = Phase::Flipping;
     if (m_tries == 1)
         return {Step::Goto, "子午線反転します", false};
@@ -162,6 +167,12 @@ LimitRun::Out LimitRun::update(std::int64_t nowMs, const std::string &clock, con
             m_seenSlewing = true;
         if (flipShown(f))
             return flipped();
+        // Stopped on its way, by a stop from elsewhere (another program's abort, the
+        // hand box): the user has taken over.
+        if (m_seenSlewing && !f.slewing && !f.tracking) {
+            m_phase = Phase::Cancelled;
+            return {Step::None, "子午線反転の導入が止められました。この天体の子午線反転はしません", true};
+        }
         if (nowMs - m_triedMs < m_timing.checkMs)
             return {};
         if (m_sideBefore == PierSide::Unknown) {
@@ -196,12 +207,16 @@ LimitRun::Out LimitRun::update(std::int64_t nowMs, const std::string &clock, con
         m_phase = Phase::Idle;
         return {Step::None, "望遠鏡が目標を追尾していないので、子午線反転をやめました", false};
     case Phase::Flipped:
-    case Phase::Stopped:
-        // Done for this pass of the limit; an object going on below the pole meets
-        // it again.
+        // Done for this pass of the limit, and shown so; an object going on below the
+        // pole meets the limit again once it has left it behind.
         if (d == LimitDecision::Nothing)
-            m_phase = Phase::Idle;
+            m_limitLeft = true;
+        else if (d == LimitDecision::Flip && m_limitLeft) {
+            m_tries = 0;
+            return startTry(nowMs, f);
+        }
         return {};
+    case Phase::Stopped:
     case Phase::Unchecked:
     case Phase::Failed:
     case Phase::Cancelled:
@@ -226,6 +241,7 @@ LimitRun::Out LimitRun::cancel()
 void LimitRun::newTarget()
 {
     m_phase = Phase::Idle;
+    m_limitLeft = false;
     m_tries = 0;
     m_sideBefore = PierSide::Unknown;
     m_seenSlewing = false;

@@ -51,6 +51,10 @@ double limitHourAngle(double haHours, PierSide side);
 // object whose lower culmination stands above the horizon.
 bool limitApplies(const LimitFacts &f);
 
+// Whether the mount follows the target: tracking it, not parked, not slewing, within
+// onTargetDeg. Only then is anything but a warning done.
+bool follows(const LimitFacts &f);
+
 enum class LimitDecision { Nothing, Warn, Flip, Stop };
 // Nothing before the limit. Past it: Warn when that is the choice, or while the mount
 // is parked, slewing, not tracking or away from the target; Stop; Flip once the target
@@ -83,10 +87,10 @@ public:
         Idle,      // nothing done for this target yet (or again)
         Flipping,  // the flip's goto sent, its outcome awaited
         Retrying,  // a try failed; the next waits
-        Flipped,   // the mount stands on its new side
+        Flipped,   // the mount stands on its new side (until the limit comes again)
         Unchecked, // flipped once; the mount tells no side to check it by
         Failed,    // every try failed, tracking stopped
-        Stopped,   // tracking stopped at the limit
+        Stopped,   // tracking stopped at the limit, once for this target
         Cancelled, // called off by an abort, until a new target
     };
     enum class Step { None, Goto, StopTracking };
@@ -126,6 +130,7 @@ private:
     std::int64_t m_triedMs = 0;
     PierSide m_sideBefore = PierSide::Unknown;
     bool m_seenSlewing = false;
+    bool m_limitLeft = false; // since the last flip, the limit left behind
     std::string m_flippedClock;
 };
 

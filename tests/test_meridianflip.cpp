@@ -199,9 +199,17 @@ void TestMeridianFlip::flipDoneOnTheNewSide()
     QCOMPARE(out.step, LimitRun::Step::None);
     QCOMPARE(QString::fromStdString(out.text), "子午線反転しました（23:42）");
     QCOMPARE(QString::fromStdString(limitRunText(run, f.action, secondsToAction(f, rate))), "反転済み 23:42");
-    // Nothing more for this pass, long after.
+    // Nothing more for this pass, long after, and the flip still shown.
     QCOMPARE(run.update(3600 * secondMs, "00:41", f).step, LimitRun::Step::None);
     QCOMPARE(run.tries(), 1);
+    QCOMPARE(QString::fromStdString(limitRunText(run, f.action, secondsToAction(f, rate))), "反転済み 23:42");
+    // A circumpolar object, twelve hours on: past the lower meridian east of the pier,
+    // the next pass of the limit.
+    f.decDeg = 80.0;
+    f.haHours = 11.9;
+    QCOMPARE(run.update(12 * 3600 * secondMs, "11:40", f).step, LimitRun::Step::None);
+    f.haHours = -12.0 + 2 * minute;
+    QCOMPARE(run.update(13 * 3600 * secondMs, "11:55", f).step, LimitRun::Step::Goto);
 }
 
 void TestMeridianFlip::triesThreeTimesThenStopsTracking()
@@ -291,6 +299,19 @@ void TestMeridianFlip::abortCancelsTheFlip()
     for (std::int64_t t = 0; t <= 20 * 60 * secondMs; t += 10 * secondMs)
         QCOMPARE(run.update(t, "23:41", f).step, LimitRun::Step::None);
     QCOMPARE(QString::fromStdString(limitRunText(run, f.action, secondsToAction(f, rate))), "反転を取り消しました");
+    // A stop from elsewhere (another program's --abort) during the flip's slew.
+    LimitRun stopped;
+    QCOMPARE(stopped.update(0, "23:41", f).step, LimitRun::Step::Goto);
+    LimitFacts slewing = f;
+    slewing.slewing = true;
+    stopped.update(1000, "23:41", slewing);
+    LimitFacts halted = f;
+    halted.tracking = false;
+    halted.distanceDeg = 30.0;
+    QCOMPARE(QString::fromStdString(stopped.update(2000, "23:41", halted).text),
+             "子午線反転の導入が止められました。この天体の子午線反転はしません");
+    QCOMPARE(stopped.phase(), LimitRun::Phase::Cancelled);
+    QCOMPARE(stopped.update(600'000, "23:51", f).step, LimitRun::Step::None);
     // Nothing under way: called off silently.
     LimitRun idle;
     QCOMPARE(idle.cancel().text, std::string());
