@@ -119,6 +119,9 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
 
 namespace {
 
+// An action due this close after the limit comes with it.
+constexpr double actionWithLimitSeconds = 5.0;
+
 // A typed LST(0) this far off its day asks before a goto: the goto is judged by the
 // day's own sidereal time, but what the windows show is not.
 constexpr double lst0AskSeconds = 60.0;
@@ -432,7 +435,8 @@ ScopeAlarms::ScopeAlarms(model::ObservationModel &model, telescope::Mount &mount
         platform::beep();
         showWindow();
     });
-    connect(m_watch, &telescope::LimitWatch::acted, this, [showWindow] {
+    connect(m_watch, &telescope::LimitWatch::acted, this, [this, showWindow] {
+        m_actedMs = m_lookMs;
         platform::beep();
         showWindow();
     });
@@ -449,13 +453,21 @@ void ScopeAlarms::checkLimit(const platform::LocalReading &now)
         const ScopeTarget t = scopeTarget(m_model, now, &m_sky);
         toLimit = m_mount.secondsToLimit(t.lstHours, m_model.haLimit(), t.siderealRate);
     }
-    const bool atLimit = toLimit && *toLimit <= 0;
-    if (atLimit && !m_atLimit)
-        platform::beep();
-    m_atLimit = atLimit;
     // The action at the limit, judged for the main window's object, which is what a
-    // goto from RYX sends.
+    // goto from RYX sends. One that comes with the limit is its beep.
     m_watch->setLimit(m_model.haLimit(), m_model.atLimit());
+    m_lookMs = now.utcMs;
     if (objectChosen(m_model))
         m_watch->look(m_model.inputAt(now), QString::asprintf("%02d:%02d", now.hour, now.minute));
+    // Where the action comes with the limit (a stop, or a flip at a limit past the
+    // meridian's minute), its own beep is the limit's: heard once.
+    const std::optional<telescope::LimitView> view = m_watch->lastView();
+    const std::optional<double> toAction = m_watch->secondsToAction();
+    const bool actionAtLimit = view && toLimit && toAction && core::follows(view->facts)
+                               && *toAction <= *toLimit + actionWithLimitSeconds;
+    const bool atLimit = toLimit && *toLimit <= 0;
+    const bool justActed = m_actedMs && now.utcMs - *m_actedMs < actionWithLimitSeconds * 1000;
+    if (atLimit && !m_atLimit && !justActed && !actionAtLimit)
+        platform::beep();
+    m_atLimit = atLimit;
 }

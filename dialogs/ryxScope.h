@@ -6,6 +6,7 @@
 // of the last one. A view of the observation and of the mount, modeless, updated as
 // the mount reports and each tick.
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -121,5 +122,8 @@ private:
     telescope::Mount &m_mount;
     core::SkyCache m_sky;
     bool m_atLimit = false;
+    // When the watch last took a step, and the instant of the look under way.
+    std::optional<qint64> m_actedMs;
+    qint64 m_lookMs = 0;
     telescope::LimitWatch *m_watch;
 };

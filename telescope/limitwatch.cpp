@@ -1,5 +1,7 @@
 #include "telescope/limitwatch.h"
 
+#include <utility>
+
 #include <QScopedValueRollback>
 
 #include "core/angles.h"
@@ -63,6 +65,16 @@ std::optional<LimitView> limitView(const Mount &mount, const core::ObservationIn
 
 LimitWatch::LimitWatch(Mount &mount, QObject *parent) : QObject(parent), m_mount(mount)
 {
+    // What the mount showed of a stop of tracking RYX sent at the limit is said with
+    // why it was sent, after whatever shows the mount's own outcome.
+    connect(
+        &m_mount, &Mount::commandFinished, this,
+        [this](const QString &text, bool done) {
+            if (!std::exchange(m_stopTold, false))
+                return;
+            tell(done ? m_told : m_told + QStringLiteral("（%1）").arg(text), true, false);
+        },
+        Qt::QueuedConnection);
     // A connection lost or made again knows nothing of what this one was doing.
     connect(&m_mount, &Mount::stateChanged, this, [this](MountState s) {
         if (s == MountState::Lost || s == MountState::Disconnected || s == MountState::Connecting) {
@@ -167,6 +179,7 @@ void LimitWatch::take(const core::LimitRun::Out &out, const core::ObservationInp
     }
     case Step::StopTracking: {
         const bool sent = m_mount.setTracking(false);
+        m_stopTold = sent;
         tell(platform::qstr(out.text) + (sent ? QString() : QStringLiteral("（追尾を止められませんでした）")),
              out.alarm || !sent, true);
         return;

@@ -86,6 +86,7 @@ private:
     std::optional<std::pair<double, double>> m_target;
     bool m_sawSlewing = false;
     bool m_looking = false;
+    bool m_stopTold = false; // a stop of tracking sent, its outcome not yet shown
     QString m_told;
     bool m_toldAlarm = false;
 };
