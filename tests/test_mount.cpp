@@ -758,6 +758,11 @@ void TestMount::commandLine_data()
     QTest::newRow("no command") << QStringList{} << 2;
     QTest::newRow("an object for abort") << QStringList{"--abort", "--object", "M42"} << 2;
     QTest::newRow("json with goto") << QStringList{"--goto", "--json"} << 2;
+    QTest::newRow("a flip without watching") << QStringList{"--status", "--flip"} << 2;
+    QTest::newRow("a stop at the limit with goto") << QStringList{"--goto", "--stop-at-limit"} << 2;
+    QTest::newRow("both actions at the limit") << QStringList{"--watch", "--flip", "--stop-at-limit"} << 2;
+    QTest::newRow("watching with force") << QStringList{"--watch", "--force"} << 2;
+    QTest::newRow("watching with the site sent") << QStringList{"--watch", "--send-site"} << 2;
     QTest::newRow("an unknown device") << QStringList{"--status", "--device", "Dome"} << 3;
 }
 
