@@ -76,6 +76,12 @@ std::string mountSkyText(const MountSky &sky);
 // A place of the date the mount may be given: finite, right ascension 0 <= ra <= 24
 // hours, declination within ±90°.
 bool validMountPlace(double raHours, double decDeg);
+// A valid right ascension as the mount is given it and as RYX reads its report: 24 h
+// is 0 h.
+inline double mountRaHours(double raHours)
+{
+    return raHours >= 24.0 ? 0.0 : raHours;
+}
 
 // The mount's site against the observation point: more than 0.01° apart in either
 // coordinate. Longitudes east positive, in any turn (the mount counts 0..360).
