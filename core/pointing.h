@@ -48,6 +48,21 @@ bool limitSoon(std::optional<double> seconds);
 // True when it is reached within limitAlarmSeconds (or already passed).
 bool limitNear(std::optional<double> seconds);
 
+// A goto within this of its target has arrived; a sync within it is shown.
+inline constexpr double arrivedArcmin = 1.0;
+
+// What the mount is sent for an observation: the place of the date at its instant,
+// the local sidereal time in force then and its rate (sidereal days a day), and
+// whether it is the Moon (tracked at the lunar rate where the mount offers it).
+struct MountTarget {
+    double raHours = 0.0; // 0 to 24
+    double decDeg = 0.0;
+    double lstHours = 0.0; // 0 <= lst < 24
+    double siderealRate = 1.0;
+    bool moon = false;
+};
+MountTarget mountTarget(const ObservationInput &input, const ObservationResult &observation);
+
 // Where the object stands from where the mount points, the object less the mount:
 // hour angle in seconds of time, declination in minutes of arc, and the angle between
 // them in minutes of arc. Places of the date, right ascension in hours.

@@ -41,7 +41,7 @@ constexpr qsizetype shownLogLines = 10;
 
 QString raOf(double raHours)
 {
-    return qstr(core::raText(raHours / 12.0 * core::pi));
+    return qstr(core::raText(core::radiansFromHours(raHours)));
 }
 
 QString decOf(double decDeg)
@@ -103,11 +103,7 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
         in.sky = sky;
     const core::ObservationResult r = core::observe(in);
     ScopeTarget t;
-    t.raHours = r.place.ra / core::pi * 12.0;
-    t.decDeg = r.place.dec * core::degreesPerRadian;
-    t.lstHours = (r.hourAngle.lstValue - std::floor(r.hourAngle.lstValue)) * 24.0;
-    t.siderealRate = core::siderealRate(in.options.lst0FromDate);
-    t.moon = in.target.is(core::Body::Moon);
+    static_cast<core::MountTarget &>(t) = core::mountTarget(in, r);
     t.chosen = objectChosen(model);
     t.name = model.isLinked() ? linkedTargetName(model)
              : t.chosen       ? qstr(r.raPlaceText) + QStringLiteral("  ") + qstr(r.decPlaceText)
@@ -162,9 +158,8 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
         platform::messageBox(parent, qstr(last.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    const core::ObservationResult r = core::observe(at);
-    const bool moon = at.target.is(core::Body::Moon);
-    if (!mount.gotoPlace(r.place.ra / core::pi * 12.0, r.place.dec * core::degreesPerRadian, moon))
+    const core::MountTarget t = core::mountTarget(at, core::observe(at));
+    if (!mount.gotoPlace(t.raHours, t.decDeg, t.moon))
         return; // the mount says why
 }
 

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "core/pointing.h"
 #include "core/skycache.h"
 #include "platform/clock.h"
 
@@ -28,12 +29,7 @@ enum class MountState;
 
 // The object of the observation as the mount is to be given it: its place of the date
 // at one instant, exactly what the one calculation gives.
-struct ScopeTarget {
-    double raHours = 0.0;
-    double decDeg = 0.0;
-    double lstHours = 0.0;     // the local sidereal time in force then
-    double siderealRate = 1.0; // sidereal days a day of that sidereal time
-    bool moon = false;
+struct ScopeTarget : core::MountTarget {
     // Whether there is an object at all: one linked from the catalogue, or rows that
     // are not all empty (the clear dialog empties them). Without one there is nothing
     // to point at, and no offset to show.

@@ -10,8 +10,6 @@ namespace telescope {
 
 namespace {
 
-// A goto within this of its target has arrived.
-constexpr double arrivedArcmin = 1.0;
 // A local clock further than this from UTC is a setting gone wrong: its time is not
 // sent.
 constexpr double maxUtcOffsetHours = 14.0;
@@ -85,7 +83,7 @@ bool Mount::near(double raHours, double decDeg) const
     if (device_.placeStale)
         return false;
     const std::optional<core::PointingOffset> o = offsetTo(raHours, decDeg);
-    return o && o->separationArcmin <= arrivedArcmin;
+    return o && o->separationArcmin <= core::arrivedArcmin;
 }
 
 void Mount::say(const QString &text)
