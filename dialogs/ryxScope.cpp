@@ -31,8 +31,6 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmScope *FrmScope = nullptr;
-
 namespace {
 
 const QString noValue = QStringLiteral("—");
@@ -130,7 +128,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
 {
     // Nothing below the horizon (now, or when the mount gets there) or near the Sun
     // leaves RYX, at the observation point or at the mount's own site.
-    const core::ObservationInput in = model.inputAt(platform::localNow());
+    const core::ObservationInput in = model.inputNow();
     const core::GotoCheck check = core::checkGoto(in, model.haLimit(), mountSite(mount));
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
@@ -151,8 +149,8 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
                != QMessageBox::Yes)
         return;
     // The place of the date at the instant of sending, judged once more then: a
-    // question can take a while.
-    const core::ObservationInput at = model.inputAt(platform::localNow());
+    // question can take a while, and the model's instant moves on with its ticks.
+    const core::ObservationInput at = model.inputNow();
     const core::GotoCheck last = core::checkGoto(at, model.haLimit(), mountSite(mount));
     if (last.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(last.message), QMessageBox::Warning, QMessageBox::Ok);
@@ -167,7 +165,7 @@ void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount
 {
     // Syncing on the wrong star ruins an alignment: the offset it erases is asked about,
     // and one larger than any alignment error is said in red.
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = model.now();
     const ScopeTarget t = scopeTarget(model, now, nullptr);
     const std::optional<core::PointingOffset> offset = mount.offsetTo(t.raHours, t.decDeg);
     if (!offset) {
@@ -296,15 +294,9 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     UpdateScope();
 }
 
-TFrmScope::~TFrmScope()
-{
-    if (FrmScope == this)
-        FrmScope = nullptr;
-}
-
 void TFrmScope::UpdateScope()
 {
-    showAt(platform::localNow());
+    showAt(m_model.now());
 }
 
 void TFrmScope::say(const QString &text, bool alarm)

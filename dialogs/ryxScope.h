@@ -54,7 +54,6 @@ class TFrmScope : public QWidget {
 public:
     // A window of its own, owned by the main window: it closes and goes with it.
     TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QWidget *parent = nullptr);
-    ~TFrmScope() override;
 
     // "目標: M42 オリオン大星雲"; the mount and its server.
     platform::Label *L_ScopeTarget, *L_ScopeDevice;
@@ -89,9 +88,6 @@ private:
     core::SkyCache m_sky;
     telescope::MountState m_state;
 };
-
-// The window while it is open, else null.
-extern TFrmScope *FrmScope;
 
 // What RYX tells of the mount whether its window is open or not: a lost connection
 // beeps and brings the window forward (showWindow), where it reads 切断 in red with
