@@ -28,7 +28,6 @@ class TFrmHorizon;
 class TFrmList;
 class TFrmPolar;
 class TFrmScope;
-class TFrmConnect;
 
 namespace core {
 struct CatalogObject;
@@ -150,8 +149,6 @@ public:
     TFrmList *listWindow() const;
     TFrmHorizon *horizonWindow() const;
     TFrmScope *scopeWindow() const;
-    // The connection dialog while it runs.
-    TFrmConnect *connectWindow() const;
     // The telescope window: modeless, one, raised when open already.
     void OpenScopeWindow();
     // The mount, made on first use: no INDI connection exists before one is asked for.
@@ -276,7 +273,6 @@ private:
     QPointer<TFrmList> m_listWindow;
     QPointer<TFrmHorizon> m_horizonWindow;
     QPointer<TFrmScope> m_scope;
-    QPointer<TFrmConnect> m_connect;
     telescope::Mount *m_mount = nullptr;
     // The settings as read at the start; the connection dialog keeps the telescope's
     // entries in it, the polar window its view, and the close writes it back with the

@@ -349,11 +349,6 @@ TFrmScope *TRYX::scopeWindow() const
     return m_scope;
 }
 
-TFrmConnect *TRYX::connectWindow() const
-{
-    return m_connect;
-}
-
 TFrmChart *TRYX::chartWindow() const
 {
     return m_chart;
@@ -481,8 +476,8 @@ void TRYX::showScopeState()
 
 void TRYX::M_ConnectClick()
 {
+    // Modal: the dialog is the caller's for the time it runs, as the find dialog is.
     TFrmConnect connectDialog(*m_model, mount(), m_settings, this);
-    m_connect = &connectDialog;
     connectDialog.exec();
 }
 
