@@ -311,8 +311,8 @@ void Mount::define(const PropertyCopy &received, bool fresh)
         device_.abortPending = false;
         const bool stopped = p.state != PropertyState::Alert;
         // The user's own stop is told; a goto given up on has said why already.
-        if (awaited_ && awaited_->kind == Awaited::Kind::Abort)
-            endAwaited(stopped ? QStringLiteral("停止しました") : QStringLiteral("望遠鏡が停止できないと答えました"),
+        if (awaited_ && awaited_->kind == MountCommand::Abort)
+            endAwaited(stopped ? words::commandDone(MountCommand::Abort) : words::commandRefused(MountCommand::Abort),
                        stopped);
         emit abortAnswered(stopped);
     }

@@ -152,7 +152,7 @@ private:
     };
     // A command whose outcome the mount is yet to show.
     struct Awaited {
-        enum class Kind { Sync, Park, Unpark, TrackOn, TrackOff, Abort } kind = Kind::Sync;
+        MountCommand kind = MountCommand::Sync;
         double raHours = 0.0; // a sync's place
         double decDeg = 0.0;
     };

@@ -181,7 +181,7 @@ bool Mount::sync(double raHours, double decDeg)
     sendNumbers(kCoordinates, {{"RA", raHours}, {"DEC", decDeg}});
     if (set->find(before))
         turnOn(kCoordSet, before);
-    await({Awaited::Kind::Sync, raHours, decDeg}, answerMs);
+    await({MountCommand::Sync, raHours, decDeg}, answerMs);
     return true;
 }
 
@@ -209,7 +209,7 @@ bool Mount::abort()
         return false;
     }
     device_.abortPending = true;
-    await({Awaited::Kind::Abort}, answerMs);
+    await({MountCommand::Abort}, answerMs);
     if (move_)
         finishMove(false, QStringLiteral("中止しました"));
     return true;
@@ -232,7 +232,7 @@ bool Mount::park()
         finishMove(false, QStringLiteral("パークに代わりました"));
     if (!command("パーク", kPark, "PARK", device_.capabilities.canPark, QStringLiteral("この望遠鏡はパークできません")))
         return false;
-    await({Awaited::Kind::Park}, moveMs_);
+    await({MountCommand::Park}, moveMs_);
     return true;
 }
 
@@ -241,7 +241,7 @@ bool Mount::unpark()
     if (!command("パーク解除", kPark, "UNPARK", device_.capabilities.canUnpark,
                  QStringLiteral("この望遠鏡はパークできません")))
         return false;
-    await({Awaited::Kind::Unpark}, unparkMs);
+    await({MountCommand::Unpark}, unparkMs);
     return true;
 }
 
@@ -251,7 +251,7 @@ bool Mount::setTracking(bool on)
                  on ? device_.capabilities.canTrackOn : device_.capabilities.canTrackOff,
                  QStringLiteral("この望遠鏡は追尾を切り替えられません")))
         return false;
-    await({on ? Awaited::Kind::TrackOn : Awaited::Kind::TrackOff}, answerMs);
+    await({on ? MountCommand::TrackOn : MountCommand::TrackOff}, answerMs);
     return true;
 }
 
@@ -270,73 +270,49 @@ void Mount::endAwaited(const QString &text, bool done)
 
 void Mount::awaitedTimedOut()
 {
-    if (!awaited_)
-        return;
-    using K = Awaited::Kind;
-    switch (awaited_->kind) {
-    case K::Sync:
-        endAwaited(QStringLiteral("望遠鏡が同期した位置を示しません"), false);
-        break;
-    case K::Park:
-        endAwaited(QStringLiteral("パークが %1 秒で終わりません。望遠鏡は動いているかもしれません").arg(moveMs_ / 1000.0),
-                   false);
-        break;
-    case K::Unpark:
-        endAwaited(QStringLiteral("望遠鏡がパーク解除を示しません"), false);
-        break;
-    case K::TrackOn:
-    case K::TrackOff:
-        endAwaited(QStringLiteral("望遠鏡が追尾の切り替えを示しません"), false);
-        break;
-    case K::Abort:
-        endAwaited(QStringLiteral("望遠鏡に停止を送りましたが、返事がありません。止まったかどうかわかりません"), false);
-        break;
-    }
+    if (awaited_)
+        endAwaited(words::commandNotShown(awaited_->kind, moveMs_ / 1000.0), false);
 }
 
 void Mount::judgeAwaited(const PropertyCopy &p)
 {
     if (!awaited_)
         return;
-    using K = Awaited::Kind;
-    const bool alert = p.state == PropertyState::Alert;
-    const bool settled = p.state != PropertyState::Busy && !alert;
-    switch (awaited_->kind) {
+    using K = MountCommand;
+    const K kind = awaited_->kind;
+    // The property that shows each command's outcome; an abort is answered with
+    // abortAnswered.
+    const char *shows = kind == K::Sync                     ? kCoordinates
+                        : kind == K::Park || kind == K::Unpark ? kPark
+                        : kind == K::Abort                  ? nullptr
+                                                            : kTrackState;
+    if (!shows || p.name != shows)
+        return;
+    if (p.state == PropertyState::Alert) {
+        endAwaited(words::commandRefused(kind), false);
+        return;
+    }
+    const bool settled = p.state != PropertyState::Busy;
+    bool done = false;
+    switch (kind) {
     case K::Sync:
-        if (p.name != kCoordinates)
-            return;
-        if (alert)
-            endAwaited(QStringLiteral("望遠鏡が同期を受け付けませんでした"), false);
-        else if (settled && near(awaited_->raHours, awaited_->decDeg))
-            endAwaited(QStringLiteral("同期しました"), true);
-        return;
+        done = settled && near(awaited_->raHours, awaited_->decDeg);
+        break;
     case K::Park:
+        done = parked();
+        break;
     case K::Unpark:
-        if (p.name != kPark)
-            return;
-        if (alert)
-            endAwaited(awaited_->kind == K::Park ? QStringLiteral("望遠鏡がパークできませんでした")
-                                                 : QStringLiteral("望遠鏡がパークを解除できませんでした"),
-                       false);
-        else if (awaited_->kind == K::Park && parked())
-            endAwaited(QStringLiteral("パークしました"), true);
-        else if (awaited_->kind == K::Unpark && settled && p.onElement() == "UNPARK")
-            endAwaited(QStringLiteral("パーク解除しました"), true);
-        return;
+        done = settled && p.onElement() == "UNPARK";
+        break;
     case K::TrackOn:
     case K::TrackOff:
-        if (p.name != kTrackState)
-            return;
-        if (alert)
-            endAwaited(QStringLiteral("望遠鏡が追尾を切り替えられませんでした"), false);
-        else if (settled && tracking() == (awaited_->kind == K::TrackOn))
-            endAwaited(awaited_->kind == K::TrackOn ? QStringLiteral("追尾を入れました")
-                                                    : QStringLiteral("追尾を切りました"),
-                       true);
-        return;
+        done = settled && tracking() == (kind == K::TrackOn);
+        break;
     case K::Abort:
-        return; // answered with abortAnswered
+        break;
     }
+    if (done)
+        endAwaited(words::commandDone(kind), true);
 }
 
 void Mount::sendSite()

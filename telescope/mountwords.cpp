@@ -1,12 +1,21 @@
 #include "telescope/mountwords.h"
 
-#include <iterator>
+#include <cstddef>
 
 #include "platform/text.h"
 
 namespace telescope {
 
 namespace {
+
+// The row of a table of words for a value of an enum, in the enum's order; the first
+// for a value out of it.
+template <typename Words, std::size_t N, typename Enum>
+const Words &rowOf(const Words (&table)[N], Enum value)
+{
+    const auto i = static_cast<std::size_t>(value);
+    return table[i < N ? i : 0];
+}
 
 // Each state as the window shows it and as scripts read it, in the enum's order.
 struct StateWords {
@@ -18,22 +27,16 @@ constexpr StateWords stateWords[] = {
     {u"追尾中", "tracking"},     {u"パーク", "parked"},     {u"切断", "lost"},
 };
 
-const StateWords &wordsOf(MountState state)
-{
-    const auto i = static_cast<std::size_t>(state);
-    return stateWords[i < std::size(stateWords) ? i : 0];
-}
-
 } // namespace
 
 QString stateText(MountState state)
 {
-    return QString::fromUtf16(wordsOf(state).text);
+    return QString::fromUtf16(rowOf(stateWords, state).text);
 }
 
 QString stateName(MountState state)
 {
-    return QString::fromLatin1(wordsOf(state).name);
+    return QString::fromLatin1(rowOf(stateWords, state).name);
 }
 
 bool stateIsAlarm(MountState state)
@@ -73,6 +76,42 @@ QString refusedHost(const QString &host)
 }
 
 namespace words {
+
+namespace {
+
+// Each command's outcomes, in the enum's order.
+struct CommandWords {
+    const char16_t *done;
+    const char16_t *refused;
+    const char16_t *notShown;
+};
+constexpr CommandWords commandWords[] = {
+    {u"同期しました", u"望遠鏡が同期を受け付けませんでした", u"望遠鏡が同期した位置を示しません"},
+    {u"パークしました", u"望遠鏡がパークできませんでした", u"パークが %1 秒で終わりません。望遠鏡は動いているかもしれません"},
+    {u"パーク解除しました", u"望遠鏡がパークを解除できませんでした", u"望遠鏡がパーク解除を示しません"},
+    {u"追尾を入れました", u"望遠鏡が追尾を切り替えられませんでした", u"望遠鏡が追尾の切り替えを示しません"},
+    {u"追尾を切りました", u"望遠鏡が追尾を切り替えられませんでした", u"望遠鏡が追尾の切り替えを示しません"},
+    {u"停止しました", u"望遠鏡が停止できないと答えました",
+     u"望遠鏡に停止を送りましたが、返事がありません。止まったかどうかわかりません"},
+};
+
+} // namespace
+
+QString commandDone(MountCommand command)
+{
+    return QString::fromUtf16(rowOf(commandWords, command).done);
+}
+
+QString commandRefused(MountCommand command)
+{
+    return QString::fromUtf16(rowOf(commandWords, command).refused);
+}
+
+QString commandNotShown(MountCommand command, double parkSeconds)
+{
+    const QString text = QString::fromUtf16(rowOf(commandWords, command).notShown);
+    return command == MountCommand::Park ? text.arg(parkSeconds) : text;
+}
 
 QString shown(const std::string &s)
 {

@@ -35,7 +35,16 @@ QString cannotReach(const QString &host, int port);
 // an IPv6 address is refused rather than left to fail unexplained.
 QString refusedHost(const QString &host);
 
+// A command whose outcome the mount is to show.
+enum class MountCommand { Sync, Park, Unpark, TrackOn, TrackOff, Abort };
+
 namespace words {
+
+// What came of a command: done, refused by the mount, or not shown in time (a park
+// within parkSeconds).
+QString commandDone(MountCommand command);
+QString commandRefused(MountCommand command);
+QString commandNotShown(MountCommand command, double parkSeconds);
 
 // A server's text as the program shows it: a control character (an escape sequence's
 // start among them) as U+FFFD.

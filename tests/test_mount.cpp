@@ -124,6 +124,7 @@ bool sendFlood(FakeServer &server)
 
 Q_DECLARE_METATYPE(std::function<bool(Mount &)>)
 Q_DECLARE_METATYPE(telescope::MountFacts)
+Q_DECLARE_METATYPE(telescope::MountCommand)
 Q_DECLARE_METATYPE(fakeindi::Goto)
 Q_DECLARE_METATYPE(std::function<void(FakeServer &)>)
 using Settings = std::function<QByteArray()>;
@@ -136,6 +137,8 @@ private slots:
     void stateShown_data();
     void stateShown();
     void staleSendDropped();
+    void commandOutcomes_data();
+    void commandOutcomes();
     void connectsAndReads_data();
     void connectsAndReads();
     void badServer_data();
@@ -224,6 +227,39 @@ void TestMount::stateShown()
     QFETCH(telescope::MountFacts, facts);
     QFETCH(MountState, state);
     QCOMPARE(telescope::stateOf(phase, facts), state);
+}
+
+void TestMount::commandOutcomes_data()
+{
+    using telescope::MountCommand;
+    QTest::addColumn<MountCommand>("command");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("notShown"); // a park given 300 s
+    QTest::newRow("sync") << MountCommand::Sync << "同期しました" << "望遠鏡が同期を受け付けませんでした"
+                          << "望遠鏡が同期した位置を示しません";
+    QTest::newRow("park") << MountCommand::Park << "パークしました" << "望遠鏡がパークできませんでした"
+                          << "パークが 300 秒で終わりません。望遠鏡は動いているかもしれません";
+    QTest::newRow("unpark") << MountCommand::Unpark << "パーク解除しました" << "望遠鏡がパークを解除できませんでした"
+                            << "望遠鏡がパーク解除を示しません";
+    QTest::newRow("tracking on") << MountCommand::TrackOn << "追尾を入れました" << "望遠鏡が追尾を切り替えられませんでした"
+                                 << "望遠鏡が追尾の切り替えを示しません";
+    QTest::newRow("tracking off") << MountCommand::TrackOff << "追尾を切りました"
+                                  << "望遠鏡が追尾を切り替えられませんでした" << "望遠鏡が追尾の切り替えを示しません";
+    QTest::newRow("abort") << MountCommand::Abort << "停止しました" << "望遠鏡が停止できないと答えました"
+                           << "望遠鏡に停止を送りましたが、返事がありません。止まったかどうかわかりません";
+}
+
+// What the mount tells of each command once it shows, refuses or does not show it.
+void TestMount::commandOutcomes()
+{
+    QFETCH(telescope::MountCommand, command);
+    QFETCH(QString, done);
+    QFETCH(QString, refused);
+    QFETCH(QString, notShown);
+    QCOMPARE(telescope::words::commandDone(command), done);
+    QCOMPARE(telescope::words::commandRefused(command), refused);
+    QCOMPARE(telescope::words::commandNotShown(command, 300.0), notShown);
 }
 
 // A send for a connection that has been replaced does not reach the server of the
