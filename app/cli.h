@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/commandline.h"
+#include "core/angles.h"
 #include "core/horizon.h"
 #include "core/night.h"
 #include "core/observation.h"
@@ -36,8 +37,7 @@ using Lines = QList<std::pair<const char16_t *, QString>>;
 QString labelled(const Lines &lines);
 
 using platform::qstr;
-// Hours of the day, 0 <= h < 24, of a time value in days.
-double hoursOfDay(double days);
+using core::hoursOfDay;
 // ISO 8601 with the offset the wall clock had then ("2026-12-16T22:51:55+09:00", to
 // the second in local mean time: "+00:53:28"), which tells the repeated hour of an
 // autumn night apart; and in UTC ("...Z").

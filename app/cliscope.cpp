@@ -47,8 +47,6 @@ constexpr int siteShownMs = 2'000;
 constexpr int settleMs = 500;
 // A driver connected to its mount by this very run reports the mount within this.
 constexpr int firstReportMs = 2'500;
-// A goto has arrived within this of its target.
-constexpr double arrivedArcmin = 1.0;
 
 using core::pi;
 
@@ -111,13 +109,11 @@ bool runUntil(const std::function<bool()> &done, int timeoutMs)
     return done();
 }
 
-// The object where it stands now: the calculation at this instant.
-struct Target {
+// The object where it stands now: the calculation at this instant, and what the
+// mount is sent for it.
+struct Target : core::MountTarget {
     core::ObservationInput input;
     core::ObservationResult result;
-    double raHours = 0.0;
-    double decDeg = 0.0;
-    double lstHours = 0.0;
 };
 
 Target targetNow(const Session &session)
@@ -125,9 +121,7 @@ Target targetNow(const Session &session)
     Target t;
     t.input = core::inputAt(session.input, QDateTime::currentMSecsSinceEpoch());
     t.result = core::observe(t.input);
-    t.raHours = t.result.place.ra * 12.0 / pi;
-    t.decDeg = t.result.place.dec * 180.0 / pi;
-    t.lstHours = hoursOfDay(t.result.hourAngle.lstValue);
+    static_cast<core::MountTarget &>(t) = core::mountTarget(t.input, t.result);
     return t;
 }
 
@@ -186,7 +180,7 @@ Status statusOf(const telescope::Mount &mount, const Session &session)
     s.tracking = mount.tracking();
     s.parked = mount.parked();
     s.offset = mount.offsetTo(t.raHours, t.decDeg);
-    s.limitSeconds = mount.secondsToLimit(t.lstHours, session.observation.haLimitMinutes, core::siderealRate(t.input.options.lst0FromDate));
+    s.limitSeconds = mount.secondsToLimit(t.lstHours, session.observation.haLimitMinutes, t.siderealRate);
     if (const std::optional<telescope::LimitView> v =
             telescope::limitView(mount, t.input, session.observation.haLimitMinutes, s.atLimit);
         v && s.atLimit == core::LimitAction::Flip)
@@ -266,7 +260,7 @@ QString textOf(const Status &s, const QString &server)
     };
     if (s.connected) {
         lines += {
-            {u"赤経", s.place ? qstr(core::raText(s.place->raHours * pi / 12.0)) + old : unknown},
+            {u"赤経", s.place ? qstr(core::raText(core::radiansFromHours(s.place->raHours))) + old : unknown},
             {u"赤緯", s.place ? qstr(core::decText(s.place->decDeg * pi / 180.0)) + old : unknown},
             {u"時角", s.haHours ? hoursText(*s.haHours) + old : unknown},
             {u"ピアの側", s.pier == core::PierSide::Unknown ? unknown : telescope::pierText(s.pier)},
@@ -447,7 +441,6 @@ int gotoObject(telescope::Mount &mount, const Request &request, const Session &s
         complain(QStringLiteral("注意: ") + qstr(check.horizonMessage));
     if (check.limitWarning)
         complain(QStringLiteral("注意: ") + qstr(check.message));
-    const bool moon = t.input.target.is(core::Body::Moon);
     bool finished = false, reached = false;
     QString why;
     const QObject here;
@@ -457,7 +450,7 @@ int gotoObject(telescope::Mount &mount, const Request &request, const Session &s
         why = w;
     });
     StopOnSignal stop(mount);
-    if (!mount.gotoPlace(t.raHours, t.decDeg, moon))
+    if (!mount.gotoPlace(t.raHours, t.decDeg, t.moon))
         return 1;
     const int st = follow(mount, session, [&] { return finished || stop.signal; }, moveWaitMs);
     if (stop.signal)
@@ -474,7 +467,7 @@ int gotoObject(telescope::Mount &mount, const Request &request, const Session &s
     const std::optional<core::PointingOffset> o = mount.offsetTo(now.raHours, now.decDeg);
     if (!reached && !why.isEmpty())
         complain(why);
-    const bool arrived = reached && o && o->separationArcmin <= arrivedArcmin;
+    const bool arrived = reached && o && o->separationArcmin <= core::arrivedArcmin;
     const int written = output((arrived ? QStringLiteral("導入しました: ") : QStringLiteral("目標に届きません: "))
                                + (o ? qstr(core::offsetText(*o)) : QStringLiteral("位置不明")) + QLatin1Char('\n'));
     return written != 0 ? written : arrived ? 0 : 1;
@@ -509,7 +502,7 @@ int syncObject(telescope::Mount &mount, const Request &request, const Session &s
         [&] {
             const Target n = targetNow(session);
             const auto o = mount.offsetTo(n.raHours, n.decDeg);
-            return (o && o->separationArcmin <= arrivedArcmin) || mount.state() == telescope::MountState::Lost;
+            return (o && o->separationArcmin <= core::arrivedArcmin) || mount.state() == telescope::MountState::Lost;
         },
         stopMs);
     if (mount.state() == telescope::MountState::Lost) {
@@ -518,7 +511,7 @@ int syncObject(telescope::Mount &mount, const Request &request, const Session &s
     }
     const Target n = targetNow(session);
     const std::optional<core::PointingOffset> o = mount.offsetTo(n.raHours, n.decDeg);
-    if (!o || o->separationArcmin > arrivedArcmin) {
+    if (!o || o->separationArcmin > core::arrivedArcmin) {
         complain(QStringLiteral("望遠鏡が同期した位置を示しません"));
         return 1;
     }

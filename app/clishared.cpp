@@ -54,12 +54,6 @@ QString labelled(const Lines &lines)
     return out;
 }
 
-double hoursOfDay(double days)
-{
-    const double h = (days - std::floor(days)) * 24.0;
-    return h < 24.0 ? h : 0.0;
-}
-
 QString isoLocal(const platform::LocalReading &t)
 {
     const int east = t.utcOffsetEast;

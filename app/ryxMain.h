@@ -27,6 +27,7 @@ class TFrmFind;
 class TFrmHorizon;
 class TFrmList;
 class TFrmPolar;
+class TFrmScope;
 
 namespace core {
 struct CatalogObject;
@@ -147,6 +148,7 @@ public:
     TFrmChart *chartWindow() const;
     TFrmList *listWindow() const;
     TFrmHorizon *horizonWindow() const;
+    TFrmScope *scopeWindow() const;
     // The telescope window: modeless, one, raised when open already.
     void OpenScopeWindow();
     // The mount, made on first use: no INDI connection exists before one is asked for.
@@ -270,6 +272,7 @@ private:
     QPointer<TFrmChart> m_chart;
     QPointer<TFrmList> m_listWindow;
     QPointer<TFrmHorizon> m_horizonWindow;
+    QPointer<TFrmScope> m_scope;
     telescope::Mount *m_mount = nullptr;
     // The settings as read at the start; the connection dialog keeps the telescope's
     // entries in it, the polar window its view, and the close writes it back with the

@@ -344,6 +344,11 @@ TFrmPolar *TRYX::polarWindow() const
     return m_polar;
 }
 
+TFrmScope *TRYX::scopeWindow() const
+{
+    return m_scope;
+}
+
 TFrmChart *TRYX::chartWindow() const
 {
     return m_chart;
@@ -448,7 +453,7 @@ void TRYX::askToSendSite(const telescope::MountSite &site)
     const auto place = [](double longitude, double latitude) {
         return QStringLiteral("経度 %1°、緯度 %2°").arg(longitude, 0, 'f', 4).arg(latitude, 0, 'f', 4);
     };
-    QWidget *over = FrmScope ? static_cast<QWidget *>(FrmScope) : this;
+    QWidget *over = m_scope ? static_cast<QWidget *>(m_scope) : this;
     if (platform::messageBox(over,
                              QStringLiteral("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？\n\n"
                                             "望遠鏡の地点: %1\n観測地点: %2")
@@ -471,10 +476,9 @@ void TRYX::showScopeState()
 
 void TRYX::M_ConnectClick()
 {
-    FrmConnect = new TFrmConnect(*m_model, mount(), m_settings, this);
-    FrmConnect->exec();
-    delete FrmConnect;
-    FrmConnect = nullptr;
+    // Modal: the dialog is the caller's for the time it runs, as the find dialog is.
+    TFrmConnect connectDialog(*m_model, mount(), m_settings, this);
+    connectDialog.exec();
 }
 
 void TRYX::M_ScopeWindowClick()
@@ -484,9 +488,9 @@ void TRYX::M_ScopeWindowClick()
 
 void TRYX::OpenScopeWindow()
 {
-    if (!FrmScope)
-        FrmScope = new TFrmScope(*m_model, mount(), this);
-    bringForward(FrmScope);
+    if (!m_scope)
+        m_scope = new TFrmScope(*m_model, mount(), this);
+    bringForward(m_scope);
 }
 
 // A goto, a sync, parking or unparking from the menu brings the telescope window forward: what

@@ -31,5 +31,11 @@ inline double radiansFromHours(double hours)
 {
     return hours * pi / 12.0;
 }
+// Hours of the day, 0 <= h < 24, of a time value in days.
+inline double hoursOfDay(double days)
+{
+    const double h = (days - std::floor(days)) * 24.0;
+    return h < 24.0 ? h : 0.0;
+}
 
 } // namespace core

@@ -140,6 +140,17 @@ std::string mountSkyText(const MountSky &sky)
     return "高度 " + signedText(sky.altitudeDeg, 1) + "°  方位角 " + signedText(sky.azimuthDeg, 1) + "°";
 }
 
+MountTarget mountTarget(const ObservationInput &input, const ObservationResult &observation)
+{
+    MountTarget t;
+    t.raHours = hoursFromRadians(observation.place.ra);
+    t.decDeg = observation.place.dec * degreesPerRadian;
+    t.lstHours = hoursOfDay(observation.hourAngle.lstValue);
+    t.siderealRate = siderealRate(input.options.lst0FromDate);
+    t.moon = input.target.is(Body::Moon);
+    return t;
+}
+
 bool validMountPlace(double raHours, double decDeg)
 {
     return std::isfinite(raHours) && std::isfinite(decDeg) && raHours >= 0.0 && raHours <= 24.0 && decDeg >= -90.0

@@ -48,6 +48,21 @@ bool limitSoon(std::optional<double> seconds);
 // True when it is reached within limitAlarmSeconds (or already passed).
 bool limitNear(std::optional<double> seconds);
 
+// A goto within this of its target has arrived; a sync within it is shown.
+inline constexpr double arrivedArcmin = 1.0;
+
+// What the mount is sent for an observation: the place of the date at its instant,
+// the local sidereal time in force then and its rate (sidereal days a day), and
+// whether it is the Moon (tracked at the lunar rate where the mount offers it).
+struct MountTarget {
+    double raHours = 0.0; // 0 to 24
+    double decDeg = 0.0;
+    double lstHours = 0.0; // 0 <= lst < 24
+    double siderealRate = 1.0;
+    bool moon = false;
+};
+MountTarget mountTarget(const ObservationInput &input, const ObservationResult &observation);
+
 // Where the object stands from where the mount points, the object less the mount:
 // hour angle in seconds of time, declination in minutes of arc, and the angle between
 // them in minutes of arc. Places of the date, right ascension in hours.
@@ -76,6 +91,12 @@ std::string mountSkyText(const MountSky &sky);
 // A place of the date the mount may be given: finite, right ascension 0 <= ra <= 24
 // hours, declination within ±90°.
 bool validMountPlace(double raHours, double decDeg);
+// A valid right ascension as the mount is given it and as RYX reads its report: 24 h
+// is 0 h.
+inline double mountRaHours(double raHours)
+{
+    return raHours >= 24.0 ? 0.0 : raHours;
+}
 
 // The mount's site against the observation point: more than 0.01° apart in either
 // coordinate. Longitudes east positive, in any turn (the mount counts 0..360).

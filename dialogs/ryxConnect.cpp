@@ -26,7 +26,6 @@
 using platform::Face;
 using platform::uiFont;
 
-TFrmConnect *FrmConnect = nullptr;
 
 namespace {
 
@@ -281,8 +280,7 @@ void TFrmConnect::B_ConnectClick()
     m_devices->stop();
     // The observation point and the time go to the mount once it is ready, unless
     // the settings say not to.
-    const platform::LocalReading now = platform::localNow();
-    m_mount.setObservationPoint(m_model.longitude(), m_model.latitude(), now.utcOffsetEast / 3600.0);
+    m_mount.setObservationPoint(m_model.longitude(), m_model.latitude(), m_model.now().utcOffsetEast / 3600.0);
     m_mount.setSiteSending(m_settings.scopeSendSite ? telescope::SiteSending::Ask : telescope::SiteSending::Never);
     m_mount.connectTo(host, port, m_settings.scopeDevice);
     showState();

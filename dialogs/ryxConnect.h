@@ -69,6 +69,3 @@ private:
     // The server named is asked once typing in it has paused.
     QTimer *m_askLater;
 };
-
-// The dialog while it runs, else null.
-extern TFrmConnect *FrmConnect;

@@ -33,8 +33,6 @@ using platform::Face;
 using platform::qstr;
 using platform::uiFont;
 
-TFrmScope *FrmScope = nullptr;
-
 namespace {
 
 const QString noValue = QStringLiteral("—");
@@ -43,7 +41,7 @@ constexpr qsizetype shownLogLines = 10;
 
 QString raOf(double raHours)
 {
-    return qstr(core::raText(raHours / 12.0 * core::pi));
+    return qstr(core::raText(core::radiansFromHours(raHours)));
 }
 
 QString decOf(double decDeg)
@@ -105,11 +103,7 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
         in.sky = sky;
     const core::ObservationResult r = core::observe(in);
     ScopeTarget t;
-    t.raHours = r.place.ra / core::pi * 12.0;
-    t.decDeg = r.place.dec * core::degreesPerRadian;
-    t.lstHours = (r.hourAngle.lstValue - std::floor(r.hourAngle.lstValue)) * 24.0;
-    t.siderealRate = core::siderealRate(in.options.lst0FromDate);
-    t.moon = in.target.is(core::Body::Moon);
+    static_cast<core::MountTarget &>(t) = core::mountTarget(in, r);
     t.chosen = objectChosen(model);
     t.name = model.isLinked() ? linkedTargetName(model)
              : t.chosen       ? qstr(r.raPlaceText) + QStringLiteral("  ") + qstr(r.decPlaceText)
@@ -132,7 +126,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
 {
     // Nothing below the horizon (now, or when the mount gets there) or near the Sun
     // leaves RYX, at the observation point or at the mount's own site.
-    const core::ObservationInput in = model.inputAt(platform::localNow());
+    const core::ObservationInput in = model.inputNow();
     const core::GotoCheck check = core::checkGoto(in, model.haLimit(), telescope::siteOf(mount));
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
@@ -153,16 +147,15 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
                != QMessageBox::Yes)
         return;
     // The place of the date at the instant of sending, judged once more then: a
-    // question can take a while.
-    const core::ObservationInput at = model.inputAt(platform::localNow());
+    // question can take a while, and the model's instant moves on with its ticks.
+    const core::ObservationInput at = model.inputNow();
     const core::GotoCheck last = core::checkGoto(at, model.haLimit(), telescope::siteOf(mount));
     if (last.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(last.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    const core::ObservationResult r = core::observe(at);
-    const bool moon = at.target.is(core::Body::Moon);
-    if (!mount.gotoPlace(r.place.ra / core::pi * 12.0, r.place.dec * core::degreesPerRadian, moon))
+    const core::MountTarget t = core::mountTarget(at, core::observe(at));
+    if (!mount.gotoPlace(t.raHours, t.decDeg, t.moon))
         return; // the mount says why
 }
 
@@ -170,7 +163,7 @@ void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount
 {
     // Syncing on the wrong star ruins an alignment: the offset it erases is asked about,
     // and one larger than any alignment error is said in red.
-    const platform::LocalReading now = platform::localNow();
+    const platform::LocalReading now = model.now();
     const ScopeTarget t = scopeTarget(model, now, nullptr);
     const std::optional<core::PointingOffset> offset = mount.offsetTo(t.raHours, t.decDeg);
     if (!offset) {
@@ -311,15 +304,9 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     UpdateScope();
 }
 
-TFrmScope::~TFrmScope()
-{
-    if (FrmScope == this)
-        FrmScope = nullptr;
-}
-
 void TFrmScope::UpdateScope()
 {
-    showAt(platform::localNow());
+    showAt(m_model.now());
 }
 
 void TFrmScope::say(const QString &text, bool alarm)
@@ -440,9 +427,6 @@ ScopeAlarms::ScopeAlarms(model::ObservationModel &model, telescope::Mount &mount
         platform::beep();
         showWindow();
     });
-    // A stop, from the window, the menu or Esc, calls off a flip under way and any
-    // still due for the target.
-    connect(&m_mount, &telescope::Mount::abortAnswered, m_watch, &telescope::LimitWatch::cancel);
     connect(&m_model, &model::ObservationModel::ticked, this, &ScopeAlarms::checkLimit);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include "core/pointing.h"
 #include "core/skycache.h"
 #include "platform/clock.h"
 
@@ -30,12 +31,7 @@ enum class MountState;
 
 // The object of the observation as the mount is to be given it: its place of the date
 // at one instant, exactly what the one calculation gives.
-struct ScopeTarget {
-    double raHours = 0.0;
-    double decDeg = 0.0;
-    double lstHours = 0.0;     // the local sidereal time in force then
-    double siderealRate = 1.0; // sidereal days a day of that sidereal time
-    bool moon = false;
+struct ScopeTarget : core::MountTarget {
     // Whether there is an object at all: one linked from the catalogue, or rows that
     // are not all empty (the clear dialog empties them). Without one there is nothing
     // to point at, and no offset to show.
@@ -60,7 +56,6 @@ class TFrmScope : public QWidget {
 public:
     // A window of its own, owned by the main window: it closes and goes with it.
     TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QWidget *parent = nullptr);
-    ~TFrmScope() override;
 
     // "目標: M42 オリオン大星雲"; the mount and its server.
     platform::Label *L_ScopeTarget, *L_ScopeDevice;
@@ -99,9 +94,6 @@ private:
     core::SkyCache m_sky;
     telescope::MountState m_state;
 };
-
-// The window while it is open, else null.
-extern TFrmScope *FrmScope;
 
 // What RYX tells of the mount whether its window is open or not: a lost connection
 // beeps and brings the window forward (showWindow), where it reads 切断 in red with

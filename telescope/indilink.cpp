@@ -435,11 +435,17 @@ std::vector<LinkEvent> IndiLink::takeEvents()
 namespace {
 
 // A property of the program's own, never the library's copy, which its thread may be
-// rewriting, filled with the values and sent.
+// rewriting, filled with the values and sent, while its connection is the one the
+// library serves.
 template <typename Property, typename Value, typename Fill, typename Send>
-void sendOwn(std::mutex &sending, const std::string &device, const std::string &property,
+void sendOwn(IndiLink::Client &client, int connection, const std::string &device, const std::string &property,
              const std::vector<std::pair<std::string, Value>> &values, Fill fill, Send send)
 {
+    {
+        std::lock_guard<std::mutex> lock(client.mutex);
+        if (connection == 0 || connection != client.current || connection != client.numbered)
+            return;
+    }
     Property p(values.size());
     p.setDeviceName(device.c_str());
     p.setName(property.c_str());
@@ -447,34 +453,34 @@ void sendOwn(std::mutex &sending, const std::string &device, const std::string &
         p[i].setName(values[i].first.c_str());
         fill(p[i], values[i].second);
     }
-    std::lock_guard<std::mutex> lock(sending);
-    send(p);
+    std::lock_guard<std::mutex> lock(client.sending);
+    send(*client.library, p);
 }
 
 } // namespace
 
-void IndiLink::sendNumbers(const std::string &device, const std::string &property,
+void IndiLink::sendNumbers(int connection, const std::string &device, const std::string &property,
                            const std::vector<std::pair<std::string, double>> &values)
 {
     sendOwn<INDI::PropertyNumber>(
-        client_->sending, device, property, values, [](auto &w, double v) { w.setValue(v); },
-        [this](INDI::PropertyNumber &p) { client_->library->sendNewNumber(p); });
+        *client_, connection, device, property, values, [](auto &w, double v) { w.setValue(v); },
+        [](Library &l, INDI::PropertyNumber &p) { l.sendNewNumber(p); });
 }
 
-void IndiLink::sendSwitches(const std::string &device, const std::string &property,
+void IndiLink::sendSwitches(int connection, const std::string &device, const std::string &property,
                             const std::vector<std::pair<std::string, bool>> &values)
 {
     sendOwn<INDI::PropertySwitch>(
-        client_->sending, device, property, values, [](auto &w, bool on) { w.setState(on ? ISS_ON : ISS_OFF); },
-        [this](INDI::PropertySwitch &p) { client_->library->sendNewSwitch(p); });
+        *client_, connection, device, property, values, [](auto &w, bool on) { w.setState(on ? ISS_ON : ISS_OFF); },
+        [](Library &l, INDI::PropertySwitch &p) { l.sendNewSwitch(p); });
 }
 
-void IndiLink::sendTexts(const std::string &device, const std::string &property,
+void IndiLink::sendTexts(int connection, const std::string &device, const std::string &property,
                          const std::vector<std::pair<std::string, std::string>> &values)
 {
     sendOwn<INDI::PropertyText>(
-        client_->sending, device, property, values, [](auto &w, const std::string &t) { w.setText(t); },
-        [this](INDI::PropertyText &p) { client_->library->sendNewText(p); });
+        *client_, connection, device, property, values, [](auto &w, const std::string &t) { w.setText(t); },
+        [](Library &l, INDI::PropertyText &p) { l.sendNewText(p); });
 }
 
 } // namespace telescope

@@ -88,15 +88,17 @@ public:
 
     std::vector<LinkEvent> takeEvents();
 
-    // Sends new values of a device's property. Only the elements given are sent: for
-    // a switch of one-of-many, the one to turn on. Not before the connection's
-    // ConnectFinished: until then the library is still writing its own request, and
-    // the two would mix on the wire.
-    void sendNumbers(const std::string &device, const std::string &property,
+    // Sends new values of a device's property on the connection numbered so, as
+    // connectToServer returned it: a send for a connection that has since been dropped
+    // or replaced is dropped, so that nothing meant for one server reaches another.
+    // Only the elements given are sent: for a switch of one-of-many, the one to turn
+    // on. Not before the connection's ConnectFinished: until then the library is still
+    // writing its own request, and the two would mix on the wire.
+    void sendNumbers(int connection, const std::string &device, const std::string &property,
                      const std::vector<std::pair<std::string, double>> &values);
-    void sendSwitches(const std::string &device, const std::string &property,
+    void sendSwitches(int connection, const std::string &device, const std::string &property,
                       const std::vector<std::pair<std::string, bool>> &values);
-    void sendTexts(const std::string &device, const std::string &property,
+    void sendTexts(int connection, const std::string &device, const std::string &property,
                    const std::vector<std::pair<std::string, std::string>> &values);
 
     struct Client;

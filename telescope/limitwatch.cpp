@@ -65,6 +65,9 @@ std::optional<LimitView> limitView(const Mount &mount, const core::ObservationIn
 
 LimitWatch::LimitWatch(Mount &mount, QObject *parent) : QObject(parent), m_mount(mount)
 {
+    // A stop, from the window, the menu, Esc or another program's --abort, calls off a
+    // flip under way and any still due for the target.
+    connect(&m_mount, &Mount::abortSeen, this, &LimitWatch::cancel);
     // What the mount showed of a stop of tracking RYX sent at the limit is said with
     // why it was sent, after whatever shows the mount's own outcome.
     connect(

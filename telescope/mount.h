@@ -4,10 +4,8 @@
 // gotos, syncs, aborts and parks, and says what changed through its signals. It never
 // blocks and never reconnects by itself: a lost connection stays lost, shown, until
 // someone connects again.
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 #include <QObject>
@@ -18,35 +16,11 @@
 #include "core/pointing.h"
 #include "platform/waker.h"
 #include "telescope/indilink.h"
+#include "telescope/mountdevice.h"
+#include "telescope/mountstate.h"
+#include "telescope/mountwords.h"
 
 namespace telescope {
-
-Q_NAMESPACE
-
-enum class MountState { Disconnected, Connecting, Stopped, Slewing, Tracking, Parked, Lost };
-Q_ENUM_NS(MountState)
-
-// 未接続 / 接続中 / 停止 / 導入中 / 追尾中 / パーク / 切断.
-QString stateText(MountState state);
-// The same for scripts: "disconnected", "connecting", "stopped", "slewing",
-// "tracking", "parked", "lost".
-QString stateName(MountState state);
-// Whether the state is shown as an alarm (red): a lost connection.
-bool stateIsAlarm(MountState state);
-// 西側 / 東側, and "west" / "east"; empty where the mount does not say.
-QString pierText(core::PierSide side);
-QString pierName(core::PierSide side);
-
-// What a lost connection shows.
-QString lostText();
-
-// Why a connection failed when nothing answered at the server's address:
-// "サーバー 127.0.0.1:7625 に接続できません".
-QString cannotReach(const QString &host, int port);
-
-// Why RYX does not connect to a host, or empty: libindi connects over IPv4 alone, so
-// an IPv6 address is refused rather than left to fail unexplained.
-QString refusedHost(const QString &host);
 
 // Whether the observation point and the time go to the mount once it is ready. Ask:
 // they do, unless the mount keeps a site of its own that differs from the point; then
@@ -56,20 +30,6 @@ enum class SiteSending { Never, Ask, Always };
 
 // How many of the mount's own messages are kept.
 inline constexpr int deviceLogSize = 100;
-
-// The mount's place of the date as it last reported it, and when (ms since 1970 UTC).
-struct MountPlace {
-    double raHours = 0.0;
-    double decDeg = 0.0;
-    qint64 utcMs = 0;
-};
-
-// The site the mount keeps: longitude east as it counts it (0..360), latitude, metres.
-struct MountSite {
-    double longitude = 0.0;
-    double latitude = 0.0;
-    double elevation = 0.0;
-};
 
 class Mount : public QObject {
     Q_OBJECT
@@ -93,8 +53,6 @@ public:
     void connectTo(const QString &host, int port, const QString &device = QString());
     // Drops the connection; the mount is left as it is.
     void disconnectFrom();
-    // Takes another of the server's mounts.
-    void setDevice(const QString &device);
 
     MountState state() const;
     // A mount is ready: the commands reach it.
@@ -104,28 +62,31 @@ public:
     QString device() const;
     // The server's mounts: devices with equatorial coordinates of the date, or drivers
     // that declare themselves telescopes (their coordinates come once they connect).
-    QStringList devices() const { return devices_; }
+    QStringList devices() const { return device_.devices; }
 
-    std::optional<MountPlace> place() const { return place_; }
+    std::optional<MountPlace> place() const { return device_.place; }
     // After a lost connection, or a report that could not be read, the last place is
     // only what the mount said before.
-    bool placeIsOld() const { return phase_ == Phase::Lost || placeStale_; }
-    core::PierSide pierSide() const;
-    std::optional<bool> tracking() const;
-    bool parked() const;
-    bool offersLunarTracking() const;
-    std::optional<MountSite> site() const;
+    bool placeIsOld() const { return phase_ == LinkPhase::Lost || device_.placeStale; }
+    core::PierSide pierSide() const { return device_.pierSide(); }
+    std::optional<bool> tracking() const { return device_.tracking(); }
+    bool parked() const { return device_.parked(); }
+    bool offersLunarTracking() const { return device_.capabilities.lunarTracking; }
+    std::optional<MountSite> site() const { return device_.site(); }
+    // What the mount offers, and what it last said of itself.
+    const Capabilities &capabilities() const { return device_.capabilities; }
+    MountFacts facts() const { return device_.facts(move_.has_value()); }
     // Whether the mount has defined a property (of the standard ones: "TELESCOPE_PARK").
-    bool hasProperty(const char *name) const { return property(name) != nullptr; }
+    bool hasProperty(const char *name) const { return device_.property(name) != nullptr; }
     // Whether an abort can be sent: the mount defines its abort, ready or not.
     bool canAbort() const;
     // A driver RYX connected to its mount itself describes it first with what it had
     // before (a place of 0 h, 0°); its first report after that is the mount's own.
-    bool placeKnown() const { return !askedToConnect_ || placeReported_; }
+    bool placeKnown() const { return !device_.askedToConnect || device_.placeReported; }
     // The mount's own messages, the last deviceLogSize of them, oldest first.
-    const QStringList &deviceLog() const { return deviceLog_; }
+    const QStringList &deviceLog() const { return device_.log; }
     // Why the connection was lost, as connectionLost() said it.
-    QString whyLost() const { return whyLost_; }
+    QString whyLost() const { return device_.whyLost; }
     // Why the last attempt to connect failed, as connectFailed() said it, until the
     // next attempt; empty otherwise.
     QString whyFailed() const { return whyFailed_; }
@@ -171,6 +132,8 @@ signals:
     void siteDiffers(const telescope::MountSite &mountSite);
     // The mount's answer to an abort: stopped, or refused (its property in alert).
     void abortAnswered(bool stopped);
+    // The mount showed a stop, sent by this program or another one.
+    void abortSeen();
     // A problem to show: bad data from the server, a command refused.
     void message(const QString &text);
     // The mount's own messages.
@@ -184,7 +147,6 @@ signals:
     void commandFinished(const QString &text, bool done);
 
 private:
-    enum class Phase { Idle, Connecting, Waiting, Ready, Lost };
     struct Move {
         double raHours = 0.0;
         double decDeg = 0.0;
@@ -192,12 +154,12 @@ private:
     };
     // A command whose outcome the mount is yet to show.
     struct Awaited {
-        enum class Kind { Sync, Park, Unpark, TrackOn, TrackOff, Abort } kind = Kind::Sync;
+        MountCommand kind = MountCommand::Sync;
         double raHours = 0.0; // a sync's place
         double decDeg = 0.0;
     };
-    using Properties = std::map<std::string, PropertyCopy>;
 
+    // The connection (mount.cpp).
     void takeEvents();
     void handle(const LinkEvent &e);
     void define(const PropertyCopy &p, bool fresh);
@@ -206,62 +168,51 @@ private:
     void refreshDevices();
     void chooseDevice();
     void becomeReady();
+    void fail(const QString &why);
+    // Back to no connection, forgetting the server's devices.
+    void drop();
+    void lose(const QString &why = QString());
+    void deviceMissing();
+    void note(const PropertyCopy &p, const std::string &text);
+    void reset();
+    void stopTimers();
+    void updateState();
+    void say(const QString &text);
+
+    // What goes to the mount, and what came of it (mountcommands.cpp).
     void sendSite();
     void followMove();
     void finishMove(bool reached, const QString &why);
     // Ends a goto that RYX gives up on: the mount is told to stop.
     void giveUpMove(const QString &why);
     void await(const Awaited &awaited, int timeoutMs);
+    void awaitedTimedOut();
     // The awaited command's outcome, when the property just taken shows it.
     void judgeAwaited(const PropertyCopy &p);
     void endAwaited(const QString &text, bool done);
-    void fail(const QString &why);
-    // Back to no connection, forgetting the server's devices.
-    void drop();
-    void lose(const QString &why = QString());
-    void deviceMissing();
-    QString serverName() const;
-    void note(const PropertyCopy &p, const std::string &text);
-    void reset();
-    void updateState();
-    void say(const QString &text);
+    // Whether a command can go out, said when not; with a place, whether it is one
+    // the mount may be given.
     bool ready(const char *action);
-    // Turns a switch of the mount on, when connected and the mount has it.
-    bool command(const char *action, const char *name, const char *element, const QString &unsupported);
-    const PropertyCopy *property(const char *name) const;
+    bool ready(const char *action, double raHours, double decDeg);
+    // Turns a switch of the mount on, when connected and the mount offers it.
+    bool command(const char *action, const char *name, const char *element, bool offered, const QString &unsupported);
+    // What goes to the mount taken, on the connection it was taken on.
+    void turnOn(const char *name, const std::string &element);
+    void sendNumbers(const char *name, const std::vector<std::pair<std::string, double>> &values);
     bool near(double raHours, double decDeg) const;
 
     platform::Waker waker_;
     std::unique_ptr<IndiLink> link_;
     int connection_ = 0;
-    Phase phase_ = Phase::Idle;
-    bool serverUp_ = false;
+    LinkPhase phase_ = LinkPhase::Idle;
     QString host_;
     int port_ = 0;
     std::string wanted_;
-    std::string device_;
-    bool askedToConnect_ = false;
-    bool siteSent_ = false;
-    bool siteAsked_ = false;
-    bool timeSent_ = false;
-    bool heard_ = false;         // the server has sent something
-    bool badDataSaid_ = false;   // once a connection
-    bool placeStale_ = false;    // the last report of the place could not be read
-    bool placeReported_ = false; // a report of the place has come since its definition
-    bool abortPending_ = false;  // an abort sent, its answer not yet come
-    // Properties whose values just came unreadable, told already; a server naming ever
-    // new ones cannot grow it without end.
-    std::set<std::pair<std::string, std::string>> unreadable_;
-    QStringList deviceLog_;
-    QString whyLost_;
+    DeviceState device_;
     QString whyFailed_;
-    std::map<std::string, Properties> properties_;
-    QStringList devices_;
-    std::optional<MountPlace> place_;
     std::optional<Move> move_;
     std::optional<Awaited> awaited_;
     MountState state_ = MountState::Disconnected;
-    QString lastMessage_;
 
     std::optional<double> pointLongitude_, pointLatitude_;
     double utcOffsetHours_ = 0.0;

@@ -6,8 +6,6 @@ namespace telescope {
 
 namespace {
 
-constexpr char kCoordinates[] = "EQUATORIAL_EOD_COORD";
-constexpr char kDriverInfo[] = "DRIVER_INFO";
 // DRIVER_INFO's DRIVER_INTERFACE bit of a telescope.
 constexpr int telescopeInterface = 1;
 

@@ -109,7 +109,7 @@ inline const std::vector<ProgramWindow> &programWindows()
         {"version", make<TFrmVersion>},
         {"telescope, no mount yet", [] {
              RYX->OpenScopeWindow();
-             return static_cast<QWidget *>(FrmScope);
+             return static_cast<QWidget *>(RYX->scopeWindow());
          }},
         {"connecting to a telescope", [] {
              static storage::SettingsRecord settings;

@@ -23,11 +23,13 @@
 
 #include "core/sidereal.h"
 #include "fakeindi.h"
+#include "telescope/indilink.h"
 #include "telescope/mount.h"
 #include "telescope/serverrelay.h"
 #include "testfiles.h"
 
 using namespace fakeindi;
+using telescope::LinkPhase;
 using telescope::Mount;
 using telescope::MountState;
 
@@ -122,6 +124,8 @@ bool sendFlood(FakeServer &server)
 } // namespace
 
 Q_DECLARE_METATYPE(std::function<bool(Mount &)>)
+Q_DECLARE_METATYPE(telescope::MountFacts)
+Q_DECLARE_METATYPE(telescope::MountCommand)
 Q_DECLARE_METATYPE(fakeindi::Goto)
 Q_DECLARE_METATYPE(std::function<void(FakeServer &)>)
 using Settings = std::function<QByteArray()>;
@@ -131,6 +135,11 @@ class TestMount : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void stateShown_data();
+    void stateShown();
+    void staleSendDropped();
+    void commandOutcomes_data();
+    void commandOutcomes();
     void connectsAndReads_data();
     void connectsAndReads();
     void badServer_data();
@@ -187,6 +196,103 @@ private:
 void TestMount::initTestCase()
 {
     qRegisterMetaType<MountState>();
+}
+
+void TestMount::stateShown_data()
+{
+    QTest::addColumn<LinkPhase>("phase");
+    QTest::addColumn<telescope::MountFacts>("facts");
+    QTest::addColumn<MountState>("state");
+    using Facts = telescope::MountFacts;
+    const Facts tracking{.tracking = true};
+    const Facts slewing{.moving = true, .coordinatesBusy = true, .tracking = true};
+    // Before the mount is ready, and once it is lost, what it last said does not count.
+    QTest::newRow("no connection") << LinkPhase::Idle << tracking << MountState::Disconnected;
+    QTest::newRow("reaching the server") << LinkPhase::Connecting << slewing << MountState::Connecting;
+    QTest::newRow("waiting for the mount") << LinkPhase::Waiting << tracking << MountState::Connecting;
+    QTest::newRow("lost while slewing") << LinkPhase::Lost << slewing << MountState::Lost;
+    // A move of any kind comes first: the mount is not to be taken as still.
+    QTest::newRow("RYX's goto") << LinkPhase::Ready << Facts{.moving = true, .tracking = false} << MountState::Slewing;
+    QTest::newRow("another client's goto") << LinkPhase::Ready << slewing << MountState::Slewing;
+    QTest::newRow("another client's goto, tracking off")
+        << LinkPhase::Ready << Facts{.coordinatesBusy = true, .tracking = false} << MountState::Slewing;
+    QTest::newRow("parking") << LinkPhase::Ready << Facts{.parkBusy = true, .tracking = false} << MountState::Slewing;
+    QTest::newRow("unparking") << LinkPhase::Ready << Facts{.parkBusy = true, .parked = true} << MountState::Slewing;
+    QTest::newRow("parked, tracking said on") << LinkPhase::Ready << Facts{.parked = true, .tracking = true}
+                                              << MountState::Parked;
+    QTest::newRow("tracking") << LinkPhase::Ready << tracking << MountState::Tracking;
+    QTest::newRow("tracking off") << LinkPhase::Ready << Facts{.tracking = false} << MountState::Stopped;
+    QTest::newRow("tracking not said") << LinkPhase::Ready << Facts{} << MountState::Stopped;
+}
+
+// The state shown from the connection's phase and what the mount last said.
+void TestMount::stateShown()
+{
+    QFETCH(LinkPhase, phase);
+    QFETCH(telescope::MountFacts, facts);
+    QFETCH(MountState, state);
+    QCOMPARE(telescope::stateOf(phase, facts), state);
+}
+
+void TestMount::commandOutcomes_data()
+{
+    using telescope::MountCommand;
+    QTest::addColumn<MountCommand>("command");
+    QTest::addColumn<QString>("done");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("notShown"); // a park given 300 s
+    QTest::newRow("sync") << MountCommand::Sync << "同期しました" << "望遠鏡が同期を受け付けませんでした"
+                          << "望遠鏡が同期した位置を示しません";
+    QTest::newRow("park") << MountCommand::Park << "パークしました" << "望遠鏡がパークできませんでした"
+                          << "パークが 300 秒で終わりません。望遠鏡は動いているかもしれません";
+    QTest::newRow("unpark") << MountCommand::Unpark << "パーク解除しました" << "望遠鏡がパークを解除できませんでした"
+                            << "望遠鏡がパーク解除を示しません";
+    QTest::newRow("tracking on") << MountCommand::TrackOn << "追尾を入れました" << "望遠鏡が追尾を切り替えられませんでした"
+                                 << "望遠鏡が追尾の切り替えを示しません";
+    QTest::newRow("tracking off") << MountCommand::TrackOff << "追尾を切りました"
+                                  << "望遠鏡が追尾を切り替えられませんでした" << "望遠鏡が追尾の切り替えを示しません";
+    QTest::newRow("abort") << MountCommand::Abort << "停止しました" << "望遠鏡が停止できないと答えました"
+                           << "望遠鏡に停止を送りましたが、返事がありません。止まったかどうかわかりません";
+}
+
+// What the mount tells of each command once it shows, refuses or does not show it.
+void TestMount::commandOutcomes()
+{
+    QFETCH(telescope::MountCommand, command);
+    QFETCH(QString, done);
+    QFETCH(QString, refused);
+    QFETCH(QString, notShown);
+    QCOMPARE(telescope::words::commandDone(command), done);
+    QCOMPARE(telescope::words::commandRefused(command), refused);
+    QCOMPARE(telescope::words::commandNotShown(command, 300.0), notShown);
+}
+
+// A send for a connection that has been replaced does not reach the server of the
+// one that replaced it; the new connection's own does.
+void TestMount::staleSendDropped()
+{
+    FakeServer first, second;
+    telescope::IndiLink link([] {});
+    const auto finished = [&link](int connection) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const telescope::LinkEvent &e : link.takeEvents())
+                    if (e.kind == telescope::LinkEvent::Kind::ConnectFinished && e.connection == connection)
+                        return e.ok;
+                return false;
+            },
+            10000);
+    };
+    const int old = link.connectToServer("127.0.0.1", first.port(), 3000);
+    QVERIFY(finished(old));
+    const int current = link.connectToServer("127.0.0.1", second.port(), 3000);
+    QVERIFY(finished(current));
+    link.sendSwitches(old, device.toStdString(), "TELESCOPE_TRACK_STATE", {{"TRACK_OFF", true}});
+    link.sendSwitches(0, device.toStdString(), "TELESCOPE_TRACK_STATE", {{"TRACK_OFF", true}});
+    link.sendSwitches(current, device.toStdString(), "TELESCOPE_TRACK_STATE", {{"TRACK_ON", true}});
+    QTRY_VERIFY2(second.sent().contains("TELESCOPE_TRACK_STATE TRACK_ON=On"), qPrintable(second.sent().join(" | ")));
+    for (const FakeServer *server : {&first, &second})
+        QVERIFY2(!server->sent().contains("TELESCOPE_TRACK_STATE TRACK_OFF=On"), qPrintable(server->sent().join(" | ")));
 }
 
 void TestMount::connectsAndReads_data()
@@ -1282,21 +1388,25 @@ void TestMount::watchFlips_data()
     QTest::addColumn<int>("gotos");
     QTest::addColumn<bool>("trackingStopped");
     QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("stoppedElsewhere"); // another program's --abort after the first try
     QTest::newRow("a mount that never changes its side")
         << "PIER_WEST" << 3 << true
-        << "3 回試みても子午線反転できませんでした（ピアの側が変わりません）。追尾を止めました";
-    QTest::newRow("a mount that tells no side") << "" << 1 << false << "反転したかどうかは確かめられません";
+        << "3 回試みても子午線反転できませんでした（ピアの側が変わりません）。追尾を止めました" << false;
+    QTest::newRow("a mount that tells no side") << "" << 1 << false << "反転したかどうかは確かめられません" << false;
+    QTest::newRow("stopped by another program") << "PIER_WEST" << 1 << false << "子午線反転を取り消しました" << true;
 }
 
 // ryx --scope … --watch --flip on a mount tracking an object three minutes past the
 // meridian, the waits shortened to a try every 2 s: a mount that keeps its side is
-// tried three times, then its tracking stops; one that tells no side is flipped once.
+// tried three times, then its tracking stops; one that tells no side is flipped once;
+// a stop from another program calls the flip off.
 void TestMount::watchFlips()
 {
     QFETCH(QString, pier);
     QFETCH(int, gotos);
     QFETCH(bool, trackingStopped);
     QFETCH(QString, said);
+    QFETCH(bool, stoppedElsewhere);
     FakeServer server;
     server.site = observerSite();
     server.goTo = Goto::Arrive;
@@ -1313,8 +1423,12 @@ void TestMount::watchFlips()
         return int(server.sent().filter(QRegularExpression("^EQUATORIAL_EOD_COORD ")).size());
     };
     const Run r = runAgainst(server, settings, {"--watch", "--flip"}, {"RYX_TEST_FLIP_WAITS=1000,2000"}, [&](QProcess &ryx) {
-        while (sentAt.size() < count())
+        while (sentAt.size() < count()) {
             sentAt << clock.elapsed();
+            // The abort's new value, as the server gives it to every client.
+            if (stoppedElsewhere && sentAt.size() == 1)
+                server.send(switches("TELESCOPE_ABORT_MOTION", {{"ABORT", false}}));
+        }
         // Long enough for one try more than there should be.
         if (sentAt.isEmpty() || clock.elapsed() - sentAt.first() < 8000)
             return false;

@@ -83,9 +83,9 @@ class TestScopeFlip : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void watchFlips();
     void windowFlips();
     void windowStopsTracking();
-    void watchFlips();
 
 private:
     // A goto the user asks for, to rows 40 s east of the meridian (or these), tracked
@@ -114,7 +114,7 @@ void TestScopeFlip::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m.isConnected(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(m.site() && std::fabs(m.site()->latitude - fakeindi::observerLatitude) < 0.01, 10000);
     w->M_ScopeWindow->trigger();
-    QVERIFY(FrmScope);
+    QVERIFY(w->scopeWindow());
 }
 
 void TestScopeFlip::cleanupTestCase()
@@ -149,27 +149,27 @@ void TestScopeFlip::windowFlips()
     const Rows r = trackedWestOfThePier();
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(FrmScope->L_ScopeFlip->text().startsWith("反転まで 0h0"));
-    shot(FrmScope, "flip-countdown");
-    FrmScope->close();
+    QTRY_VERIFY(w->scopeWindow()->L_ScopeFlip->text().startsWith("反転まで 0h0"));
+    shot(w->scopeWindow(), "flip-countdown");
+    w->scopeWindow()->close();
     BeepCounter beeps;
     // The limit on the meridian is heard as before; the flip a minute on, once more.
-    QTRY_VERIFY_WITH_TIMEOUT(FrmScope && FrmScope->L_ScopeFlip->text() == "反転中", 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(w->scopeWindow() && w->scopeWindow()->L_ScopeFlip->text() == "反転中", 120000);
     QCOMPARE(beeps.count, 2);
-    QVERIFY(FrmScope->isVisible());
-    QCOMPARE(FrmScope->L_ScopeMessage->text(), QString("子午線反転します"));
-    shot(FrmScope, "flip-during");
-    QTRY_VERIFY_WITH_TIMEOUT(FrmScope->L_ScopeFlip->text().startsWith("反転済み "), 120000);
+    QVERIFY(w->scopeWindow()->isVisible());
+    QCOMPARE(w->scopeWindow()->L_ScopeMessage->text(), QString("子午線反転します"));
+    shot(w->scopeWindow(), "flip-during");
+    QTRY_VERIFY_WITH_TIMEOUT(w->scopeWindow()->L_ScopeFlip->text().startsWith("反転済み "), 120000);
     QCOMPARE(m.pierSide(), core::PierSide::East);
     QCOMPARE(m.state(), MountState::Tracking);
     QVERIFY2(arcminFrom(m, r) < core::flippedWithinArcmin, qPrintable(QString::number(arcminFrom(m, r))));
-    QVERIFY2(FrmScope->L_ScopeMessage->text().startsWith("子午線反転しました（"), qPrintable(FrmScope->L_ScopeMessage->text()));
-    QTRY_COMPARE(FrmScope->L_ScopePier->text(), QString("東側"));
-    shot(FrmScope, "flip-after");
+    QVERIFY2(w->scopeWindow()->L_ScopeMessage->text().startsWith("子午線反転しました（"), qPrintable(w->scopeWindow()->L_ScopeMessage->text()));
+    QTRY_COMPARE(w->scopeWindow()->L_ScopePier->text(), QString("東側"));
+    shot(w->scopeWindow(), "flip-after");
     // One goto for the flip, heard once; nothing more for this target.
     QTest::qWait(3000);
     QCOMPARE(beeps.count, 2);
-    QCOMPARE(FrmScope->L_ScopeFlip->text().left(5), QString("反転済み "));
+    QCOMPARE(w->scopeWindow()->L_ScopeFlip->text().left(5), QString("反転済み "));
     QCOMPARE(m.pierSide(), core::PierSide::East);
 }
 
@@ -183,14 +183,14 @@ void TestScopeFlip::windowStopsTracking()
     trackedWestOfThePier();
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(FrmScope->L_ScopeFlip->text().startsWith("追尾停止まで 0h00m"));
+    QTRY_VERIFY(w->scopeWindow()->L_ScopeFlip->text().startsWith("追尾停止まで 0h00m"));
     BeepCounter beeps;
     QTRY_VERIFY_WITH_TIMEOUT(m.tracking() == std::optional<bool>(false), 90000);
     // The stop and the limit come together: heard once.
     QTest::qWait(1500);
     QCOMPARE(beeps.count, 1);
-    QCOMPARE(FrmScope->L_ScopeMessage->text(), QString("限界で追尾を止めました"));
-    QVERIFY(FrmScope->L_ScopeMessage->isWarning());
+    QCOMPARE(w->scopeWindow()->L_ScopeMessage->text(), QString("限界で追尾を止めました"));
+    QVERIFY(w->scopeWindow()->L_ScopeMessage->isWarning());
     QCOMPARE(m.pierSide(), core::PierSide::West);
     w->model().setAtLimit(core::LimitAction::Warn);
 }
@@ -222,7 +222,7 @@ void TestScopeFlip::watchFlips()
             out += ryx.readAllStandardOutput();
             return out.contains("子午線反転しました") || ryx.state() == QProcess::NotRunning;
         },
-        150000);
+        130000);
     QVERIFY2(flipped && out.contains("子午線反転します"), (out + ryx.readAllStandardError()).constData());
     QCOMPARE(m.pierSide(), core::PierSide::East);
     QTRY_VERIFY(m.state() == MountState::Tracking && arcminFrom(m, r) < core::flippedWithinArcmin);
@@ -230,7 +230,7 @@ void TestScopeFlip::watchFlips()
     QVERIFY(ryx.waitForFinished(10000));
     QCOMPARE(ryx.exitCode(), 0);
     // The window, set to warn, sent nothing of its own meanwhile.
-    QVERIFY2(FrmScope->L_ScopeFlip->text() == "反転しません", qPrintable(FrmScope->L_ScopeFlip->text()));
+    QVERIFY2(w->scopeWindow()->L_ScopeFlip->text() == "反転しません", qPrintable(w->scopeWindow()->L_ScopeFlip->text()));
 }
 
 QTEST_MAIN(TestScopeFlip)

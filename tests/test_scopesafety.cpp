@@ -138,7 +138,7 @@ void TestScopeSafety::start(const QByteArray &settings)
     new TRYX(QStringList());
     QVERIFY(RYX);
     RYX->OpenScopeWindow();
-    QVERIFY(FrmScope);
+    QVERIFY(RYX->scopeWindow());
 }
 
 void TestScopeSafety::connect()
@@ -186,11 +186,11 @@ void TestScopeSafety::siteAskedOnConnecting()
     if (button == QMessageBox::No) {
         QTest::qWait(200);
         QVERIFY(!m_server->sentStarting("GEOGRAPHIC_COORD"));
-        QTRY_VERIFY(FrmScope->L_ScopeSite->isVisible());
-        QVERIFY(FrmScope->L_ScopeSite->text().contains("観測地点と違います"));
+        QTRY_VERIFY(RYX->scopeWindow()->L_ScopeSite->isVisible());
+        QVERIFY(RYX->scopeWindow()->L_ScopeSite->text().contains("観測地点と違います"));
     } else {
         QTRY_VERIFY(m_server->sentStarting("GEOGRAPHIC_COORD LAT=35.67999"));
-        QTRY_VERIFY(!FrmScope->L_ScopeSite->isVisible());
+        QTRY_VERIFY(!RYX->scopeWindow()->L_ScopeSite->isVisible());
     }
 }
 
@@ -201,24 +201,24 @@ void TestScopeSafety::siteAskedWhenThePointChanges()
     // On the observer's meridian, 44° up; below the horizon at the far site.
     start(observerAt(0.0, -10.0));
     connect();
-    QVERIFY(!FrmScope->L_ScopeSite->isVisible());
+    QVERIFY(!RYX->scopeWindow()->L_ScopeSite->isVisible());
     Box asked;
     answer(QMessageBox::No, &asked);
     RYX->SetObservationPoint(farLongitude(), -30.25);
     QTRY_VERIFY(!asked.text.isEmpty());
     QVERIFY2(asked.text.startsWith("望遠鏡の地点と観測地点が違います。望遠鏡に観測地点を送りますか？"), qPrintable(asked.text));
-    QTRY_VERIFY(FrmScope->L_ScopeSite->isVisible());
+    QTRY_VERIFY(RYX->scopeWindow()->L_ScopeSite->isVisible());
     // Back where the mount is: nothing to ask.
     RYX->SetObservationPoint(observerLongitude(), observerLatitude);
-    QTRY_VERIFY(!FrmScope->L_ScopeSite->isVisible());
+    QTRY_VERIFY(!RYX->scopeWindow()->L_ScopeSite->isVisible());
     // Far away again, the mount's site kept: the object is up at the mount's site only.
     answer(QMessageBox::No);
     RYX->SetObservationPoint(farLongitude(), -30.25);
-    QTRY_VERIFY(FrmScope->L_ScopeSite->isVisible());
+    QTRY_VERIFY(RYX->scopeWindow()->L_ScopeSite->isVisible());
     const int before = m_server->sent().size();
     Box refused;
     answer(QMessageBox::Ok, &refused);
-    FrmScope->B_Goto->click();
+    RYX->scopeWindow()->B_Goto->click();
     QVERIFY2(refused.text.startsWith(QStringLiteral("天体は観測地点で地平線の下にあります（観測地点 %1 で").arg(farText()))
                  && refused.text.contains(QStringLiteral("望遠鏡の地点 %1 で高度 +44.").arg(observerText())),
              qPrintable(refused.text));
@@ -233,16 +233,16 @@ void TestScopeSafety::judgedByTheTrueSiderealTime()
 {
     // Overhead by the typed row, 18.6° below the horizon in the sky.
     start(withTypedLst0(observerAt(12.0, 35.68), 12.0));
-    QTRY_VERIFY(FrmScope->L_Lst0Warning->isVisible());
-    QVERIFY(isRed(FrmScope->L_Lst0Warning));
+    QTRY_VERIFY(RYX->scopeWindow()->L_Lst0Warning->isVisible());
+    QVERIFY(isRed(RYX->scopeWindow()->L_Lst0Warning));
     const std::optional<core::Lst0Check> check = core::checkLst0(RYX->model().inputAt(platform::localNow()));
     QVERIFY(check && check->off());
-    QCOMPARE(FrmScope->L_Lst0Warning->text(), QString::fromStdString(core::lst0Warning(*check)));
+    QCOMPARE(RYX->scopeWindow()->L_Lst0Warning->text(), QString::fromStdString(core::lst0Warning(*check)));
     connect();
     const int before = m_server->sent().size();
     Box refused;
     answer(QMessageBox::Ok, &refused);
-    FrmScope->B_Goto->click();
+    RYX->scopeWindow()->B_Goto->click();
     QVERIFY2(refused.text.startsWith("天体は地平線の下にあります（高度 −18."), qPrintable(refused.text));
     QTest::qWait(200);
     QCOMPARE(sentSince(before), QStringList());
@@ -273,7 +273,7 @@ void TestScopeSafety::gotoAsksFirst()
         Box box;
         if (!asked.isEmpty())
             answer(button, &box);
-        FrmScope->B_Goto->click();
+        RYX->scopeWindow()->B_Goto->click();
         if (!asked.isEmpty()) {
             QVERIFY2(box.text.contains(asked) && box.text.endsWith("導入しますか？"), qPrintable(box.text));
             QCOMPARE(box.byDefault, QMessageBox::No);
@@ -285,7 +285,7 @@ void TestScopeSafety::gotoAsksFirst()
             QCOMPARE(sentSince(before), QStringList());
             continue;
         }
-        QTRY_COMPARE(FrmScope->L_ScopeMessage->text(), QString("導入しました。"));
+        QTRY_COMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), QString("導入しました。"));
         break;
     }
 }
@@ -310,7 +310,7 @@ void TestScopeSafety::syncQuestion()
     const int before = m_server->sent().size();
     Box box;
     answer(QMessageBox::No, &box);
-    FrmScope->B_Sync->click();
+    RYX->scopeWindow()->B_Sync->click();
     QVERIFY2(box.text.startsWith("望遠鏡の位置を天体の位置に合わせます。この差が消えます:\n")
                  && box.text.contains(QStringLiteral("（%1.").arg(static_cast<int>(offDeg))) && box.text.endsWith("°）\n同期しますか？"),
              qPrintable(box.text));
@@ -345,9 +345,9 @@ void TestScopeSafety::gotoEnds()
     start(observerAt(-2.0, 35.68));
     connect();
     RYX->mount().setTimeouts(10'000, 1'000);
-    FrmScope->B_Goto->click();
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeMessage->text(), said, 5000);
-    QCOMPARE(isRed(FrmScope->L_ScopeMessage), goTo != Goto::Arrive);
+    RYX->scopeWindow()->B_Goto->click();
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeMessage->text(), said, 5000);
+    QCOMPARE(isRed(RYX->scopeWindow()->L_ScopeMessage), goTo != Goto::Arrive);
     QTRY_COMPARE(m_server->sentStarting("TELESCOPE_ABORT_MOTION"), aborted);
 }
 
@@ -372,13 +372,13 @@ void TestScopeSafety::hostileServerShown()
     QFETCH(bool, lost);
     start(observer());
     connect();
-    QTRY_VERIFY(FrmScope->L_ScopeRA->isEnabled());
+    QTRY_VERIFY(RYX->scopeWindow()->L_ScopeRA->isEnabled());
     m_server->send(bytes);
-    QTRY_VERIFY2_WITH_TIMEOUT(FrmScope->L_ScopeMessage->text().contains(said), qPrintable(FrmScope->L_ScopeMessage->text()),
+    QTRY_VERIFY2_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeMessage->text().contains(said), qPrintable(RYX->scopeWindow()->L_ScopeMessage->text()),
                               10000);
-    QTRY_VERIFY(!FrmScope->L_ScopeRA->isEnabled());
-    QCOMPARE(FrmScope->L_ScopeState->text(), lost ? QStringLiteral("切断") : QStringLiteral("停止"));
-    QCOMPARE(isRed(FrmScope->L_ScopeMessage), lost);
+    QTRY_VERIFY(!RYX->scopeWindow()->L_ScopeRA->isEnabled());
+    QCOMPARE(RYX->scopeWindow()->L_ScopeState->text(), lost ? QStringLiteral("切断") : QStringLiteral("停止"));
+    QCOMPARE(isRed(RYX->scopeWindow()->L_ScopeMessage), lost);
 }
 
 // The connection dialog refuses an IPv6 address, and tells the [Telescope] entries
@@ -487,12 +487,12 @@ void TestScopeSafety::failedConnectionSaysWhy()
         QVERIFY(isRed(c->L_ConnectState));
         QTest::qWait(500);
         afterAWhile = c->L_ConnectState->text();
-        QCOMPARE(FrmScope->L_ScopeMessage->text(), why);
-        QVERIFY(isRed(FrmScope->L_ScopeMessage));
+        QCOMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), why);
+        QVERIFY(isRed(RYX->scopeWindow()->L_ScopeMessage));
         // The next attempt starts afresh.
         c->B_Connect->click();
         again = c->L_ConnectState->text();
-        windowAgain = FrmScope->L_ScopeMessage->text();
+        windowAgain = RYX->scopeWindow()->L_ScopeMessage->text();
         c->B_Cancel->click();
     });
     RYX->M_Connect->trigger();

@@ -209,45 +209,45 @@ void TestScopeWindow::windowFollowsAGoto()
     TRYX *w = m_window.get();
     QVERIFY(w->mount().isConnected());
     w->M_ScopeWindow->trigger();
-    QVERIFY(FrmScope && FrmScope->isVisible());
-    QCOMPARE(FrmScope->windowTitle(), QString("望遠鏡"));
+    QVERIFY(RYX->scopeWindow() && RYX->scopeWindow()->isVisible());
+    QCOMPARE(RYX->scopeWindow()->windowTitle(), QString("望遠鏡"));
     telescope::Mount &m = w->mount();
     QTRY_VERIFY(m.place().has_value());
-    QTRY_COMPARE(FrmScope->L_ScopeRA->text(), raOf(m.place()->raHours));
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeRA->text(), raOf(m.place()->raHours));
     // What it points at, the mount and its server.
-    QCOMPARE(FrmScope->L_ScopeTarget->text(), QStringLiteral("目標: M42 オリオン大星雲"));
-    QCOMPARE(FrmScope->L_ScopeDevice->text(), QStringLiteral("望遠鏡: Telescope Simulator（サーバー 127.0.0.1:7624）"));
+    QCOMPARE(RYX->scopeWindow()->L_ScopeTarget->text(), QStringLiteral("目標: M42 オリオン大星雲"));
+    QCOMPARE(RYX->scopeWindow()->L_ScopeDevice->text(), QStringLiteral("望遠鏡: Telescope Simulator（サーバー 127.0.0.1:7624）"));
     // Where the mount points in the sky, by the altitude window's formulas.
     const auto skyText = [&] {
         const ScopeTarget t = scopeTarget(w->model(), platform::localNow(), nullptr);
         return QString::fromStdString(
             core::mountSkyText(core::mountSky(35.0, *m.hourAngleHours(t.lstHours), m.place()->decDeg, false)));
     };
-    QTRY_COMPARE(FrmScope->L_ScopeAltAz->text(), skyText());
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeAltAz->text(), skyText());
 
     w->M_Goto->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeState->text(), QString("導入中"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeState->text(), QString("導入中"), 10000);
     // While it slews: nothing said yet of this goto, and the time to the limit is the
     // target's (an hour), not the place the mount passes.
-    QCOMPARE(FrmScope->L_ScopeMessage->text(), QString());
+    QCOMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), QString());
     QVERIFY(m.gotoTarget());
-    QTRY_COMPARE(FrmScope->L_ScopeLimit->text(), QString::fromStdString(core::limitText(limitNow(w))));
-    QVERIFY2(FrmScope->L_ScopeLimit->text().startsWith("限界まで 0h5") || FrmScope->L_ScopeLimit->text().startsWith("限界まで 1h0"),
-             qPrintable(FrmScope->L_ScopeLimit->text()));
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeState->text(), QString("追尾中"), 60000);
-    QTRY_COMPARE(FrmScope->L_ScopeMessage->text(), QString("導入しました。"));
-    QTRY_COMPARE(FrmScope->L_ScopeAltAz->text(), skyText());
-    QVERIFY(FrmScope->X_Track->isChecked());
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeLimit->text(), QString::fromStdString(core::limitText(limitNow(w))));
+    QVERIFY2(RYX->scopeWindow()->L_ScopeLimit->text().startsWith("限界まで 0h5") || RYX->scopeWindow()->L_ScopeLimit->text().startsWith("限界まで 1h0"),
+             qPrintable(RYX->scopeWindow()->L_ScopeLimit->text()));
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeState->text(), QString("追尾中"), 60000);
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), QString("導入しました。"));
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeAltAz->text(), skyText());
+    QVERIFY(RYX->scopeWindow()->X_Track->isChecked());
     // On M42: the offset the window shows is the mount's own, under an arcminute.
     const ScopeTarget t = scopeTarget(w->model(), platform::localNow(), nullptr);
     const std::optional<core::PointingOffset> off = m.offsetTo(t.raHours, t.decDeg);
     QVERIFY(off && off->separationArcmin < 1.0);
-    QTRY_COMPARE(FrmScope->L_ScopeRA->text(), raOf(m.place()->raHours));
-    QVERIFY2(FrmScope->L_ScopeOffset->text().contains("離角 0."), qPrintable(FrmScope->L_ScopeOffset->text()));
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeRA->text(), raOf(m.place()->raHours));
+    QVERIFY2(RYX->scopeWindow()->L_ScopeOffset->text().contains("離角 0."), qPrintable(RYX->scopeWindow()->L_ScopeOffset->text()));
     // An hour east of the meridian, west of the pier: the limit is some 60 minutes away.
-    QCOMPARE(FrmScope->L_ScopePier->text(), QString("西側"));
-    QVERIFY2(FrmScope->L_ScopeLimit->text().startsWith("限界まで 0h5") || FrmScope->L_ScopeLimit->text().startsWith("限界まで 1h0"),
-             qPrintable(FrmScope->L_ScopeLimit->text()));
+    QCOMPARE(RYX->scopeWindow()->L_ScopePier->text(), QString("西側"));
+    QVERIFY2(RYX->scopeWindow()->L_ScopeLimit->text().startsWith("限界まで 0h5") || RYX->scopeWindow()->L_ScopeLimit->text().startsWith("限界まで 1h0"),
+             qPrintable(RYX->scopeWindow()->L_ScopeLimit->text()));
 }
 
 // The limit is typed in the connection dialog: out of its range it is refused, naming
@@ -285,15 +285,15 @@ void TestScopeWindow::limitSetInTheDialog()
             c->B_OK->click();
         });
         QCOMPARE(w->model().haLimit(), limit);
-        QTRY_COMPARE(FrmScope->L_ScopeLimit->text(), QString::fromStdString(core::limitText(limitNow(w))));
-        QCOMPARE(isRed(FrmScope->L_ScopeLimit), limit != 30);
+        QTRY_COMPARE(RYX->scopeWindow()->L_ScopeLimit->text(), QString::fromStdString(core::limitText(limitNow(w))));
+        QCOMPARE(isRed(RYX->scopeWindow()->L_ScopeLimit), limit != 30);
         // Heard once as the limit is reached, however many ticks go by.
         const int heard = limit == -50 ? 0 : 1;
         QTRY_COMPARE(beeps.count, heard);
         QTest::qWait(1500);
         QCOMPARE(beeps.count, heard);
     }
-    QVERIFY(FrmScope->L_ScopeLimit->text().startsWith("限界まで 1h"));
+    QVERIFY(RYX->scopeWindow()->L_ScopeLimit->text().startsWith("限界まで 1h"));
     QVERIFY(m.isConnected());
     QCOMPARE(reconnected.size(), 0);
     inTheConnectionDialog(w, [&](TFrmConnect *c) {
@@ -308,10 +308,10 @@ void TestScopeWindow::escapeStopsASlew()
     telescope::Mount &m = m_window->mount();
     const telescope::MountPlace from = *m.place();
     QVERIFY(m.gotoPlace(std::fmod(from.raHours + 6.0, 24.0), from.decDeg + 20.0));
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeState->text(), QString("導入中"), 10000);
-    QTest::keyClick(FrmScope, Qt::Key_Escape);
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeState->text(), QString("導入中"), 10000);
+    QTest::keyClick(RYX->scopeWindow(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(m.state() != MountState::Slewing, 5000);
-    QTRY_VERIFY(FrmScope->L_ScopeState->text() != QString("導入中"));
+    QTRY_VERIFY(RYX->scopeWindow()->L_ScopeState->text() != QString("導入中"));
 }
 
 void TestScopeWindow::syncAskedFirst()
@@ -330,23 +330,23 @@ void TestScopeWindow::syncAskedFirst()
     QVERIFY(m.offsetTo(t.raHours, t.decDeg)->separationArcmin > 10.0);
     // From the menu with the telescope window closed: it comes forward, where what the
     // mount does is told.
-    QVERIFY(FrmScope->close());
-    QTRY_VERIFY(!FrmScope);
+    QVERIFY(RYX->scopeWindow()->close());
+    QTRY_VERIFY(!RYX->scopeWindow());
     QString asked;
     answerBox(QMessageBox::No, &asked);
     w->M_Sync->trigger();
     QVERIFY2(asked.contains("この差が消えます") && asked.contains("離角"), qPrintable(asked));
-    QVERIFY(FrmScope && FrmScope->isVisible());
+    QVERIFY(RYX->scopeWindow() && RYX->scopeWindow()->isVisible());
     QTest::qWait(1000);
     QVERIFY(m.offsetTo(t.raHours, t.decDeg)->separationArcmin > 10.0);
     answerBox(QMessageBox::Yes);
-    FrmScope->B_Sync->click();
+    RYX->scopeWindow()->B_Sync->click();
     QTRY_VERIFY_WITH_TIMEOUT(m.offsetTo(scopeTarget(w->model(), platform::localNow(), nullptr).raHours, t.decDeg)
                                  ->separationArcmin < 1.0,
                              10000);
     // The abort's word gives way to the sync's.
-    QTRY_COMPARE(FrmScope->L_ScopeMessage->text(), QStringLiteral("同期しました"));
-    QVERIFY(!isRed(FrmScope->L_ScopeMessage));
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), QStringLiteral("同期しました"));
+    QVERIFY(!isRed(RYX->scopeWindow()->L_ScopeMessage));
 }
 
 // With no object (the rows emptied) there is no target and no offset; a place typed
@@ -356,8 +356,8 @@ void TestScopeWindow::targetAndOffsets()
     TRYX *w = m_window.get();
     telescope::Mount &m = w->mount();
     w->model().setObject(storage::entryOf(storage::ObjectRecord{"", "", "", true, true, "", "", ""}));
-    QTRY_COMPARE(FrmScope->L_ScopeTarget->text(), QStringLiteral("目標: なし"));
-    QCOMPARE(FrmScope->L_ScopeOffset->text(), QStringLiteral("—"));
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeTarget->text(), QStringLiteral("目標: なし"));
+    QCOMPARE(RYX->scopeWindow()->L_ScopeOffset->text(), QStringLiteral("—"));
     // 40° north of the mount.
     const double ra = m.place()->raHours, dec = m.place()->decDeg + 40.0;
     const int seconds = static_cast<int>(std::lround(ra * 3600.0)) % 86400;
@@ -366,17 +366,17 @@ void TestScopeWindow::targetAndOffsets()
                                                QString::number(seconds % 60), true, dec >= 0, QString::number(arcmin / 60),
                                                QString::number(arcmin % 60), "far"}));
     const core::ObservationResult r = core::observe(w->model().inputAt(platform::localNow()));
-    QTRY_COMPARE(FrmScope->L_ScopeTarget->text(),
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeTarget->text(),
                  QStringLiteral("目標: %1  %2").arg(QString::fromStdString(r.raPlaceText), QString::fromStdString(r.decPlaceText)));
     const auto offsetNow = [&] {
         const ScopeTarget t = scopeTarget(w->model(), platform::localNow(), nullptr);
         return QString::fromStdString(core::offsetText(*m.offsetTo(t.raHours, t.decDeg)));
     };
-    QTRY_COMPARE(FrmScope->L_ScopeOffset->text(), offsetNow());
-    QVERIFY2(QRegularExpression("赤緯 \\+(39°5\\d|40°0\\d)′  離角 (39°5\\d|40°0\\d)′$").match(FrmScope->L_ScopeOffset->text()).hasMatch(),
-             qPrintable(FrmScope->L_ScopeOffset->text()));
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeOffset->text(), offsetNow());
+    QVERIFY2(QRegularExpression("赤緯 \\+(39°5\\d|40°0\\d)′  離角 (39°5\\d|40°0\\d)′$").match(RYX->scopeWindow()->L_ScopeOffset->text()).hasMatch(),
+             qPrintable(RYX->scopeWindow()->L_ScopeOffset->text()));
     w->LinkObject(catalogued("M42"));
-    QTRY_COMPARE(FrmScope->L_ScopeTarget->text(), QStringLiteral("目標: M42 オリオン大星雲"));
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeTarget->text(), QStringLiteral("目標: M42 オリオン大星雲"));
 }
 
 void TestScopeWindow::refusedBelowTheHorizon()
@@ -388,7 +388,7 @@ void TestScopeWindow::refusedBelowTheHorizon()
     QSignalSpy states(&m, &telescope::Mount::stateChanged);
     QString said;
     answerBox(QMessageBox::Ok, &said);
-    FrmScope->B_Goto->click();
+    RYX->scopeWindow()->B_Goto->click();
     QVERIFY2(said.contains("地平線の下") && said.contains("太陽から"), qPrintable(said));
     QTest::qWait(1500);
     QVERIFY(m.state() != MountState::Slewing);
@@ -422,7 +422,7 @@ void TestScopeWindow::askedBehindTheObserversHorizon()
         byDefault = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
         box->button(QMessageBox::No)->click();
     });
-    FrmScope->B_Goto->click();
+    RYX->scopeWindow()->B_Goto->click();
     QVERIFY2(QRegularExpression("^天体は地平線の陰にあります（方位 [0-9.]+° で地平線の高度 \\+80\\.0°、天体の高度 \\+[0-9.]+°）。\n導入しますか？$")
                  .match(asked)
                  .hasMatch(),
@@ -459,7 +459,7 @@ void TestScopeWindow::refusedNearTheSun()
     QSignalSpy states(&m, &telescope::Mount::stateChanged);
     QString said;
     answerBox(QMessageBox::Ok, &said);
-    FrmScope->B_Goto->click();
+    RYX->scopeWindow()->B_Goto->click();
     // The Sun moves on while the test runs: some 5°.
     const QRegularExpressionMatch distance =
         QRegularExpression("^天体が太陽に近すぎます（太陽から ([0-9.]+)°、15° 以内）。導入しません。$").match(said);
@@ -483,21 +483,21 @@ void TestScopeWindow::parkedAndUnparked()
     TRYX *w = m_window.get();
     telescope::Mount &m = w->mount();
     QTRY_VERIFY(m.state() != MountState::Slewing);
-    QVERIFY(FrmScope->B_Park->isEnabled() && !FrmScope->B_Unpark->isEnabled());
-    QCOMPARE(FrmScope->B_Unpark->text(), QStringLiteral("パーク解除"));
-    FrmScope->B_Park->click();
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeState->text(), QString("導入中"), 10000);
-    QCOMPARE(FrmScope->L_ScopeMessage->text(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeState->text(), QString("パーク"), 50000);
-    QTRY_COMPARE(FrmScope->L_ScopeMessage->text(), QStringLiteral("パークしました"));
-    QVERIFY(!FrmScope->B_Park->isEnabled() && FrmScope->B_Unpark->isEnabled());
+    QVERIFY(RYX->scopeWindow()->B_Park->isEnabled() && !RYX->scopeWindow()->B_Unpark->isEnabled());
+    QCOMPARE(RYX->scopeWindow()->B_Unpark->text(), QStringLiteral("パーク解除"));
+    RYX->scopeWindow()->B_Park->click();
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeState->text(), QString("導入中"), 10000);
+    QCOMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeState->text(), QString("パーク"), 50000);
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), QStringLiteral("パークしました"));
+    QVERIFY(!RYX->scopeWindow()->B_Park->isEnabled() && RYX->scopeWindow()->B_Unpark->isEnabled());
     QVERIFY(!w->M_Park->isEnabled() && w->M_Unpark->isEnabled());
-    FrmScope->B_Goto->click();
-    QTRY_COMPARE(FrmScope->L_ScopeMessage->text(), QStringLiteral("望遠鏡はパークしています。パークを解除してから導入してください"));
+    RYX->scopeWindow()->B_Goto->click();
+    QTRY_COMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), QStringLiteral("望遠鏡はパークしています。パークを解除してから導入してください"));
     w->M_Unpark->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeMessage->text(), QStringLiteral("パーク解除しました"), 10000);
-    QVERIFY(FrmScope->L_ScopeState->text() != QStringLiteral("パーク"));
-    QVERIFY(FrmScope->B_Park->isEnabled() && !FrmScope->B_Unpark->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeMessage->text(), QStringLiteral("パーク解除しました"), 10000);
+    QVERIFY(RYX->scopeWindow()->L_ScopeState->text() != QStringLiteral("パーク"));
+    QVERIFY(RYX->scopeWindow()->B_Park->isEnabled() && !RYX->scopeWindow()->B_Unpark->isEnabled());
     QVERIFY(w->M_Park->isEnabled() && !w->M_Unpark->isEnabled());
 }
 
@@ -508,14 +508,14 @@ void TestScopeWindow::serverKilledMidSlew()
     BeepCounter beeps;
     const telescope::MountPlace from = *m.place();
     QVERIFY(m.gotoPlace(std::fmod(from.raHours + 8.0, 24.0), from.decDeg + 30.0));
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeState->text(), QString("導入中"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeState->text(), QString("導入中"), 10000);
     m_server.kill(SIGKILL);
     // Within a second: 切断 in red, the message, the last place greyed.
-    QTRY_COMPARE_WITH_TIMEOUT(FrmScope->L_ScopeState->text(), QString("切断"), 1000);
-    QVERIFY(isRed(FrmScope->L_ScopeState));
-    QCOMPARE(FrmScope->L_ScopeMessage->text(), telescope::lostText());
-    QVERIFY(isRed(FrmScope->L_ScopeMessage));
-    QVERIFY(!FrmScope->L_ScopeRA->isEnabled() && FrmScope->L_ScopeRA->toolTip().startsWith("最後に受け取った位置"));
+    QTRY_COMPARE_WITH_TIMEOUT(RYX->scopeWindow()->L_ScopeState->text(), QString("切断"), 1000);
+    QVERIFY(isRed(RYX->scopeWindow()->L_ScopeState));
+    QCOMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), telescope::lostText());
+    QVERIFY(isRed(RYX->scopeWindow()->L_ScopeMessage));
+    QVERIFY(!RYX->scopeWindow()->L_ScopeRA->isEnabled() && RYX->scopeWindow()->L_ScopeRA->toolTip().startsWith("最後に受け取った位置"));
     for (QAction *a : {w->M_Goto, w->M_Sync, w->M_Abort, w->M_Park, w->M_Unpark})
         QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     // Heard, once.
@@ -536,15 +536,15 @@ void TestScopeWindow::lostWithTheWindowClosed()
     QSignalSpy ready(&m, &telescope::Mount::connected);
     m.connectTo("127.0.0.1", indisim::port);
     QVERIFY(ready.wait(20000));
-    QVERIFY(FrmScope->close());
-    QTRY_VERIFY(!FrmScope);
+    QVERIFY(RYX->scopeWindow()->close());
+    QTRY_VERIFY(!RYX->scopeWindow());
     BeepCounter beeps;
     m_server.kill(SIGKILL);
-    QTRY_VERIFY_WITH_TIMEOUT(FrmScope && FrmScope->isVisible(), 2000);
-    QCOMPARE(FrmScope->L_ScopeState->text(), QString("切断"));
-    QVERIFY(isRed(FrmScope->L_ScopeState));
-    QCOMPARE(FrmScope->L_ScopeMessage->text(), telescope::lostText());
-    QVERIFY(isRed(FrmScope->L_ScopeMessage));
+    QTRY_VERIFY_WITH_TIMEOUT(RYX->scopeWindow() && RYX->scopeWindow()->isVisible(), 2000);
+    QCOMPARE(RYX->scopeWindow()->L_ScopeState->text(), QString("切断"));
+    QVERIFY(isRed(RYX->scopeWindow()->L_ScopeState));
+    QCOMPARE(RYX->scopeWindow()->L_ScopeMessage->text(), telescope::lostText());
+    QVERIFY(isRed(RYX->scopeWindow()->L_ScopeMessage));
     QCOMPARE(beeps.count, 1);
 }
 
