@@ -28,13 +28,13 @@ struct Row {
 
 // The night, then a line of column names and one line an object, tab-separated, each
 // cell as the list window shows it; 見える last, with the observer's horizon in force.
-QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows, bool horizon)
+QString textOf(const platform::NightSpan &span, const std::vector<Row> &rows, bool horizon, const core::Observation &o)
 {
     QString out = QStringLiteral("夜: ") + dateClockText(span.startUtcMs) + QStringLiteral(" から ") + dateClockText(span.endUtcMs)
                   + QStringLiteral("\n名前\t種類\t等級\t赤経(J2000)\t赤緯(J2000)\t高度\t時角\t出\t南中\t入\t南中高度\t限界まで")
                   + (horizon ? QStringLiteral("\t見える\n") : QStringLiteral("\n"));
     for (const Row &row : rows) {
-        const model::ListRowText t = model::rowText(*row.item, row.values);
+        const model::ListRowText t = model::rowText(*row.item, row.values, o.atLimit, o.haLimitMinutes);
         QStringList cells{printable(t.name), t.type,     t.magnitude, t.ra,  t.dec,           t.altitude,
                           t.hourAngle,       t.rise,     t.transit,   t.set, t.transitAltitude, t.limit};
         if (horizon)
@@ -122,7 +122,7 @@ int list(const Request &request)
     ordered.reserve(rows.size());
     for (const std::size_t i : core::transitOrder(nights))
         ordered.push_back(rows[i]);
-    return output(request.json ? jsonOf(session, ordered) : textOf(span, ordered, bool(session.input.horizon)));
+    return output(request.json ? jsonOf(session, ordered) : textOf(span, ordered, bool(session.input.horizon), session.observation));
 }
 
 } // namespace cli

@@ -17,10 +17,12 @@
 #include "app/cli.h"
 #include "core/angles.h"
 #include "core/angletext.h"
+#include "core/meridianflip.h"
 #include "core/pointing.h"
 #include "core/timevalue.h"
 #include "platform/paths.h"
 #include "platform/signals.h"
+#include "telescope/limitwatch.h"
 #include "telescope/mount.h"
 
 namespace cli {
@@ -47,6 +49,12 @@ constexpr int settleMs = 500;
 constexpr int firstReportMs = 2'500;
 
 using core::pi;
+
+// The commands that point at an object: a file's, --object's or the settings'.
+bool takesAnObject(ScopeCommand c)
+{
+    return c == ScopeCommand::Status || c == ScopeCommand::Goto || c == ScopeCommand::Sync || c == ScopeCommand::Watch;
+}
 
 Request scopeUsageError(const QString &message)
 {
@@ -144,6 +152,11 @@ struct Status {
     double targetRa = 0.0, targetDec = 0.0;
     std::optional<core::PointingOffset> offset;
     std::optional<double> limitSeconds;
+    // What ryx.ini has RYX do at the limit, the time to a flip when that is the choice,
+    // and the side a goto to the object would give now.
+    core::LimitAction atLimit = core::LimitAction::Warn;
+    std::optional<double> flipSeconds;
+    core::PierSide expectedPier = core::PierSide::Unknown;
 };
 
 Status statusOf(const telescope::Mount &mount, const Session &session)
@@ -156,6 +169,8 @@ Status statusOf(const telescope::Mount &mount, const Session &session)
     s.target = objectName(session);
     s.targetRa = t.raHours;
     s.targetDec = t.decDeg;
+    s.atLimit = session.observation.atLimit;
+    s.expectedPier = core::expectedPierSide(telescope::trueHourAngleHours(t.input));
     if (!s.connected)
         return s;
     s.place = mount.place();
@@ -166,12 +181,21 @@ Status statusOf(const telescope::Mount &mount, const Session &session)
     s.parked = mount.parked();
     s.offset = mount.offsetTo(t.raHours, t.decDeg);
     s.limitSeconds = mount.secondsToLimit(t.lstHours, session.observation.haLimitMinutes, t.siderealRate);
+    if (const std::optional<telescope::LimitView> v =
+            telescope::limitView(mount, t.input, session.observation.haLimitMinutes, s.atLimit);
+        v && s.atLimit == core::LimitAction::Flip)
+        s.flipSeconds = core::secondsToAction(v->facts, core::siderealRate(true));
     return s;
 }
 
 QJsonValue orNull(const std::optional<double> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue();
+}
+
+QJsonValue pierJson(core::PierSide side)
+{
+    return side == core::PierSide::Unknown ? QJsonValue() : QJsonValue(telescope::pierName(side));
 }
 
 QJsonObject targetJson(const QString &name, double raHours, double decDeg)
@@ -196,7 +220,7 @@ QString jsonText(const QJsonObject &o)
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + QLatin1Char('\n');
 }
 
-QString jsonOf(const Status &s)
+QJsonObject statusJson(const Status &s)
 {
     QJsonObject o{
         {QStringLiteral("connected"), s.connected},
@@ -206,14 +230,22 @@ QString jsonOf(const Status &s)
         {QStringLiteral("dec_deg"), s.place ? QJsonValue(s.place->decDeg) : QJsonValue()},
         {QStringLiteral("place_old"), s.placeOld},
         {QStringLiteral("ha_hours"), s.haHours ? QJsonValue(hoursOfDay(*s.haHours / 24.0)) : QJsonValue()},
-        {QStringLiteral("pier_side"), s.pier == core::PierSide::Unknown ? QJsonValue() : QJsonValue(telescope::pierName(s.pier))},
+        {QStringLiteral("pier_side"), pierJson(s.pier)},
         {QStringLiteral("tracking"), s.tracking ? QJsonValue(*s.tracking) : QJsonValue()},
         {QStringLiteral("parked"), s.parked ? QJsonValue(*s.parked) : QJsonValue()},
         {QStringLiteral("target"), targetJson(s.target, s.targetRa, s.targetDec)},
         {QStringLiteral("limit_in_s"), orNull(s.limitSeconds)},
+        {QStringLiteral("at_limit"), qstr(core::limitActionName(s.atLimit))},
+        {QStringLiteral("flip_in_s"), orNull(s.flipSeconds)},
+        {QStringLiteral("expected_pier_side"), pierJson(s.expectedPier)},
     };
     addOffset(o, s.offset);
-    return jsonText(o);
+    return o;
+}
+
+QString jsonOf(const Status &s)
+{
+    return jsonText(statusJson(s));
 }
 
 QString textOf(const Status &s, const QString &server)
@@ -251,6 +283,8 @@ QList<const char *> readBy(ScopeCommand c)
     switch (c) {
     case ScopeCommand::Status:
         return {"TELESCOPE_PIER_SIDE", "TELESCOPE_TRACK_STATE", "TELESCOPE_PARK"};
+    case ScopeCommand::Watch:
+        return {"TELESCOPE_PIER_SIDE", "TELESCOPE_TRACK_STATE", "TELESCOPE_PARK", "ON_COORD_SET", "TIME_UTC"};
     case ScopeCommand::Goto:
         return {"GEOGRAPHIC_COORD", "TIME_UTC",         "TELESCOPE_TRACK_STATE", "TELESCOPE_TRACK_MODE",
                 "ON_COORD_SET",     "TELESCOPE_PARK",   "TELESCOPE_PIER_SIDE"};
@@ -358,13 +392,6 @@ struct StopOnSignal {
     platform::TerminationSignals signals_;
 };
 
-// The mount's own site, where it reports one.
-std::optional<core::Site> mountSite(const telescope::Mount &mount)
-{
-    const std::optional<telescope::MountSite> s = mount.site();
-    return s ? std::optional<core::Site>(core::Site{s->longitude, s->latitude}) : std::nullopt;
-}
-
 // Whether a goto to the object where it stands now may go, at the observation point
 // and at the mount's own site once it is known (unset before connecting); a refusal is
 // said.
@@ -406,7 +433,7 @@ int gotoObject(telescope::Mount &mount, const Request &request, const Session &s
     // sending.
     const Target t = targetNow(session);
     core::GotoCheck check;
-    if (!gotoAllowed(t, session, mountSite(mount), request.force, check))
+    if (!gotoAllowed(t, session, telescope::siteOf(mount), request.force, check))
         return 1;
     if (check.low)
         complain(QStringLiteral("注意: ") + qstr(check.lowMessage));
@@ -454,7 +481,7 @@ int syncObject(telescope::Mount &mount, const Request &request, const Session &s
     const QString name = objectName(session);
     const QString place = qstr(t.result.raPlaceText) + QLatin1Char(' ') + qstr(t.result.decPlaceText);
     const QString target = (name.isEmpty() ? QString() : name + QLatin1Char(' ')) + QStringLiteral("（%1）").arg(place);
-    const core::GotoCheck check = core::checkSync(core::gotoFacts(t.input, mountSite(mount)));
+    const core::GotoCheck check = core::checkSync(core::gotoFacts(t.input, telescope::siteOf(mount)));
     if (check.refusal != core::GotoRefusal::None) {
         complain(target + QStringLiteral(": ") + qstr(check.message));
         return 1;
@@ -572,6 +599,123 @@ int unparkMount(telescope::Mount &mount, const Session &session)
     return output(said + QLatin1Char('\n'));
 }
 
+// A test may shorten a flip's waits (its check and the time between tries, in ms,
+// "2000,4000"): RYX_TEST_FLIP_WAITS, for the tests alone and never documented for use.
+std::optional<core::LimitRun::Timing> testFlipWaits()
+{
+    const QStringList parts = platform::testSetting("RYX_TEST_FLIP_WAITS").split(QLatin1Char(','));
+    bool okCheck = false, okRetry = false;
+    core::LimitRun::Timing t;
+    if (parts.size() != 2)
+        return std::nullopt;
+    t.checkMs = parts[0].toInt(&okCheck);
+    t.retryMs = parts[1].toInt(&okRetry);
+    if (!okCheck || !okRetry || t.checkMs < 100 || t.retryMs < t.checkMs)
+        return std::nullopt;
+    return t;
+}
+
+// --watch: the mount followed until a signal, a line for each change of its state and
+// one a minute, acting at the limit as --flip or --stop-at-limit says. 0 on SIGINT or
+// SIGTERM, `unreachable` as soon as the connection is lost.
+int watchMount(telescope::Mount &mount, const Request &request, const Session &session)
+{
+    telescope::LimitWatch watch(mount);
+    watch.setLimit(session.observation.haLimitMinutes, request.watchAction);
+    if (const std::optional<core::LimitRun::Timing> t = testFlipWaits())
+        watch.setTiming(*t);
+    const auto line = [&](const QString &event, const QString &text, bool alarm) {
+        const Status s = statusOf(mount, session);
+        const platform::LocalReading now = platform::localNow();
+        if (request.json) {
+            QJsonObject o = statusJson(s);
+            o.insert(QStringLiteral("time"), isoLocal(now));
+            o.insert(QStringLiteral("event"), event);
+            o.insert(QStringLiteral("at_limit"), qstr(core::limitActionName(request.watchAction)));
+            o.insert(QStringLiteral("flip_in_s"),
+                     request.watchAction == core::LimitAction::Flip ? orNull(watch.secondsToAction()) : QJsonValue());
+            o.insert(QStringLiteral("limit_action"), watch.text());
+            if (!text.isEmpty()) {
+                o.insert(QStringLiteral("text"), text);
+                o.insert(QStringLiteral("alarm"), alarm);
+            }
+            output(jsonText(o));
+            return;
+        }
+        QStringList parts{QString::asprintf("%02d:%02d:%02d", now.hour, now.minute, now.second)};
+        if (!text.isEmpty()) {
+            parts << (alarm ? QStringLiteral("【警告】") + text : text);
+        } else {
+            parts << telescope::stateText(s.state);
+            if (s.pier != core::PierSide::Unknown)
+                parts << QStringLiteral("ピア ") + telescope::pierText(s.pier);
+            if (s.haHours)
+                parts << QStringLiteral("時角 ") + hoursText(*s.haHours);
+            if (s.limitSeconds)
+                parts << qstr(core::limitText(s.limitSeconds));
+            if (const QString t = watch.text(); !t.isEmpty())
+                parts << t;
+        }
+        output(parts.join(QStringLiteral("  ")) + QLatin1Char('\n'));
+    };
+    QObject::connect(&watch, &telescope::LimitWatch::acted, &watch,
+                     [&](const QString &text, bool alarm) { line(QStringLiteral("action"), text, alarm); });
+    QObject::connect(&watch, &telescope::LimitWatch::said, &watch,
+                     [&](const QString &text, bool alarm) { line(QStringLiteral("message"), text, alarm); });
+
+    QEventLoop loop;
+    int signal = 0;
+    platform::TerminationSignals signals_;
+    QObject::connect(&signals_, &platform::TerminationSignals::received, &loop, [&](int n) {
+        signal = n;
+        loop.quit();
+    });
+    QObject::connect(&mount, &telescope::Mount::stateChanged, &loop, [&](telescope::MountState st) {
+        if (st == telescope::MountState::Lost)
+            loop.quit();
+    });
+    // What a change of state is: the mount's state and side, tracking, parking, and
+    // how the action at the limit goes.
+    QString shown;
+    qint64 minuteShown = -1;
+    const auto look = [&] {
+        if (mount.state() == telescope::MountState::Lost)
+            return;
+        const platform::LocalReading now = platform::localNow();
+        watch.look(core::inputAt(session.input, now.utcMs), QString::asprintf("%02d:%02d", now.hour, now.minute));
+        const std::optional<bool> tracking = mount.tracking();
+        const QString state = telescope::stateName(mount.state()) + QLatin1Char('/') + telescope::pierName(mount.pierSide())
+                              + QLatin1Char('/') + (tracking ? QString::number(*tracking) : QString())
+                              + QLatin1Char('/') + QString::number(mount.parked())
+                              + QLatin1Char('/') + QString::number(static_cast<int>(watch.run().phase()));
+        const qint64 minute = now.utcMs / 60'000;
+        if (state != shown)
+            line(QStringLiteral("state"), QString(), false);
+        else if (minute != minuteShown)
+            line(QStringLiteral("minute"), QString(), false);
+        else
+            return;
+        shown = state;
+        minuteShown = minute;
+    };
+    QTimer tick;
+    tick.setInterval(1000);
+    QObject::connect(&tick, &QTimer::timeout, &loop, look);
+    QObject::connect(&mount, &telescope::Mount::stateChanged, &loop, look, Qt::QueuedConnection);
+    tick.start();
+    look();
+    if (mount.state() != telescope::MountState::Lost)
+        loop.exec();
+    if (signal == 0) {
+        complain(mount.whyLost());
+        return unreachable;
+    }
+    using Phase = core::LimitRun::Phase;
+    if (watch.run().phase() == Phase::Flipping || watch.run().phase() == Phase::Retrying)
+        complain(QStringLiteral("子午線反転の途中で終わります。送った導入は望遠鏡に任せ、反転したかどうかは確かめません"));
+    return 0;
+}
+
 } // namespace
 
 bool isScopeRequest(const QStringList &args)
@@ -606,8 +750,11 @@ Request parseScopeArguments(const QStringList &args)
     const QCommandLineOption refraction(QStringLiteral("refraction"));
     const QCommandLineOption sendSite(QStringLiteral("send-site"));
     const QCommandLineOption force(QStringLiteral("force"));
+    const QCommandLineOption watch(QStringLiteral("watch"));
+    const QCommandLineOption flip(QStringLiteral("flip"));
+    const QCommandLineOption stopAtLimit(QStringLiteral("stop-at-limit"));
     parser.addOptions({help, scope, device, object, status, gotoOption, sync, abort, park, unpark, horizon, json, j2000,
-                       refraction, sendSite, force});
+                       refraction, sendSite, force, watch, flip, stopAtLimit});
     if (!parser.parse(QStringList{QStringLiteral("ryx")} + args)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
@@ -625,7 +772,8 @@ Request parseScopeArguments(const QStringList &args)
         return scopeUsageError(why);
     const QList<std::pair<const QCommandLineOption *, ScopeCommand>> commands = {
         {&status, ScopeCommand::Status}, {&gotoOption, ScopeCommand::Goto}, {&sync, ScopeCommand::Sync},
-        {&abort, ScopeCommand::Abort},   {&park, ScopeCommand::Park},         {&unpark, ScopeCommand::Unpark}};
+        {&abort, ScopeCommand::Abort},   {&park, ScopeCommand::Park},         {&unpark, ScopeCommand::Unpark},
+        {&watch, ScopeCommand::Watch}};
     int given = 0;
     for (const auto &[option, command] : commands)
         if (parser.isSet(*option)) {
@@ -634,14 +782,20 @@ Request parseScopeArguments(const QStringList &args)
         }
     if (given != 1)
         return scopeUsageError(
-            QStringLiteral("--scope には --status, --goto, --sync, --abort, --park, --unpark のどれか一つを指定します"));
+            QStringLiteral("--scope には --status, --goto, --sync, --abort, --park, --unpark, --watch のどれか一つを指定します"));
+    if (parser.isSet(flip) || parser.isSet(stopAtLimit)) {
+        if (r.scopeCommand != ScopeCommand::Watch)
+            return scopeUsageError(QStringLiteral("--flip と --stop-at-limit は --watch と使います"));
+        if (parser.isSet(flip) && parser.isSet(stopAtLimit))
+            return scopeUsageError(QStringLiteral("--flip と --stop-at-limit はどちらか一つです"));
+        r.watchAction = parser.isSet(flip) ? core::LimitAction::Flip : core::LimitAction::Stop;
+    }
     if (parser.isSet(device)) {
         r.scopeDevice = parser.value(device).trimmed();
         if (r.scopeDevice.isEmpty())
             return scopeUsageError(QStringLiteral("--device の後に望遠鏡の名前がありません"));
     }
-    const bool takesObject = r.scopeCommand == ScopeCommand::Status || r.scopeCommand == ScopeCommand::Goto
-                             || r.scopeCommand == ScopeCommand::Sync;
+    const bool takesObject = takesAnObject(r.scopeCommand);
     const QStringList files = parser.positionalArguments();
     if (files.size() > (takesObject ? 1 : 0))
         return scopeUsageError(takesObject ? QStringLiteral("指定できるファイルは一つだけです")
@@ -650,22 +804,24 @@ Request parseScopeArguments(const QStringList &args)
     if (parser.isSet(object)) {
         r.objectName = parser.value(object);
         if (!takesObject || !r.file.isEmpty())
-            return scopeUsageError(QStringLiteral("--object は --status, --goto, --sync と、ファイルの代わりに使います"));
+            return scopeUsageError(QStringLiteral("--object は --status, --goto, --sync, --watch と、ファイルの代わりに使います"));
         if (r.objectName.trimmed().isEmpty())
             return scopeUsageError(QStringLiteral("--object の後に天体の名前がありません"));
     }
     if ((parser.isSet(j2000) || parser.isSet(refraction)) && !takesObject)
-        return scopeUsageError(QStringLiteral("--j2000 と --refraction は --status, --goto, --sync と使います"));
+        return scopeUsageError(QStringLiteral("--j2000 と --refraction は --status, --goto, --sync, --watch と使います"));
     if (parser.isSet(horizon)) {
-        if (r.scopeCommand != ScopeCommand::Goto)
-            return scopeUsageError(QStringLiteral("--horizon は --goto と使います"));
+        // A flip is a goto, judged as one.
+        if (r.scopeCommand != ScopeCommand::Goto && r.scopeCommand != ScopeCommand::Watch)
+            return scopeUsageError(QStringLiteral("--horizon は --goto, --watch と使います"));
         r.horizonFile = parser.value(horizon);
         if (r.horizonFile.trimmed().isEmpty())
             return scopeUsageError(QStringLiteral("--horizon の後に地平線ファイルがありません"));
     }
     r.json = parser.isSet(json);
-    if (r.json && r.scopeCommand != ScopeCommand::Status && r.scopeCommand != ScopeCommand::Sync)
-        return scopeUsageError(QStringLiteral("--json は --status, --sync と使います"));
+    if (r.json && r.scopeCommand != ScopeCommand::Status && r.scopeCommand != ScopeCommand::Sync
+        && r.scopeCommand != ScopeCommand::Watch)
+        return scopeUsageError(QStringLiteral("--json は --status, --sync, --watch と使います"));
     const bool moves = r.scopeCommand == ScopeCommand::Goto || r.scopeCommand == ScopeCommand::Sync;
     r.sendSite = parser.isSet(sendSite);
     r.force = parser.isSet(force);
@@ -679,8 +835,7 @@ Request parseScopeArguments(const QStringList &args)
 int scope(const Request &request)
 {
     Session session;
-    const bool takesObject = request.scopeCommand == ScopeCommand::Status || request.scopeCommand == ScopeCommand::Goto
-                             || request.scopeCommand == ScopeCommand::Sync;
+    const bool takesObject = takesAnObject(request.scopeCommand);
     if (takesObject) {
         if (const int st = openSession(request, session))
             return st;
@@ -752,6 +907,8 @@ int scope(const Request &request)
         return parkMount(mount, session);
     case ScopeCommand::Unpark:
         return unparkMount(mount, session);
+    case ScopeCommand::Watch:
+        return watchMount(mount, request, session);
     }
     return 2;
 }

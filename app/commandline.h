@@ -10,12 +10,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/limitaction.h"
+
 namespace cli {
 
 enum class Action { Window, Help, Version, Print, Find, Polar, Night, List, Scope, UsageError };
 
 // What --scope does with the mount.
-enum class ScopeCommand { Status, Goto, Sync, Abort, Park, Unpark };
+enum class ScopeCommand { Status, Goto, Sync, Abort, Park, Unpark, Watch };
 
 struct Request {
     Action action = Action::Window;
@@ -50,6 +52,9 @@ struct Request {
     // sky's horizon or near the Sun).
     bool sendSite = false;
     bool force = false;
+    // --watch: what it does at the limit, --flip or --stop-at-limit; without either it
+    // warns only, whatever ryx.ini says, so that nothing reaches the mount unasked.
+    core::LimitAction watchAction = core::LimitAction::Warn;
     // What is wrong, for a usage error.
     QString error;
 };

@@ -590,6 +590,7 @@ void TRYX::FormCreate(const QStringList &args)
     showOptions();
     SetObservationPoint(o.site.longitudeDeg, o.site.latitudeDeg);
     m_model->setHaLimit(o.haLimitMinutes);
+    m_model->setAtLimit(o.atLimit);
     // The observer's horizon of the last session. A file gone since (or no longer
     // readable) is said once, when the window is up, and the program goes on with the
     // level horizon; the settings then keep none.

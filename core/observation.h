@@ -14,6 +14,7 @@
 #include "core/entry.h"
 #include "core/angletext.h"
 #include "core/hourangle.h"
+#include "core/limitaction.h"
 #include "core/place.h"
 #include "core/point.h"
 
@@ -43,8 +44,8 @@ struct ObjectEntry {
 
 // The observation as the window holds it and the settings keep it from one session to
 // the next: the LST(0) row as typed, the object, the point, the options, real-time
-// mode, the mount's hour-angle limit (minutes past the meridian) and the file of the
-// observer's own horizon (empty: none).
+// mode, the mount's hour-angle limit (minutes past the meridian) and what RYX does
+// there, and the file of the observer's own horizon (empty: none).
 struct Observation {
     TimeRowText lst0{"00", "00", "00"};
     ObjectEntry object;
@@ -53,6 +54,7 @@ struct Observation {
     bool realTime = false;
     int haLimitMinutes = 0;
     std::string horizonFile;
+    LimitAction atLimit = LimitAction::Warn;
     friend bool operator==(const Observation &, const Observation &) = default;
 };
 

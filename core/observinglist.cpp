@@ -8,6 +8,7 @@
 #include "core/angles.h"
 #include "core/crossing.h"
 #include "core/hourangle.h"
+#include "core/meridianflip.h"
 #include "core/night.h"
 #include "core/pointing.h"
 #include "core/skycache.h"
@@ -204,6 +205,14 @@ std::string limitCellText(std::optional<double> seconds)
     return hoursMinutesText(static_cast<std::int64_t>(std::floor(*seconds / 60.0)));
 }
 
+std::optional<double> actionSecondsTonight(std::optional<double> limitSeconds, int limitMinutes, LimitAction action)
+{
+    if (!limitSeconds || action != LimitAction::Flip || limitMinutes >= flipPastMeridianMinutes)
+        return limitSeconds;
+    // A minute of hour angle is as long as a minute of time within a second.
+    return *limitSeconds + (flipPastMeridianMinutes - limitMinutes) * 60.0 / siderealRate(true);
+}
+
 std::int64_t limitInstant(const ObservationInput &in, const Transit &transit, int limitMinutes)
 {
     const double rate = siderealRate(in.options.lst0FromDate);
@@ -224,6 +233,7 @@ std::int64_t limitInstant(const ObservationInput &in, const Transit &transit, in
 ListRow listRowAt(const ObservationInput &in, const Tonight &tonight, int limitMinutes)
 {
     ListRow row;
+    row.utcMs = in.utcMs;
     row.now = observe(in);
     row.tonight = tonight;
     row.limitSeconds = secondsToLimitTonight(in, row.now, row.tonight, limitMinutes);

@@ -66,12 +66,17 @@ std::optional<double> secondsToLimitTonight(const ObservationInput &in, const Ob
 // "1h23m" (cut to the minute, so it never promises more), "超過" once past, "—" when
 // not tonight.
 std::string limitCellText(std::optional<double> seconds);
+// Seconds to the action chosen at the limit, from the seconds to the limit: a flip
+// waits also until the object is flipPastMeridianMinutes past the meridian. Unset
+// with no limit tonight.
+std::optional<double> actionSecondsTonight(std::optional<double> limitSeconds, int limitMinutes, LimitAction action);
 // The instant the object's hour angle reaches the limit, limitMinutes from this
 // transit (before it for a limit east of the meridian).
 std::int64_t limitInstant(const ObservationInput &in, const Transit &transit, int limitMinutes);
 
 // Everything a row of the list shows, at one instant of one night.
 struct ListRow {
+    std::int64_t utcMs = 0; // the row's instant
     ObservationResult now;
     Tonight tonight;
     std::optional<double> limitSeconds;

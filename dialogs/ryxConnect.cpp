@@ -12,11 +12,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/meridianflip.h"
 #include "core/pointing.h"
 #include "model/observationmodel.h"
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/look.h"
+#include "platform/text.h"
 #include "platform/widgets.h"
 #include "telescope/mount.h"
 #include "telescope/serverdevices.h"
@@ -61,10 +63,21 @@ TFrmConnect::TFrmConnect(model::ObservationModel &model, telescope::Mount &mount
     E_HaLimit = new QLineEdit(QString::number(model.haLimit()), this);
     E_HaLimit->setObjectName(QStringLiteral("E_HaLimit"));
     E_HaLimit->setValidator(new QIntValidator(-9999, 9999, E_HaLimit));
-    E_HaLimit->setToolTip(QStringLiteral("望遠鏡の時角が子午線を西へこの分だけ過ぎると、RYX が音と赤い表示で警告します"
-                                         "（分、%1～%2）")
-                              .arg(core::haLimitMin)
-                              .arg(core::haLimitMax));
+    C_AtLimit = new QComboBox(this);
+    C_AtLimit->setObjectName(QStringLiteral("C_AtLimit"));
+    for (const core::LimitAction a : {core::LimitAction::Warn, core::LimitAction::Flip, core::LimitAction::Stop})
+        C_AtLimit->addItem(platform::qstr(core::limitActionText(a)));
+    C_AtLimit->setCurrentIndex(static_cast<int>(model.atLimit()));
+    C_AtLimit->setToolTip(QStringLiteral(
+        "限界で RYX がすること\n"
+        "知らせる: 音と赤い表示で警告するだけです\n"
+        "子午線反転: 子午線を 1 分以上過ぎてから同じ天体へもう一度導入し、ピアの側が変わって天体を追尾するのを確かめます。"
+        "変わらなければ 4 分おきに 3 回まで試み、それでもだめなら追尾を止めます\n"
+        "追尾を止める: 追尾を切って、赤い表示で知らせます\n"
+        "どれも音を一度鳴らし、望遠鏡の画面を前に出します。パーク中、導入中、追尾していないとき、"
+        "天体から 1° より離れているときは警告だけです"));
+    connect(C_AtLimit, &QComboBox::currentIndexChanged, this, &TFrmConnect::showLimitTip);
+    showLimitTip();
     L_ConnectState = new platform::Label(this);
     L_ConnectState->setObjectName(QStringLiteral("L_ConnectState"));
     L_ConnectState->setWordWrap(true);
@@ -97,6 +110,9 @@ TFrmConnect::TFrmConnect(model::ObservationModel &model, telescope::Mount &mount
     auto *limit = new QHBoxLayout;
     limit->addWidget(E_HaLimit, 1);
     limit->addWidget(new QLabel(QStringLiteral("分"), this));
+    limit->addSpacing(12);
+    limit->addWidget(new QLabel(QStringLiteral("限界で"), this));
+    limit->addWidget(C_AtLimit);
     form->addRow(QStringLiteral("時角の限界"), limit);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -144,6 +160,27 @@ TFrmConnect::TFrmConnect(model::ObservationModel &model, telescope::Mount &mount
 }
 
 TFrmConnect::~TFrmConnect() = default;
+
+void TFrmConnect::showLimitTip()
+{
+    QString does;
+    switch (static_cast<core::LimitAction>(C_AtLimit->currentIndex())) {
+    case core::LimitAction::Flip:
+        does = QStringLiteral("（そして子午線を 1 分以上）過ぎると、RYX が同じ天体へもう一度導入して子午線反転し、"
+                              "ピアの側が変わったことを確かめます");
+        break;
+    case core::LimitAction::Stop:
+        does = QStringLiteral("過ぎると、RYX が追尾を止めて、音と赤い表示で知らせます");
+        break;
+    case core::LimitAction::Warn:
+        does = QStringLiteral("過ぎると、RYX が音と赤い表示で警告します");
+        break;
+    }
+    E_HaLimit->setToolTip(QStringLiteral("望遠鏡の時角が子午線を西へこの分だけ%1（分、%2～%3）")
+                              .arg(does)
+                              .arg(core::haLimitMin)
+                              .arg(core::haLimitMax));
+}
 
 void TFrmConnect::showDevices(const QStringList &devices, const QString &note)
 {
@@ -200,8 +237,9 @@ void TFrmConnect::keepEntries(int limitMinutes)
     m_settings.scopePort = E_Port->text().toInt();
     m_settings.scopeDevice = C_Device->currentText().trimmed();
     m_model.setHaLimit(limitMinutes);
+    m_model.setAtLimit(static_cast<core::LimitAction>(C_AtLimit->currentIndex()));
     // The user has set what the dialog shows: those entries are written as set.
-    for (const QString &key : {QStringLiteral("Port"), QStringLiteral("HaLimit")})
+    for (const QString &key : {QStringLiteral("Port"), QStringLiteral("HaLimit"), QStringLiteral("AtLimit")})
         storage::entrySet(m_settings, key);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Connecting to a mount: the INDI server (host and port), the mount among its
-// devices, and the hour-angle limit past the meridian. Kept in ryx.ini under
+// devices, the hour-angle limit past the meridian and what RYX does there. Kept in ryx.ini under
 // [Telescope] with the rest of the settings. The server's mounts are asked for when
 // the dialog opens and whenever the server named changes, on the link's own threads:
 // the dialog never waits for them.
@@ -36,6 +36,9 @@ public:
     QComboBox *C_Device;
     // Minutes past the meridian, -60..240: anything else is refused, saying so.
     QLineEdit *E_HaLimit;
+    // What RYX does there: 知らせる, 子午線反転, 追尾を止める (in that order, as
+    // [Telescope] AtLimit counts them).
+    QComboBox *C_AtLimit;
     platform::Label *L_ConnectState;
     QPushButton *B_Devices, *B_Connect, *B_Disconnect, *B_OK, *B_Cancel;
 
@@ -51,6 +54,8 @@ public slots:
 
 private:
     void showState();
+    // The limit's tip says what the action chosen does there.
+    void showLimitTip();
     // The entries read: false, with why shown, when the limit is out of its range.
     bool readLimit(int &minutes);
     void keepEntries(int limitMinutes);

@@ -48,9 +48,10 @@ struct ListCells {
 
 namespace {
 
-ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row)
+ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row, core::LimitAction atLimit, int limitMinutes)
 {
-    const model::ListRowText t = model::rowText(item, row);
+    const model::ListRowText t = model::rowText(item, row, atLimit, limitMinutes);
+    const std::optional<double> toAction = core::actionSecondsTonight(row.limitSeconds, limitMinutes, atLimit);
     ListCells c;
     c.text = {t.name, t.type, t.magnitude, t.ra, t.dec, t.altitude, t.hourAngle, t.rise, t.transit, t.set,
               t.transitAltitude, t.limit, t.visible};
@@ -69,7 +70,7 @@ ListCells cellsOf(const storage::ListItem &item, const core::ListRow &row)
              core::transitOrderKey(n),
              at(n.set),
              n.transit ? n.transit->altitude : -never,
-             row.limitSeconds ? *row.limitSeconds : never,
+             toAction ? *toAction : never,
              n.visible.empty() ? never : double(n.visible.front().fromUtcMs - n.startUtcMs)};
     // Below the horizon, or behind the observer's own when one is in force.
     c.belowHorizon = row.horizonAltitude ? row.behindHorizon : row.now.altitude < 0.0;
@@ -260,7 +261,7 @@ void TFrmList::UpdateList()
         const core::Tonight tonight =
             kept != m_nights.constEnd() ? *kept : core::tonightOf(in, span.startUtcMs, span.endUtcMs);
         nights.insert(key, tonight);
-        rows.push_back(cellsOf(item, core::listRowAt(in, tonight, m_model.haLimit())));
+        rows.push_back(cellsOf(item, core::listRowAt(in, tonight, m_model.haLimit()), m_model.atLimit(), m_model.haLimit()));
     }
     m_nights = std::move(nights);
     const bool sameItems = keys == m_shownItems;

@@ -15,6 +15,7 @@
 #include "core/angletext.h"
 #include "core/catalog.h"
 #include "core/hourangle.h"
+#include "core/meridianflip.h"
 #include "core/pointing.h"
 #include "core/timevalue.h"
 #include "dialogs/dialogkit.h"
@@ -25,6 +26,7 @@
 #include "platform/text.h"
 #include "platform/widgets.h"
 #include "storage/catalogdata.h"
+#include "telescope/limitwatch.h"
 #include "telescope/mount.h"
 
 using platform::Face;
@@ -111,12 +113,8 @@ ScopeTarget scopeTarget(model::ObservationModel &model, const platform::LocalRea
 
 namespace {
 
-// The mount's own site, where it reports one: a goto is judged there too.
-std::optional<core::Site> mountSite(const telescope::Mount &mount)
-{
-    const std::optional<telescope::MountSite> s = mount.site();
-    return s ? std::optional<core::Site>(core::Site{s->longitude, s->latitude}) : std::nullopt;
-}
+// An action due this close after the limit comes with it.
+constexpr double actionWithLimitSeconds = 5.0;
 
 // A typed LST(0) this far off its day asks before a goto: the goto is judged by the
 // day's own sidereal time, but what the windows show is not.
@@ -129,7 +127,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
     // Nothing below the horizon (now, or when the mount gets there) or near the Sun
     // leaves RYX, at the observation point or at the mount's own site.
     const core::ObservationInput in = model.inputNow();
-    const core::GotoCheck check = core::checkGoto(in, model.haLimit(), mountSite(mount));
+    const core::GotoCheck check = core::checkGoto(in, model.haLimit(), telescope::siteOf(mount));
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -151,7 +149,7 @@ void scopeGoto(QWidget *parent, model::ObservationModel &model, telescope::Mount
     // The place of the date at the instant of sending, judged once more then: a
     // question can take a while, and the model's instant moves on with its ticks.
     const core::ObservationInput at = model.inputNow();
-    const core::GotoCheck last = core::checkGoto(at, model.haLimit(), mountSite(mount));
+    const core::GotoCheck last = core::checkGoto(at, model.haLimit(), telescope::siteOf(mount));
     if (last.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(last.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -173,7 +171,7 @@ void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount
                              QMessageBox::Ok);
         return;
     }
-    const core::GotoCheck check = core::checkSync(core::gotoFacts(model.inputAt(now), mountSite(mount)));
+    const core::GotoCheck check = core::checkSync(core::gotoFacts(model.inputAt(now), telescope::siteOf(mount)));
     if (check.refusal != core::GotoRefusal::None) {
         platform::messageBox(parent, qstr(check.message), QMessageBox::Warning, QMessageBox::Ok);
         return;
@@ -221,7 +219,11 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     L_ScopeHA = add("時角", "L_ScopeHA", QStringLiteral("いまの地方恒星時から求めた望遠鏡の時角"));
     L_ScopeAltAz = add("地平座標", "L_ScopeAltAz",
                        QStringLiteral("望遠鏡の向きの高度と方位角（南から西回り）: 時角と赤緯から、高度・方位角の画面と同じ計算で"));
-    L_ScopePier = add("ピア", "L_ScopePier", QStringLiteral("赤道儀の鏡筒がピアのどちら側にあるか"));
+    L_ScopePier = add("ピア", "L_ScopePier",
+                      QStringLiteral("赤道儀の鏡筒がピアのどちら側にあるか（望遠鏡が示す側）。いま導入すればなる側が違うときは"
+                                     "括弧の中に。子午線から 1 時間より離れて違うときは赤で（側を逆に示す望遠鏡があります）"));
+    L_ScopeFlip = add("子午線反転", "L_ScopeFlip",
+                      QStringLiteral("限界で RYX がすること（接続の画面の「限界で」）と、その進み具合"));
     L_ScopeOffset = add("天体との差", "L_ScopeOffset", QStringLiteral("天体の位置 − 望遠鏡の位置"));
     L_ScopeOffset->setFont(uiFont(Face::PGothic, 16));
     values->setColumnStretch(1, 1);
@@ -286,6 +288,14 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
             [this](const QString &text, bool done) { say(text, !done); });
     connect(&m_model, &model::ObservationModel::ticked, this, &TFrmScope::showAt);
     dialogkit::updateAfterChanges(m_model, this, &TFrmScope::UpdateScope);
+    // What RYX does at the limit by itself is said here; a window opened by it says it
+    // at once.
+    if (const telescope::LimitWatch *watch = m_mount.findChild<telescope::LimitWatch *>()) {
+        connect(watch, &telescope::LimitWatch::acted, this, &TFrmScope::say);
+        connect(watch, &telescope::LimitWatch::said, this, &TFrmScope::say);
+        if (!watch->lastTold().isEmpty())
+            say(watch->lastTold(), watch->lastToldAlarm());
+    }
     // Opened after the connection was lost or an attempt failed, it says why.
     if (telescope::stateIsAlarm(m_mount.state()))
         say(m_mount.whyLost(), true);
@@ -347,10 +357,25 @@ void TFrmScope::showAt(const platform::LocalReading &now)
                                                    m_model.option(model::ObservationModel::Option::Refraction)))
                     : std::nullopt;
     L_ScopeAltAz->setText(sky ? qstr(core::mountSkyText(*sky)) : noValue);
-    L_ScopePier->setText(place ? telescope::pierText(m_mount.pierSide()) : noValue);
+    // The side reported, and the side a goto to the target would give now where the two
+    // differ: between the meridian and the limit either is normal, further off a mount
+    // may be reporting its side reversed.
+    const core::PierSide side = m_mount.pierSide();
+    const std::optional<double> targetHa =
+        target.chosen ? std::optional(telescope::trueHourAngleHours(m_model.inputAt(now))) : std::nullopt;
+    const core::PierSide expected = targetHa ? core::expectedPierSide(*targetHa) : core::PierSide::Unknown;
+    QString pier = place ? telescope::pierText(side) : noValue;
+    if (place && side != core::PierSide::Unknown && targetHa && expected != side)
+        pier += QStringLiteral("（導入なら%1）").arg(telescope::pierText(expected));
+    L_ScopePier->setText(pier);
+    showAlarm(L_ScopePier, place && targetHa && core::pierDisagrees(side, *targetHa));
+    const telescope::LimitWatch *watch = m_mount.findChild<telescope::LimitWatch *>();
+    const QString flip = watch && connected && target.chosen ? watch->text() : QString();
+    L_ScopeFlip->setText(flip.isEmpty() ? noValue : flip);
+    showAlarm(L_ScopeFlip, watch && core::limitRunAlarm(watch->run()));
     // A place the mount said before the connection was lost is only what it was then.
     const bool old = m_mount.placeIsOld();
-    for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopeAltAz, L_ScopePier})
+    for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopeAltAz, L_ScopePier, L_ScopeFlip})
         l->setEnabled(!old);
     showAlarm(L_ScopeAltAz, !old && sky && sky->altitudeDeg < 0);
     if (old && place)
@@ -391,9 +416,14 @@ void TFrmScope::keyPressEvent(QKeyEvent *event)
 
 ScopeAlarms::ScopeAlarms(model::ObservationModel &model, telescope::Mount &mount, std::function<void()> showWindow,
                          QObject *parent)
-    : QObject(parent), m_model(model), m_mount(mount)
+    : QObject(parent), m_model(model), m_mount(mount), m_watch(new telescope::LimitWatch(mount, &mount))
 {
-    connect(&m_mount, &telescope::Mount::connectionLost, this, [showWindow = std::move(showWindow)] {
+    connect(&m_mount, &telescope::Mount::connectionLost, this, [showWindow] {
+        platform::beep();
+        showWindow();
+    });
+    connect(m_watch, &telescope::LimitWatch::acted, this, [this, showWindow] {
+        m_actedMs = m_lookMs;
         platform::beep();
         showWindow();
     });
@@ -407,8 +437,21 @@ void ScopeAlarms::checkLimit(const platform::LocalReading &now)
         const ScopeTarget t = scopeTarget(m_model, now, &m_sky);
         toLimit = m_mount.secondsToLimit(t.lstHours, m_model.haLimit(), t.siderealRate);
     }
+    // The action at the limit, judged for the main window's object, which is what a
+    // goto from RYX sends. One that comes with the limit is its beep.
+    m_watch->setLimit(m_model.haLimit(), m_model.atLimit());
+    m_lookMs = now.utcMs;
+    if (objectChosen(m_model))
+        m_watch->look(m_model.inputAt(now), QString::asprintf("%02d:%02d", now.hour, now.minute));
+    // Where the action comes with the limit (a stop, or a flip at a limit past the
+    // meridian's minute), its own beep is the limit's: heard once.
+    const std::optional<telescope::LimitView> view = m_watch->lastView();
+    const std::optional<double> toAction = m_watch->secondsToAction();
+    const bool actionAtLimit = view && toLimit && toAction && core::follows(view->facts)
+                               && *toAction <= *toLimit + actionWithLimitSeconds;
     const bool atLimit = toLimit && *toLimit <= 0;
-    if (atLimit && !m_atLimit)
+    const bool justActed = m_actedMs && now.utcMs - *m_actedMs < actionWithLimitSeconds * 1000;
+    if (atLimit && !m_atLimit && !justActed && !actionAtLimit)
         platform::beep();
     m_atLimit = atLimit;
 }

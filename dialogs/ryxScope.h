@@ -6,6 +6,7 @@
 // of the last one. A view of the observation and of the mount, modeless, updated as
 // the mount reports and each tick.
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -23,6 +24,7 @@ namespace platform {
 class Label;
 }
 namespace telescope {
+class LimitWatch;
 class Mount;
 enum class MountState;
 }
@@ -57,8 +59,12 @@ public:
 
     // "目標: M42 オリオン大星雲"; the mount and its server.
     platform::Label *L_ScopeTarget, *L_ScopeDevice;
-    platform::Label *L_ScopeState, *L_ScopeRA, *L_ScopeDec, *L_ScopeHA, *L_ScopeAltAz, *L_ScopePier, *L_ScopeOffset,
-        *L_ScopeLimit;
+    // L_ScopePier: the side the mount reports, and the side a goto would give when that
+    // differs ("西側（導入なら東側）"), red when they disagree far from the meridian.
+    // L_ScopeFlip: what RYX does at the limit and how it goes ("反転まで 0h12m", "反転中",
+    // "反転済み 23:41", "反転しません", "追尾停止まで 0h12m").
+    platform::Label *L_ScopeState, *L_ScopeRA, *L_ScopeDec, *L_ScopeHA, *L_ScopeAltAz, *L_ScopePier, *L_ScopeFlip,
+        *L_ScopeOffset, *L_ScopeLimit;
     // The mount's own site when it is not the observation point; what went wrong.
     platform::Label *L_ScopeSite, *L_ScopeMessage;
     // A typed LST(0) that is not its day's, in red as the other windows show it.
@@ -92,6 +98,9 @@ private:
 // What RYX tells of the mount whether its window is open or not: a lost connection
 // beeps and brings the window forward (showWindow), where it reads 切断 in red with
 // why; the mount reaching its hour-angle limit beeps, once each time it gets there.
+// It carries out the action chosen at the limit (its LimitWatch, a child of the mount's
+// so the window finds it): each step it takes beeps once and brings the window forward,
+// and an abort calls off a flip.
 class ScopeAlarms : public QObject {
     Q_OBJECT
 public:
@@ -105,4 +114,8 @@ private:
     telescope::Mount &m_mount;
     core::SkyCache m_sky;
     bool m_atLimit = false;
+    // When the watch last took a step, and the instant of the look under way.
+    std::optional<qint64> m_actedMs;
+    qint64 m_lookMs = 0;
+    telescope::LimitWatch *m_watch;
 };

@@ -244,6 +244,16 @@ void ObservationModel::setHaLimit(int minutes)
     changed(Options | Input);
 }
 
+void ObservationModel::setAtLimit(core::LimitAction action)
+{
+    if (m_state.atLimit == action)
+        return;
+    newEvent();
+    m_state.atLimit = action;
+    // The list's column of the time to the limit names the action.
+    changed(Options | Input);
+}
+
 void ObservationModel::setObject(const core::ObjectEntry &o)
 {
     newEvent();

@@ -45,6 +45,8 @@ public:
     bool option(Option o) const;
     // The mount's hour-angle limit, minutes past the meridian.
     int haLimit() const { return m_state.haLimitMinutes; }
+    // What RYX does when the mount reaches it.
+    core::LimitAction atLimit() const { return m_state.atLimit; }
     double longitude() const { return m_state.site.longitudeDeg; }
     double latitude() const { return m_state.site.latitudeDeg; }
     QString memo() const;
@@ -68,6 +70,7 @@ public:
     void setMemo(const QString &text);
     // The limit as given, brought into its range.
     void setHaLimit(int minutes);
+    void setAtLimit(core::LimitAction action);
     // The rows, unit, sign, memo and link of an object file (or of the settings).
     void setObject(const core::ObjectEntry &o);
 

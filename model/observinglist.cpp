@@ -17,7 +17,8 @@ using platform::qstr;
 
 } // namespace
 
-ListRowText rowText(const storage::ListItem &item, const core::ListRow &row)
+ListRowText rowText(const storage::ListItem &item, const core::ListRow &row, core::LimitAction atLimit,
+                    int limitMinutes)
 {
     ListRowText t;
     const core::CatalogObject *o = item.catalog;
@@ -41,7 +42,12 @@ ListRowText rowText(const storage::ListItem &item, const core::ListRow &row)
     t.transit = remark ? qstr(*remark) : platform::nightClockText(n.transit->utcMs, night);
     if (n.transit)
         t.transitAltitude = qstr(n.transit->altitudeText);
-    t.limit = qstr(core::limitCellText(row.limitSeconds));
+    const std::optional<double> toAction = core::actionSecondsTonight(row.limitSeconds, limitMinutes, atLimit);
+    if (atLimit == core::LimitAction::Warn || !toAction || *toAction <= 0)
+        t.limit = qstr(core::limitCellText(toAction));
+    else
+        t.limit = (atLimit == core::LimitAction::Flip ? QStringLiteral("反転 ") : QStringLiteral("停止 "))
+                  + platform::nightClockText(row.utcMs + std::llround(*toAction * 1000.0), night);
     if (n.hasHorizon) {
         const std::size_t first = std::min<std::size_t>(1, n.visible.size());
         t.visible = spansText({n.visible.begin(), n.visible.begin() + std::ptrdiff_t(first)}, n.startUtcMs, n.endUtcMs);

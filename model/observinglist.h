@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/limitaction.h"
 #include "storage/listfile.h"
 
 namespace core {
@@ -23,11 +24,13 @@ namespace model {
 // hour angle now, tonight's rise, transit and set on the local clock ("hh:mm", marked
 // with its day outside the night, or why there is none), the transit altitude and the
 // time to the limit; with the observer's own horizon in force, the first span above
-// it tonight.
+// it tonight. The time to the limit follows what RYX does there: "反転 23:41" or
+// "停止 23:41" on the local clock when it flips the mount or stops its tracking.
 struct ListRowText {
     QString name, type, magnitude, ra, dec, altitude, hourAngle, rise, transit, set, transitAltitude, limit, visible;
 };
-ListRowText rowText(const storage::ListItem &item, const core::ListRow &row);
+ListRowText rowText(const storage::ListItem &item, const core::ListRow &row,
+                    core::LimitAction atLimit = core::LimitAction::Warn, int limitMinutes = 0);
 
 // Spans of a night above the observer's horizon as the windows and the command line
 // show them, on the local clock: "19:30〜03:10", several parted by "、"; "〜05:10" for

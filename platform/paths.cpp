@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <unistd.h>
 
@@ -72,6 +73,11 @@ QString homeDir()
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
     return dir;
+}
+
+QString testSetting(const char *name)
+{
+    return qEnvironmentVariable(name);
 }
 
 } // namespace platform

@@ -10,6 +10,9 @@ QString programDir();
 
 // Tests run the program as if it lived in another folder.
 void setProgramDirOverride(const QString &dir);
+// A setting only the tests give the program, from the environment (empty when unset):
+// never one a user is told of.
+QString testSetting(const char *name);
 
 // The folder part of a path, up to and including its last "/".
 QString folderPart(const QString &path);

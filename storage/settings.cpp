@@ -35,6 +35,7 @@ const QString kPort = QStringLiteral("Port");
 const QString kDevice = QStringLiteral("Device");
 const QString kSendSite = QStringLiteral("SendSite");
 const QString kHaLimit = QStringLiteral("HaLimit");
+const QString kAtLimit = QStringLiteral("AtLimit");
 const QString kNightMode = QStringLiteral("NightMode");
 const QString kHorizon = QStringLiteral("Horizon");
 const QString kFile = QStringLiteral("File");
@@ -99,6 +100,7 @@ core::Observation observationOf(const SettingsRecord &s)
     o.options = {s.lst0FromDate, s.lst0Auto, s.j2000, s.refraction};
     o.realTime = s.realTime;
     o.haLimitMinutes = s.haLimit;
+    o.atLimit = s.atLimit;
     o.horizonFile = s.horizonFile.toStdString();
     return o;
 }
@@ -117,6 +119,7 @@ void apply(SettingsRecord &s, const core::Observation &o)
     s.refraction = o.options.refraction;
     s.realTime = o.realTime;
     s.haLimit = o.haLimitMinutes;
+    s.atLimit = o.atLimit;
     s.horizonFile = QString::fromStdString(o.horizonFile);
 }
 
@@ -153,6 +156,8 @@ SettingsRecord readSettings(const platform::IniFile &ini)
     const auto sendSite = ini.readRaw(kTelescope, kSendSite);
     s.scopeSendSite = sendSite && (*sendSite == "0" || *sendSite == "1") ? *sendSite == "1" : d.scopeSendSite;
     s.haLimit = readWhole(ini, kTelescope, kHaLimit, d.haLimit, -60, 240);
+    s.atLimit = static_cast<core::LimitAction>(readWhole(ini, kTelescope, kAtLimit, static_cast<int>(d.atLimit),
+                                                         core::limitActionMin, core::limitActionMax));
     s.nightMode = ini.readBool(kOption, kNightMode, d.nightMode);
     s.horizonFile = readPath(ini, kFile, kHorizon, kHorizonFileMark);
     // An entry there that did not give its value is told, and kept as it is.
@@ -167,6 +172,7 @@ SettingsRecord readSettings(const platform::IniFile &ini)
     bad(kPort, gave(kPort, s.scopePort));
     bad(kSendSite, sendSite && (*sendSite == "0" || *sendSite == "1"));
     bad(kHaLimit, gave(kHaLimit, s.haLimit));
+    bad(kAtLimit, gave(kAtLimit, static_cast<int>(s.atLimit)));
     return s;
 }
 
@@ -217,6 +223,8 @@ void writeSettings(const QString &iniPath, const SettingsRecord &s)
         ini.writeBool(kTelescope, kSendSite, s.scopeSendSite);
     if (used(kHaLimit, s.haLimit != d.haLimit))
         ini.writeString(kTelescope, kHaLimit, QString::number(s.haLimit));
+    if (used(kAtLimit, s.atLimit != d.atLimit))
+        ini.writeString(kTelescope, kAtLimit, QString::number(static_cast<int>(s.atLimit)));
     writeOption(kOption, kNightMode, s.nightMode);
     if (!s.horizonFile.isEmpty() || ini.readRaw(kHorizon, kFile))
         writePath(ini, kFile, s.horizonFile, kHorizon);
@@ -236,6 +244,9 @@ QString badEntryText(const SettingsRecord &s, const SettingsRecord::BadEntry &en
     } else if (entry.key == kSendSite) {
         range = QStringLiteral("0 か 1");
         used = s.scopeSendSite ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (entry.key == kAtLimit) {
+        range = QStringLiteral("0、1、2 のどれか");
+        used = QString::number(static_cast<int>(s.atLimit));
     } else {
         range = QStringLiteral("-60～240 の整数");
         used = QString::number(s.haLimit);

@@ -1,5 +1,6 @@
 #pragma once
 // The settings file ryx.ini: the main window's state from one run to the next.
+#include "core/limitaction.h"
 #include "storage/objectfile.h"
 
 #include <QList>
@@ -32,6 +33,8 @@ struct SettingsRecord {
     QString scopeDevice;                             // [Telescope] Device
     bool scopeSendSite = true;                       // [Telescope] SendSite
     int haLimit = 0;                                 // [Telescope] HaLimit: -60..240
+    // What RYX does at the limit: [Telescope] AtLimit, 0 warn, 1 flip, 2 stop tracking.
+    core::LimitAction atLimit = core::LimitAction::Warn;
     bool nightMode = false;                          // [Option] NightMode: red on black
     // The observer's own horizon: the file it is read from, empty for none.
     QString horizonFile; // [Horizon] File
@@ -70,7 +73,8 @@ SettingsRecord readSettings(const platform::IniFile &ini);
 // holds the key: a program that never used the option writes the file exactly as
 // programs that do not know it, and one that did records it being turned off; the
 // same for [Option] J2000 and Refraction, [Object] Name (the linked object),
-// [Polar] View, the [Telescope] entries (each when it differs from its default),
+// [Polar] View, the [Telescope] entries (each when it differs from its default; AtLimit
+// after HaLimit),
 // [Option] NightMode and [Horizon] File. Then the [Utf8] marks of the paths, the same
 // way (the horizon file's is HorizonFile).
 void writeSettings(const QString &iniPath, const SettingsRecord &s);

@@ -306,6 +306,10 @@ void Mount::define(const PropertyCopy &received, bool fresh)
         device_.refreshCapabilities();
     if (fresh && (p.name == kCoordinates || p.name == kDriverInfo))
         refreshDevices();
+    // A stop from anyone (this program, another one's --abort) comes back to every
+    // client as a new value of the abort.
+    if (mine && !fresh && p.name == kAbort && p.state != PropertyState::Busy)
+        emit abortSeen();
     // The mount's answer to an abort, whatever phase it is in.
     if (mine && !fresh && p.name == kAbort && device_.abortPending && p.state != PropertyState::Busy) {
         device_.abortPending = false;

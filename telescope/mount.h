@@ -132,6 +132,8 @@ signals:
     void siteDiffers(const telescope::MountSite &mountSite);
     // The mount's answer to an abort: stopped, or refused (its property in alert).
     void abortAnswered(bool stopped);
+    // The mount showed a stop, sent by this program or another one.
+    void abortSeen();
     // A problem to show: bad data from the server, a command refused.
     void message(const QString &text);
     // The mount's own messages.

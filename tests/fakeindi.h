@@ -52,6 +52,15 @@ inline QByteArray place(const QString &state, double ra, double dec)
                    {{"RA", QString::number(ra, 'g', 17)}, {"DEC", QString::number(dec, 'g', 17)}});
 }
 
+// A new value of one switch property of the mount: each element named on or off.
+inline QByteArray switches(const QString &property, const QList<std::pair<QString, bool>> &elements)
+{
+    QByteArray x = QStringLiteral("<setSwitchVector device=\"%1\" name=\"%2\" state=\"Ok\">").arg(device, property).toUtf8();
+    for (const auto &[name, on] : elements)
+        x += QStringLiteral("<oneSwitch name=\"%1\">%2</oneSwitch>").arg(name, on ? "On" : "Off").toUtf8();
+    return x + "</setSwitchVector>\n";
+}
+
 // One message the client sent: "PROPERTY ELEMENT=value ...".
 inline QStringList sentMessages(const QByteArray &received)
 {

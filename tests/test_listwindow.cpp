@@ -100,6 +100,8 @@ private slots:
     void titleNamesTheNight_data();
     void titleNamesTheNight();
     void chartShowsTheLimit();
+    void limitColumnFollowsTheAction_data();
+    void limitColumnFollowsTheAction();
 
 private:
     // A window over a folder of its own, with a list file and settings, at 21:00 in
@@ -461,6 +463,33 @@ void TestListWindow::chartShowsTheLimit()
     RYX->model().setHaLimit(0);
     QTRY_VERIFY(!RYX->chartWindow()->W_Chart->night().limitUtcMs);
     QTRY_COMPARE(cell(0, TFrmList::Limit), QString("2h36m"));
+}
+
+// The column of the time to the limit names what RYX does there, on the local clock: a
+// flip waits a minute past the meridian as well. M42 transits at 23:37 that night.
+void TestListWindow::limitColumnFollowsTheAction_data()
+{
+    QTest::addColumn<QByteArray>("telescope");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("warn") << QByteArray("HaLimit=60\r\nAtLimit=0\r\n") << "3h36m";
+    QTest::newRow("flip at a limit past the minute") << QByteArray("HaLimit=60\r\nAtLimit=1\r\n") << "反転 00:36";
+    QTest::newRow("flip at a limit of 0") << QByteArray("HaLimit=0\r\nAtLimit=1\r\n") << "反転 23:38";
+    QTest::newRow("stop at a limit of 0") << QByteArray("HaLimit=0\r\nAtLimit=2\r\n") << "停止 23:37";
+    QTest::newRow("flip at a limit of -60") << QByteArray("HaLimit=-60\r\nAtLimit=1\r\n") << "反転 23:38";
+    QTest::newRow("stop at a limit of -60") << QByteArray("HaLimit=-60\r\nAtLimit=2\r\n") << "停止 22:37";
+}
+
+void TestListWindow::limitColumnFollowsTheAction()
+{
+    QFETCH(QByteArray, telescope);
+    QFETCH(QString, text);
+    start("M42\n", tokyoSettings + "[Telescope]\r\n" + telescope);
+    RYX->OpenListWindow();
+    QCOMPARE(cell(0, TFrmList::Transit), QString("23:37"));
+    QCOMPARE(cell(0, TFrmList::Limit), text);
+    // The choice made in the connection dialog takes effect at once.
+    RYX->model().setAtLimit(core::LimitAction::Warn);
+    QTRY_VERIFY(cell(0, TFrmList::Limit).endsWith("m"));
 }
 
 QTEST_MAIN(TestListWindow)

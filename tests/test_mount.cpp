@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -183,6 +184,10 @@ private slots:
     void ipv6Refused();
     void relayTakesItsOwnClientOnly();
     void settingsOutOfRangeSaidOnce();
+    void watchFlips_data();
+    void watchFlips();
+    void watchEnds_data();
+    void watchEnds();
 
 private:
     void commandLineAgainstTheMount();
@@ -859,6 +864,11 @@ void TestMount::commandLine_data()
     QTest::newRow("no command") << QStringList{} << 2;
     QTest::newRow("an object for abort") << QStringList{"--abort", "--object", "M42"} << 2;
     QTest::newRow("json with goto") << QStringList{"--goto", "--json"} << 2;
+    QTest::newRow("a flip without watching") << QStringList{"--status", "--flip"} << 2;
+    QTest::newRow("a stop at the limit with goto") << QStringList{"--goto", "--stop-at-limit"} << 2;
+    QTest::newRow("both actions at the limit") << QStringList{"--watch", "--flip", "--stop-at-limit"} << 2;
+    QTest::newRow("watching with force") << QStringList{"--watch", "--force"} << 2;
+    QTest::newRow("watching with the site sent") << QStringList{"--watch", "--send-site"} << 2;
     QTest::newRow("an unknown device") << QStringList{"--status", "--device", "Dome"} << 3;
 }
 
@@ -877,7 +887,8 @@ void TestMount::commandLine()
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     const QStringList keys{"connected",  "device",      "state",          "ra_hours",          "dec_deg", "place_old",
                            "ha_hours",   "pier_side",   "tracking",       "parked",            "target",
-                           "offset_ha_s", "offset_dec_arcmin", "separation_arcmin", "limit_in_s"};
+                           "offset_ha_s", "offset_dec_arcmin", "separation_arcmin", "limit_in_s",
+                           "at_limit",   "flip_in_s",   "expected_pier_side"};
     QStringList got = o.keys();
     QStringList expected = keys;
     got.sort();
@@ -892,6 +903,10 @@ void TestMount::commandLine()
     QCOMPARE(o["tracking"].toBool(true), false);
     QCOMPARE(o["parked"].toBool(true), false);
     QVERIFY(o["limit_in_s"].isNull()); // east of the pier: no limit
+    // What ryx.ini has RYX do there: warn, so no flip is due.
+    QCOMPARE(o["at_limit"].toString(), QStringLiteral("warn"));
+    QVERIFY(o["flip_in_s"].isNull());
+    QVERIFY(o["expected_pier_side"].isString());
     QVERIFY(o["separation_arcmin"].isDouble());
     // A look at the status leaves the mount's site and time alone.
     for (const QString &s : server.sent())
@@ -1350,6 +1365,141 @@ void TestMount::settingsOutOfRangeSaidOnce()
                              "ryx: ryx.ini の [Telescope] SendSite=2 は範囲外（0 か 1）なので、1 を使います\n",
                              "ryx: ryx.ini の [Telescope] HaLimit=1e9 は範囲外（-60～240 の整数）なので、0 を使います\n"})
         QVERIFY2(err.count(QString::fromUtf8(said)) == 1, qPrintable(err));
+}
+
+namespace {
+
+// The fake mount tracking a place from this side of the pier ("PIER_WEST", or "" for a
+// mount that tells no side), once connected.
+std::function<void(FakeServer &)> trackingFrom(double raHours, double decDeg, const QString &pier)
+{
+    return [=](FakeServer &s) {
+        s.send(switches("TELESCOPE_TRACK_STATE", {{"TRACK_ON", true}, {"TRACK_OFF", false}}));
+        s.send(switches("TELESCOPE_PIER_SIDE", {{"PIER_WEST", pier == "PIER_WEST"}, {"PIER_EAST", pier == "PIER_EAST"}}));
+        s.send(place("Ok", raHours, decDeg));
+    };
+}
+
+} // namespace
+
+void TestMount::watchFlips_data()
+{
+    QTest::addColumn<QString>("pier");
+    QTest::addColumn<int>("gotos");
+    QTest::addColumn<bool>("trackingStopped");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("stoppedElsewhere"); // another program's --abort after the first try
+    QTest::newRow("a mount that never changes its side")
+        << "PIER_WEST" << 3 << true
+        << "3 回試みても子午線反転できませんでした（ピアの側が変わりません）。追尾を止めました" << false;
+    QTest::newRow("a mount that tells no side") << "" << 1 << false << "反転したかどうかは確かめられません" << false;
+    QTest::newRow("stopped by another program") << "PIER_WEST" << 1 << false << "子午線反転を取り消しました" << true;
+}
+
+// ryx --scope … --watch --flip on a mount tracking an object three minutes past the
+// meridian, the waits shortened to a try every 2 s: a mount that keeps its side is
+// tried three times, then its tracking stops; one that tells no side is flipped once;
+// a stop from another program calls the flip off.
+void TestMount::watchFlips()
+{
+    QFETCH(QString, pier);
+    QFETCH(int, gotos);
+    QFETCH(bool, trackingStopped);
+    QFETCH(QString, said);
+    QFETCH(bool, stoppedElsewhere);
+    FakeServer server;
+    server.site = observerSite();
+    server.goTo = Goto::Arrive;
+    const double ra = std::fmod(observerLst() - 3.0 / 60.0 + 24.0, 24.0), dec = 20.0;
+    const QByteArray settings = observer() + rowsOf(ra, dec);
+    // The place of the rows, to the second they are typed to.
+    const double rowsRa = std::fmod(std::round(ra * 3600.0) / 3600.0, 24.0);
+    server.mountAt = std::pair(rowsRa, dec);
+    server.afterConnect = trackingFrom(rowsRa, dec, pier);
+    QList<qint64> sentAt;
+    QElapsedTimer clock;
+    clock.start();
+    const auto count = [&server] {
+        return int(server.sent().filter(QRegularExpression("^EQUATORIAL_EOD_COORD ")).size());
+    };
+    const Run r = runAgainst(server, settings, {"--watch", "--flip"}, {"RYX_TEST_FLIP_WAITS=1000,2000"}, [&](QProcess &ryx) {
+        while (sentAt.size() < count()) {
+            sentAt << clock.elapsed();
+            // The abort's new value, as the server gives it to every client.
+            if (stoppedElsewhere && sentAt.size() == 1)
+                server.send(switches("TELESCOPE_ABORT_MOTION", {{"ABORT", false}}));
+        }
+        // Long enough for one try more than there should be.
+        if (sentAt.isEmpty() || clock.elapsed() - sentAt.first() < 8000)
+            return false;
+        ::kill(static_cast<pid_t>(ryx.processId()), SIGTERM);
+        return true;
+    });
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QString out = QString::fromUtf8(r.out);
+    QVERIFY2(sentAt.size() == gotos, qPrintable(QString("%1 gotos\n%2").arg(sentAt.size()).arg(out)));
+    for (qsizetype i = 1; i < sentAt.size(); ++i)
+        QVERIFY2(sentAt[i] - sentAt[i - 1] >= 1500, qPrintable(QString::number(sentAt[i] - sentAt[i - 1])));
+    const QStringList sent = server.sent();
+    const qsizetype off = sent.indexOf(QRegularExpression("^TELESCOPE_TRACK_STATE TRACK_OFF=On$"));
+    QCOMPARE(off >= 0, trackingStopped);
+    if (trackingStopped)
+        QVERIFY(off > sent.lastIndexOf(QRegularExpression("^EQUATORIAL_EOD_COORD ")));
+    QVERIFY2(out.contains("子午線反転します"), qPrintable(out));
+    QVERIFY2(out.contains(said), qPrintable(out));
+    // Nothing but the flip's gotos and the stop: no site, no time, no sync.
+    for (const QString &m : sent)
+        QVERIFY2(!m.startsWith("GEOGRAPHIC_COORD") && !m.startsWith("TIME_UTC") && !m.contains("SYNC"), qPrintable(m));
+}
+
+void TestMount::watchEnds_data()
+{
+    QTest::addColumn<int>("signalNumber"); // 0: the server goes away
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("the server killed") << 0 << 3;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 0;
+    QTest::newRow("SIGINT") << int(SIGINT) << 0;
+}
+
+// --watch follows the mount until a signal ends it (0), or the connection is lost
+// (3, at once); a line for the state when it starts, JSON with --json.
+void TestMount::watchEnds()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(int, exitCode);
+    FakeServer server;
+    server.site = observerSite();
+    QElapsedTimer since;
+    bool ended = false;
+    const Run r = runAgainst(server, observerAt(-1.0, 20.0), {"--watch", "--json"}, {}, [&](QProcess &ryx) {
+        if (!server.sentStarting("CONNECTION CONNECT=On"))
+            return false;
+        if (!since.isValid())
+            since.start();
+        // Connected a while: watching.
+        if (since.elapsed() < 2000)
+            return false;
+        if (!ended) {
+            ended = true;
+            since.restart();
+            if (signalNumber == 0)
+                server.close();
+            else
+                ::kill(static_cast<pid_t>(ryx.processId()), signalNumber);
+        }
+        return true;
+    });
+    const qint64 tookMs = since.elapsed();
+    QVERIFY2(r.exitCode == exitCode, qPrintable(QString("%1: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err))));
+    if (signalNumber == 0)
+        QVERIFY2(tookMs < 1000, qPrintable(QString::number(tookMs)));
+    const QList<QByteArray> lines = r.out.trimmed().split('\n');
+    QVERIFY(!lines.isEmpty());
+    const QJsonObject first = QJsonDocument::fromJson(lines.first()).object();
+    QCOMPARE(first["event"].toString(), QStringLiteral("state"));
+    QCOMPARE(first["at_limit"].toString(), QStringLiteral("warn"));
+    QCOMPARE(first["connected"].toBool(), true);
+    QVERIFY(first.contains("time") && first.contains("limit_in_s") && first.contains("expected_pier_side"));
 }
 
 QTEST_GUILESS_MAIN(TestMount)

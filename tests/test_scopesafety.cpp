@@ -99,6 +99,7 @@ private slots:
     void hostileServerShown_data();
     void hostileServerShown();
     void connectionDialogTells();
+    void actionAtTheLimitChosen();
     void failedConnectionSaysWhy_data();
     void failedConnectionSaysWhy();
     void devicesOfASilentServer();
@@ -408,6 +409,43 @@ void TestScopeSafety::connectionDialogTells()
     QVERIFY(!connecting);
     QVERIFY(RYX->close());
     QVERIFY2(testfiles::readBytes(m_dir->filePath("ryx.ini")).contains(bad), testfiles::readBytes(m_dir->filePath("ryx.ini")).constData());
+}
+
+// 限界で beside the limit: its three choices, the one of ryx.ini shown, the limit's tip
+// saying what the choice does, and the choice in force at OK and kept in ryx.ini. One
+// out of its range is told, and kept as it was.
+void TestScopeSafety::actionAtTheLimitChosen()
+{
+    start(observer() + "[Telescope]\r\nAtLimit=3\r\n");
+    QStringList items;
+    QString told, warnTip, flipTip, stopTip;
+    int shown = -1;
+    whenModal([&](QWidget *d) {
+        auto *c = qobject_cast<TFrmConnect *>(d);
+        if (!c)
+            return;
+        told = c->L_ConnectState->text();
+        for (int i = 0; i < c->C_AtLimit->count(); ++i)
+            items << c->C_AtLimit->itemText(i);
+        shown = c->C_AtLimit->currentIndex();
+        warnTip = c->E_HaLimit->toolTip();
+        c->C_AtLimit->setCurrentIndex(2);
+        stopTip = c->E_HaLimit->toolTip();
+        c->C_AtLimit->setCurrentIndex(1);
+        flipTip = c->E_HaLimit->toolTip();
+        c->B_OK->click();
+    });
+    RYX->M_Connect->trigger();
+    QCOMPARE(items, (QStringList{"知らせる", "子午線反転", "追尾を止める"}));
+    QCOMPARE(shown, 0);
+    QVERIFY2(told.contains("ryx.ini の [Telescope] AtLimit=3 は範囲外（0、1、2 のどれか）なので、0 を使います"), qPrintable(told));
+    QVERIFY2(warnTip.contains("警告") && !warnTip.contains("止"), qPrintable(warnTip));
+    QVERIFY2(flipTip.contains("子午線反転"), qPrintable(flipTip));
+    QVERIFY2(stopTip.contains("追尾を止め"), qPrintable(stopTip));
+    QCOMPARE(RYX->model().atLimit(), core::LimitAction::Flip);
+    QVERIFY(RYX->close());
+    QVERIFY2(testfiles::readBytes(m_dir->filePath("ryx.ini")).contains("[Telescope]\r\nAtLimit=1\r\n"),
+             testfiles::readBytes(m_dir->filePath("ryx.ini")).constData());
 }
 
 void TestScopeSafety::failedConnectionSaysWhy_data()

@@ -87,6 +87,7 @@ private slots:
     void telescopeAfterTheDescribedEntries();
     void horizonAfterTheDescribedEntries();
     void telescopeValuesOutOfRangeKept();
+    void atLimitAfterTheLimit();
     void settingsReplacedInPlace();
     void settingsRoundTrip();
     void observationOfTheSettings();
@@ -200,6 +201,15 @@ void TestStorage::readSettings_data()
     QTest::newRow("sending the site neither on nor off")
         << QByteArray("[Telescope]\r\nSendSite=2\r\nHaLimit=1e9\r\n")
         << SettingsChange([](SettingsRecord &s) { s.scopeBad = {{"SendSite", "2"}, {"HaLimit", "1e9"}}; });
+    QTest::newRow("the action at the limit")
+        << QByteArray("[Telescope]\r\nAtLimit=2\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.atLimit = core::LimitAction::Stop; });
+    QTest::newRow("an action at the limit out of its range")
+        << QByteArray("[Telescope]\r\nAtLimit=3\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.scopeBad = {{"AtLimit", "3"}}; });
+    QTest::newRow("an action at the limit that is no whole number")
+        << QByteArray("[Telescope]\r\nAtLimit=0.5\r\n")
+        << SettingsChange([](SettingsRecord &s) { s.scopeBad = {{"AtLimit", "0.5"}}; });
     QTest::newRow("the observer's horizon")
         << QByteArray("[Horizon]\r\nFile=/obs/\x92\xEB.hrz\r\n")
         << SettingsChange([](SettingsRecord &s) { s.horizonFile = QStringLiteral("/obs/庭.hrz"); });
@@ -336,6 +346,35 @@ void TestStorage::telescopeValuesOutOfRangeKept()
     storage::writeSettings(path, s);
     QVERIFY2(readBytes(path).startsWith("[Telescope]\r\nPort=7625\r\nSendSite=2\r\nHaLimit=1e9\r\n"),
              readBytes(path).constData());
+}
+
+// What RYX does at the limit follows the limit, is said when out of its range and
+// then kept as it stands.
+void TestStorage::atLimitAfterTheLimit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ryx.ini");
+    storage::writeSettings(path, SettingsRecord{});
+    const QByteArray described = readBytes(path);
+    SettingsRecord s;
+    s.haLimit = 30;
+    s.atLimit = core::LimitAction::Flip;
+    storage::writeSettings(path, s);
+    QCOMPARE(readBytes(path), described + "[Telescope]\r\nHaLimit=30\r\nAtLimit=1\r\n");
+    QCOMPARE(storage::readSettings(path), s);
+    QCOMPARE(storage::observationOf(s).atLimit, core::LimitAction::Flip);
+    storage::writeSettings(path, SettingsRecord{});
+    QCOMPARE(readBytes(path), described + "[Telescope]\r\nHaLimit=0\r\nAtLimit=0\r\n");
+
+    const QByteArray bad = "[Telescope]\r\nAtLimit=flip\r\n";
+    QVERIFY(writeBytes(path, bad));
+    s = storage::readSettings(path);
+    QCOMPARE(s.atLimit, core::LimitAction::Warn);
+    QCOMPARE(s.scopeBad.size(), 1);
+    QCOMPARE(storage::badEntryText(s, s.scopeBad.front()),
+             "ryx.ini の [Telescope] AtLimit=flip は範囲外（0、1、2 のどれか）なので、0 を使います");
+    storage::writeSettings(path, s);
+    QVERIFY2(readBytes(path).startsWith(bad), readBytes(path).constData());
 }
 
 void TestStorage::settingsReplacedInPlace()
