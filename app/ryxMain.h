@@ -28,6 +28,7 @@ class TFrmHorizon;
 class TFrmList;
 class TFrmPolar;
 class TFrmScope;
+class ScopeAlarms;
 
 namespace core {
 struct CatalogObject;
@@ -274,6 +275,8 @@ private:
     QPointer<TFrmHorizon> m_horizonWindow;
     QPointer<TFrmScope> m_scope;
     telescope::Mount *m_mount = nullptr;
+    // Made with the mount, a child of it: what RYX tells of the mount with no window open.
+    ScopeAlarms *m_scopeAlarms = nullptr;
     // The settings as read at the start; the connection dialog keeps the telescope's
     // entries in it, the polar window its view, and the close writes it back with the
     // observation and the window's state.

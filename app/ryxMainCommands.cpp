@@ -439,7 +439,7 @@ telescope::Mount &TRYX::mount()
         connect(m_mount, &telescope::Mount::siteDiffers, this, &TRYX::askToSendSite, Qt::QueuedConnection);
         connect(m_mount, &telescope::Mount::stateChanged, this, &TRYX::showScopeState);
         connect(m_mount, &telescope::Mount::placeChanged, this, &TRYX::showScopeState);
-        new ScopeAlarms(*m_model, *m_mount, [this] { OpenScopeWindow(); }, m_mount);
+        m_scopeAlarms = new ScopeAlarms(*m_model, *m_mount, [this] { OpenScopeWindow(); }, m_mount);
     }
     return *m_mount;
 }
@@ -488,8 +488,11 @@ void TRYX::M_ScopeWindowClick()
 
 void TRYX::OpenScopeWindow()
 {
-    if (!m_scope)
-        m_scope = new TFrmScope(*m_model, mount(), this);
+    if (!m_scope) {
+        // The mount comes first: its alarms carry the watch the window shows.
+        telescope::Mount &m = mount();
+        m_scope = new TFrmScope(*m_model, m, m_scopeAlarms->watch(), this);
+    }
     bringForward(m_scope);
 }
 

@@ -183,8 +183,9 @@ void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount
         mount.sync(t.raHours, t.decDeg);
 }
 
-TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_model(model), m_mount(mount)
+TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, const telescope::LimitWatch &watch,
+                     QWidget *parent)
+    : QWidget(parent, Qt::Window), m_model(model), m_mount(mount), m_watch(watch)
 {
     setObjectName(QStringLiteral("FrmScope"));
     setWindowTitle(QStringLiteral("望遠鏡"));
@@ -290,12 +291,10 @@ TFrmScope::TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QW
     dialogkit::updateAfterChanges(m_model, this, &TFrmScope::UpdateScope);
     // What RYX does at the limit by itself is said here; a window opened by it says it
     // at once.
-    if (const telescope::LimitWatch *watch = m_mount.findChild<telescope::LimitWatch *>()) {
-        connect(watch, &telescope::LimitWatch::acted, this, &TFrmScope::say);
-        connect(watch, &telescope::LimitWatch::said, this, &TFrmScope::say);
-        if (!watch->lastTold().isEmpty())
-            say(watch->lastTold(), watch->lastToldAlarm());
-    }
+    connect(&m_watch, &telescope::LimitWatch::acted, this, &TFrmScope::say);
+    connect(&m_watch, &telescope::LimitWatch::said, this, &TFrmScope::say);
+    if (!m_watch.lastTold().isEmpty())
+        say(m_watch.lastTold(), m_watch.lastToldAlarm());
     // Opened after the connection was lost or an attempt failed, it says why.
     if (telescope::stateIsAlarm(m_mount.state()))
         say(m_mount.whyLost(), true);
@@ -369,10 +368,9 @@ void TFrmScope::showAt(const platform::LocalReading &now)
         pier += QStringLiteral("（導入なら%1）").arg(telescope::pierText(expected));
     L_ScopePier->setText(pier);
     showAlarm(L_ScopePier, place && targetHa && core::pierDisagrees(side, *targetHa));
-    const telescope::LimitWatch *watch = m_mount.findChild<telescope::LimitWatch *>();
-    const QString flip = watch && connected && target.chosen ? watch->text() : QString();
+    const QString flip = connected && target.chosen ? m_watch.text() : QString();
     L_ScopeFlip->setText(flip.isEmpty() ? noValue : flip);
-    showAlarm(L_ScopeFlip, watch && core::limitRunAlarm(watch->run()));
+    showAlarm(L_ScopeFlip, core::limitRunAlarm(m_watch.run()));
     // A place the mount said before the connection was lost is only what it was then.
     const bool old = m_mount.placeIsOld();
     for (platform::Label *l : {L_ScopeRA, L_ScopeDec, L_ScopeHA, L_ScopeAltAz, L_ScopePier, L_ScopeFlip})

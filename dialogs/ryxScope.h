@@ -54,8 +54,10 @@ void scopeSync(QWidget *parent, model::ObservationModel &model, telescope::Mount
 class TFrmScope : public QWidget {
     Q_OBJECT
 public:
-    // A window of its own, owned by the main window: it closes and goes with it.
-    TFrmScope(model::ObservationModel &model, telescope::Mount &mount, QWidget *parent = nullptr);
+    // A window of its own, owned by the main window: it closes and goes with it. watch:
+    // what RYX does at the limit, which the window shows and tells.
+    TFrmScope(model::ObservationModel &model, telescope::Mount &mount, const telescope::LimitWatch &watch,
+              QWidget *parent = nullptr);
 
     // "目標: M42 オリオン大星雲"; the mount and its server.
     platform::Label *L_ScopeTarget, *L_ScopeDevice;
@@ -91,6 +93,7 @@ private:
 
     model::ObservationModel &m_model;
     telescope::Mount &m_mount;
+    const telescope::LimitWatch &m_watch;
     core::SkyCache m_sky;
     telescope::MountState m_state;
 };
@@ -98,14 +101,16 @@ private:
 // What RYX tells of the mount whether its window is open or not: a lost connection
 // beeps and brings the window forward (showWindow), where it reads 切断 in red with
 // why; the mount reaching its hour-angle limit beeps, once each time it gets there.
-// It carries out the action chosen at the limit (its LimitWatch, a child of the mount's
-// so the window finds it): each step it takes beeps once and brings the window forward,
-// and an abort calls off a flip.
+// It carries out the action chosen at the limit (its LimitWatch, which the window
+// shows): each step it takes beeps once and brings the window forward, and an abort
+// calls off a flip.
 class ScopeAlarms : public QObject {
     Q_OBJECT
 public:
     ScopeAlarms(model::ObservationModel &model, telescope::Mount &mount, std::function<void()> showWindow,
                 QObject *parent = nullptr);
+
+    const telescope::LimitWatch &watch() const { return *m_watch; }
 
 private:
     void checkLimit(const platform::LocalReading &now);

@@ -4,7 +4,6 @@
 
 #include <QScopedValueRollback>
 
-#include "core/angles.h"
 #include "core/hourangle.h"
 #include "core/pointing.h"
 #include "platform/text.h"
@@ -42,10 +41,11 @@ std::optional<LimitView> limitView(const Mount &mount, const core::ObservationIn
     // The sky the mount turns in is the true one, whatever the typed LST(0) says; the
     // place is the one a goto sends.
     const core::ObservationResult r = trueSky(in);
+    const core::MountTarget target = core::mountTarget(in, r);
     LimitView v;
-    v.raHours = r.place.ra / core::pi * 12.0;
-    v.decDeg = r.place.dec * core::degreesPerRadian;
-    v.moon = in.target.is(core::Body::Moon);
+    v.raHours = target.raHours;
+    v.decDeg = target.decDeg;
+    v.moon = target.moon;
     const std::optional<core::PointingOffset> offset = mount.offsetTo(v.raHours, v.decDeg);
     if (!offset)
         return std::nullopt;
